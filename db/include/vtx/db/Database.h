@@ -1,0 +1,100 @@
+#pragma once
+
+#include "vtx/db/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlError;
+
+namespace vtx::db {
+
+// A connection settings set as the programs keep it.
+struct ConnectionSettings {
+    int protocol = 2; // 0 TCP, 1 local socket ("named pipe"), others TCP
+    QString serverName;
+    QString alias;
+    int port = 16000;
+
+    // "local server" (any case) or empty: the embedded engine.
+    bool isEmbedded() const;
+};
+
+// The database session's login, a setting of each program, never part of a connection set.
+struct Credentials {
+    QString user;
+    QString password; // empty: libpq's own sources (PGPASSFILE, service file)
+};
+
+class PhysicalConnection;
+
+// One logical database of a program: its connection, dialect and transaction.
+class Database {
+public:
+    // Opens the set: the SQLite file "<alias>.db" in dataFolder, or PostgreSQL at the set's server.
+    // Raises ConnectionFailed with a message that names the set.
+    static std::unique_ptr<Database> open(const ConnectionSettings& settings, const Credentials& credentials,
+                                          const QString& dataFolder);
+    static std::unique_ptr<Database> openSqliteFile(const QString& path);
+    static std::unique_ptr<Database> openPostgres(const QString& host, int port, const QString& database,
+                                                  const Credentials& credentials);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const SqlDialect& dialect() const;
+    Engine engine() const { return dialect().engine(); }
+    QSqlDatabase connection() const;
+    QString description() const; // for messages, e.g. "SQLite /data/VTX.db"
+    // The SQLite file; empty on PostgreSQL.
+    QString filePath() const;
+
+    // Logical transactions: whoever begins one commits it or rolls it back. Two logical databases on one
+    // SQLite file share one physical transaction that commits with the last commit and rolls back with
+    // any rollback.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    QSqlQuery prepare(const QString& sql) const;
+    void exec(QSqlQuery& query) const;
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+
+    // Runs the dialect's once-per-database statements (collation, helper functions) before DDL.
+    void ensurePrepared();
+
+    QStringList tableNames() const;
+    bool tableExists(const QString& table) const;
+    // A cheap round trip; raises LinkLost when the link is gone.
+    void checkLink() const;
+
+    // Raises the error classified: LinkLost for a lost link, Sql otherwise.
+    [[noreturn]] void raise(const QSqlError& error, const QString& context) const;
+
+private:
+    Database(std::shared_ptr<PhysicalConnection> physical);
+    std::shared_ptr<PhysicalConnection> physical_;
+    bool inTransaction_ = false;
+    quint64 generation_ = 0; // physical transaction this logical one belongs to
+};
+
+// Rolls back unless commit() was called.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Database& db) : db_(db) { db_.startTransaction(); }
+    ~TransactionGuard();
+    void commit();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace vtx::db

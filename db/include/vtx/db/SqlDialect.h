@@ -1,0 +1,64 @@
+#pragma once
+
+#include "vtx/db/Catalogue.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace vtx::db {
+
+enum class Engine { Sqlite, Postgres };
+
+// Everything in which SQLite and PostgreSQL differ, and nothing else: type names, collation,
+// row identity, auto numbers and how values are stored.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+    static const SqlDialect& of(Engine engine);
+
+    virtual Engine engine() const = 0;
+
+    // "name" with embedded quotes doubled; every identifier in generated SQL goes through here.
+    static QString quote(const QString& identifier);
+    // Physical names of indexes are global per database, so they carry the table name.
+    static QString physicalIndexName(const QString& table, const QString& index);
+
+    virtual QString columnType(const FieldDef& field) const = 0;
+    // Collation of text keys: Czech order, case-insensitive.
+    virtual QString czechCollation() const = 0;
+    QString collateCzech() const { return QStringLiteral(" COLLATE ") + quote(czechCollation()); }
+    // Collation that compares exactly, for case-sensitive filters.
+    virtual QString exactCollation() const = 0;
+    QString collateExact() const { return QStringLiteral(" COLLATE ") + quote(exactCollation()); }
+
+    // Column that identifies a row for edit and delete ("rowid" / a hidden identity column).
+    virtual QString rowIdColumn() const = 0;
+    virtual bool rowIdIsDeclared() const = 0;
+
+    // Statements that a database needs once before tables are created (collation, helper functions).
+    virtual QStringList prepareDatabase() const = 0;
+    QStringList createTable(const TableDef& table, const QString& physicalName) const;
+    QStringList createIndexes(const TableDef& table, const QString& physicalName) const;
+
+    // Auto-number counter: statement reading the last number issued, and statements setting it.
+    // Both take the table name and the field name as bound values where the engine allows it.
+    virtual std::int64_t lastAutoInc(class Database& db, const QString& table, const QString& field) const = 0;
+    virtual void setLastAutoInc(class Database& db, const QString& table, const QString& field,
+                                std::int64_t value) const = 0;
+
+    // Values cross into and out of the engine through these, by the catalogue type of the field.
+    virtual QVariant toStorage(const FieldDef& field, const QVariant& value) const = 0;
+    virtual QVariant fromStorage(const FieldDef& field, const QVariant& stored) const = 0;
+
+protected:
+    virtual QString autoIncColumn(const FieldDef& field) const = 0;
+    virtual QStringList afterCreate(const TableDef& table, const QString& physicalName) const = 0;
+    virtual QString literal(const FieldDef& field, const QString& value) const = 0;
+};
+
+// Converts a value to the C++ type that a field of this type holds: text cut to size, QDate, QDateTime,
+// QTime, qint64, bool, double, Currency, QByteArray. A null or empty variant stays null. Raises an
+// Error when the value cannot become the type.
+QVariant normalizeValue(const FieldDef& field, const QVariant& value);
+
+} // namespace vtx::db

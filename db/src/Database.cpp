@@ -1,0 +1,310 @@
+#include "vtx/db/Database.h"
+
+#include "CzechCollation.h"
+#include "PhysicalConnection.h"
+#include "vtx/platform/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace vtx::db {
+
+namespace {
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("vtx-%1").arg(++counter);
+}
+
+QHash<QString, std::weak_ptr<PhysicalConnection>>& sqliteConnections() {
+    static QHash<QString, std::weak_ptr<PhysicalConnection>> map;
+    return map;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+PGconn* postgresHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+        return *static_cast<PGconn* const*>(v.data());
+    return nullptr;
+}
+
+bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::Sqlite) {
+        const int primary = code.toInt() & 0xff;
+        return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    }
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+        code == QLatin1String("57P03"))
+        return true;
+    PGconn* conn = postgresHandle(db);
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+} // namespace
+
+bool ConnectionSettings::isEmbedded() const {
+    const QString name = serverName.trimmed();
+    return name.isEmpty() || name.compare(QLatin1String("local server"), Qt::CaseInsensitive) == 0;
+}
+
+PhysicalConnection::PhysicalConnection(QString name, Engine e, QString path, QString desc)
+    : connectionName(std::move(name)), engine(e), filePath(std::move(path)), description(std::move(desc)) {}
+
+PhysicalConnection::~PhysicalConnection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (openLogical_ > 0)
+            db.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+std::shared_ptr<PhysicalConnection> PhysicalConnection::findSqlite(const QString& path) {
+    return sqliteConnections().value(path).lock();
+}
+
+void PhysicalConnection::rememberSqlite(const QString& path, const std::shared_ptr<PhysicalConnection>& c) {
+    sqliteConnections().insert(path, c);
+}
+
+quint64 PhysicalConnection::begin(const Database& owner) {
+    if (openLogical_ == 0)
+        owner.exec(engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    ++openLogical_;
+    return generation_;
+}
+
+void PhysicalConnection::commit(const Database& owner, quint64 generation) {
+    if (generation != generation_)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("the transaction on %1 was already rolled back by the other database on the same file")
+                        .arg(description));
+    if (--openLogical_ > 0)
+        return;
+    ++generation_;
+    try {
+        owner.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlDatabase::database(connectionName, false).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void PhysicalConnection::rollback(const Database& owner, quint64 generation) {
+    if (generation != generation_ || openLogical_ == 0)
+        return;
+    openLogical_ = 0;
+    ++generation_;
+    owner.exec(QStringLiteral("ROLLBACK"));
+}
+
+Database::Database(std::shared_ptr<PhysicalConnection> physical) : physical_(std::move(physical)) {}
+
+Database::~Database() {
+    if (inTransaction_) {
+        try {
+            rollback();
+        } catch (...) {
+            // the connection is going away; the engine drops the transaction with it
+        }
+    }
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Credentials& credentials,
+                                         const QString& dataFolder) {
+    if (s.alias.trimmed().isEmpty())
+        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("no database alias is set"));
+    if (s.isEmbedded()) {
+        return openSqliteFile(QDir(dataFolder).filePath(s.alias.trimmed() + QStringLiteral(".db")));
+    }
+    if (s.port <= 0 || s.port > 65535)
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("port %1 of server %2 is out of range (1-65535)").arg(s.port).arg(s.serverName));
+    const QString name = s.serverName.trimmed();
+    const qsizetype at = name.indexOf(QLatin1Char('@'));
+    QString host = at >= 0 ? name.mid(at + 1) : name;
+    if (s.protocol == 1) {
+        const QString env = qEnvironmentVariable("PGHOST");
+        host = env.startsWith(QLatin1Char('/')) ? env : QStringLiteral("/var/run/postgresql");
+    }
+    return openPostgres(host, s.port, s.alias.trimmed(), credentials);
+}
+
+std::unique_ptr<Database> Database::openSqliteFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.absoluteFilePath();
+    if (auto existing = PhysicalConnection::findSqlite(canonical))
+        return std::unique_ptr<Database>(new Database(existing));
+    if (!QDir().mkpath(info.absolutePath()))
+        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+
+    const QString desc = QStringLiteral("SQLite %1").arg(canonical);
+    auto physical = std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Sqlite, canonical, desc);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), physical->connectionName);
+    db.setDatabaseName(canonical);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("cannot open %1: %2").arg(desc, db.lastError().text()));
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("the SQLite driver gives no handle for %1").arg(desc));
+    registerCzechCollation(handle);
+    std::unique_ptr<Database> result(new Database(physical));
+    try {
+        result->exec(QStringLiteral("PRAGMA journal_mode=WAL")).finish();
+        result->exec(QStringLiteral("SELECT count(*) FROM sqlite_master")).finish();
+    } catch (const Error& e) {
+        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("%1 is not a usable database").arg(canonical),
+                    std::current_exception());
+    }
+    PhysicalConnection::rememberSqlite(canonical, physical);
+    return result;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString& host, int port, const QString& database,
+                                                 const Credentials& credentials) {
+    const QString desc = QStringLiteral("PostgreSQL %1 on %2:%3").arg(database, host).arg(port);
+    auto physical = std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Postgres, QString(), desc);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), physical->connectionName);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(database);
+    if (!credentials.user.isEmpty())
+        db.setUserName(credentials.user);
+    if (!credentials.password.isEmpty())
+        db.setPassword(credentials.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("cannot connect to %1: %2")
+                                                     .arg(desc, db.lastError().databaseText().trimmed()));
+    std::unique_ptr<Database> result(new Database(physical));
+    result->exec(QStringLiteral("SET client_min_messages = warning")).finish();
+    return result;
+}
+
+const SqlDialect& Database::dialect() const { return SqlDialect::of(physical_->engine); }
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(physical_->connectionName, false); }
+
+QString Database::description() const { return physical_->description; }
+
+QString Database::filePath() const { return physical_->filePath; }
+
+void Database::startTransaction() {
+    if (inTransaction_)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("%1 is already in a transaction").arg(description()));
+    generation_ = physical_->begin(*this);
+    inTransaction_ = true;
+}
+
+void Database::commit() {
+    if (!inTransaction_)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("%1 has no transaction to commit").arg(description()));
+    inTransaction_ = false;
+    physical_->commit(*this, generation_);
+}
+
+void Database::rollback() {
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    physical_->rollback(*this, generation_);
+}
+
+QSqlQuery Database::prepare(const QString& sql) const {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        raise(q.lastError(), sql);
+    return q;
+}
+
+void Database::exec(QSqlQuery& q) const {
+    if (!q.exec())
+        raise(q.lastError(), q.lastQuery());
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            raise(q.lastError(), sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        raise(q.lastError(), sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    exec(q);
+    return q;
+}
+
+void Database::ensurePrepared() {
+    if (physical_->prepared)
+        return;
+    for (const QString& sql : dialect().prepareDatabase())
+        exec(sql).finish();
+    physical_->prepared = true;
+}
+
+QStringList Database::tableNames() const { return connection().tables(QSql::Tables); }
+
+bool Database::tableExists(const QString& table) const {
+    if (engine() == Engine::Sqlite) {
+        QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                           {table});
+        return q.next();
+    }
+    QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                      "AND lower(table_name) = lower(?)"),
+                       {table});
+    return q.next();
+}
+
+void Database::checkLink() const {
+    if (engine() == Engine::Sqlite && !QFileInfo::exists(filePath()))
+        throw Error(ErrorCode::LinkLost, QStringLiteral("the database file %1 is gone").arg(filePath()));
+    exec(QStringLiteral("SELECT 1")).finish();
+}
+
+void Database::raise(const QSqlError& error, const QString& context) const {
+    const QSqlDatabase db = connection();
+    const QString text = QStringLiteral("%1: %2 [%3]").arg(description(), error.text().trimmed(), context.left(300));
+    throw Error(isLostLink(db, engine(), error) ? ErrorCode::LinkLost : ErrorCode::Sql, text);
+}
+
+TransactionGuard::~TransactionGuard() {
+    if (!done_) {
+        try {
+            db_.rollback();
+        } catch (...) {
+            // a failed rollback leaves nothing for us to do; the engine discards the transaction
+        }
+    }
+}
+
+void TransactionGuard::commit() {
+    done_ = true;
+    db_.commit();
+}
+
+} // namespace vtx::db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "vtx/db/SqlDialect.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vtx::db {
+
+// One engine connection. Two logical databases of a program that resolve to the same SQLite file share one,
+// because SQLite has one writer per file and two connections would block each other inside a push.
+class PhysicalConnection {
+public:
+    PhysicalConnection(QString connectionName, Engine engine, QString filePath, QString description);
+    ~PhysicalConnection();
+
+    const QString connectionName;
+    const Engine engine;
+    const QString filePath;
+    const QString description;
+
+    quint64 begin(const class Database& owner);
+    void commit(const class Database& owner, quint64 generation);
+    void rollback(const class Database& owner, quint64 generation);
+    bool prepared = false; // the dialect's once-per-database statements ran
+
+    // The open connection to this SQLite file, if this program has one.
+    static std::shared_ptr<PhysicalConnection> findSqlite(const QString& canonicalPath);
+    static void rememberSqlite(const QString& canonicalPath, const std::shared_ptr<PhysicalConnection>& connection);
+
+private:
+    int openLogical_ = 0;
+    quint64 generation_ = 1;
+};
+
+} // namespace vtx::db

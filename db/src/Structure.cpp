@@ -1,0 +1,12 @@
+#include "vtx/db/Structure.h"
+
+namespace vtx::db {
+
+void createTable(Database& db, const TableDef& table, const QString& physicalName) {
+    const QString name = physicalName.isEmpty() ? table.name : physicalName;
+    db.ensurePrepared();
+    for (const QString& sql : db.dialect().createTable(table, name) + db.dialect().createIndexes(table, name))
+        db.exec(sql).finish();
+}
+
+} // namespace vtx::db

@@ -1,0 +1,20 @@
+#include "vtx/platform/DataFolders.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vtx {
+
+QString dataFolder() {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorv"),
+                       QStringLiteral("Databases"));
+    QString folder = settings.value(QStringLiteral("DataDir")).toString();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/Qorv/databases");
+    }
+    return QDir::cleanPath(folder);
+}
+
+} // namespace vtx
