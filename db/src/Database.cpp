@@ -111,6 +111,7 @@ void PhysicalConnection::rollback(const Database& owner, quint64 generation) {
         return;
     openLogical_ = 0;
     ++generation_;
+    prepared = false; // DDL rolls back on PostgreSQL, the prepared collation and functions with it
     owner.exec(QStringLiteral("ROLLBACK"));
 }
 
