@@ -1,0 +1,17 @@
+#include "vtx/core/WaitCursor.h"
+
+#include <QGuiApplication>
+
+namespace vtx::core {
+
+WaitCursor::WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace vtx::core
