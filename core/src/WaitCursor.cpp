@@ -1,12 +1,13 @@
 #include "vtx/core/WaitCursor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace vtx::core {
 
 WaitCursor::WaitCursor() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 WaitCursor::~WaitCursor() {
