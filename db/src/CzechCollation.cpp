@@ -23,18 +23,26 @@ UCollator* czechCollator() {
     return collator;
 }
 
-int compareCzech(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+int collateCzechUtf8(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a),
-                                                lengthA, static_cast<const char*>(b), lengthB, &status);
+    const UCollationResult r =
+        ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a), lengthA,
+                         static_cast<const char*>(b), lengthB, &status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
 } // namespace
 
 void registerCzechCollation(sqlite3* handle) {
-    if (sqlite3_create_collation(handle, "CZECH_CI", SQLITE_UTF8, czechCollator(), compareCzech) != SQLITE_OK)
+    if (sqlite3_create_collation(handle, "CZECH_CI", SQLITE_UTF8, czechCollator(), collateCzechUtf8) !=
+        SQLITE_OK)
         throw Error(ErrorCode::ConnectionFailed, QStringLiteral("cannot register the Czech collation"));
+}
+
+int compareCzech(QStringView a, QStringView b) {
+    const UCollationResult r = ucol_strcoll(czechCollator(), a.utf16(), static_cast<int32_t>(a.size()),
+                                            b.utf16(), static_cast<int32_t>(b.size()));
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
 } // namespace vtx::db

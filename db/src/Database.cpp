@@ -266,7 +266,17 @@ void Database::ensurePrepared() {
     physical_->prepared = true;
 }
 
-QStringList Database::tableNames() const { return connection().tables(QSql::Tables); }
+QStringList Database::tableNames() const {
+    if (engine() == Engine::Sqlite)
+        return connection().tables(QSql::Tables);
+    // Qt's PostgreSQL driver leaves out tables whose names begin with "Inv" (InvHl, InvRd are ours).
+    QSqlQuery q = exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                      "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
 
 bool Database::tableExists(const QString& table) const {
     if (engine() == Engine::Sqlite) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace vtx {
+
+// A salted, slow one-way hash of a password, stored as text:
+// "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>" (PBKDF2 with SHA-256, a random 16-byte salt,
+// a 32-byte key), short enough for a 255-character field.
+QString hashPassword(const QString& password, int iterations = 100000);
+
+// True when `password` gives `stored`; compares in constant time. A text that is not such a hash never
+// matches.
+bool verifyPassword(const QString& password, const QString& stored);
+
+} // namespace vtx
