@@ -2,8 +2,6 @@
 #include "vtx/db/SqlDialect.h"
 #include "vtx/platform/Error.h"
 
-#include <QScopeGuard>
-
 namespace vtx::db {
 
 void Dataset::Private::fieldChanged(int column) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <optional>
 #include <unordered_map>
@@ -39,8 +40,8 @@ struct Dataset::Private {
     QStringList masterFields;
     QList<int> detailColumns;
     QMetaObject::Connection masterConnection;
-    std::optional<QVariantList>
-        linkValues; // the master values the rows were selected for; none: no master row
+    // The master values the rows were selected for; none: the master has no current row.
+    std::optional<QVariantList> linkValues;
 
     FilterExpression filter;
     bool filtered = false;
@@ -75,8 +76,15 @@ struct Dataset::Private {
 
     // Rows
     Record& record(int position);
-    void load(const QList<qint64>& missing);
+    // Reads the uncached rows of the chunk of `list` that holds `at`.
+    void loadChunk(const QList<qint64>& list, qsizetype at);
     void calculate(Record& record);
+    // Runs a handler that reads `row` through value().
+    template <typename Read> auto whileReading(Record& row, Read&& handler) {
+        Record* previous = std::exchange(reading, &row);
+        const auto restore = qScopeGuard([&] { reading = previous; });
+        return handler();
+    }
     QVariant calculatedValue(int calculatedColumn, const QVariant& value) const;
     RowSelection visibleSelection() const;
     QList<qint64> selectVisible();

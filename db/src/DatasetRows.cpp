@@ -2,7 +2,6 @@
 #include "vtx/db/SqlDialect.h"
 #include "vtx/platform/Error.h"
 
-#include <QScopeGuard>
 #include <algorithm>
 
 namespace vtx::db {
@@ -25,16 +24,16 @@ Record& Dataset::Private::record(int at) {
     const qint64 id = ids[at];
     if (const auto it = cache.find(id); it != cache.end())
         return it->second;
-    QList<qint64> missing;
-    const int start = at - at % kChunk;
-    for (int i = start; i < std::min<qsizetype>(start + kChunk, ids.size()); ++i)
-        if (!cache.contains(ids[i]))
-            missing << ids[i];
-    load(missing);
+    loadChunk(ids, at);
     return cache.at(id);
 }
 
-void Dataset::Private::load(const QList<qint64>& missing) {
+void Dataset::Private::loadChunk(const QList<qint64>& list, qsizetype at) {
+    QList<qint64> missing;
+    const qsizetype start = at - at % kChunk;
+    for (qsizetype i = start; i < std::min<qsizetype>(start + kChunk, list.size()); ++i)
+        if (!cache.contains(list[i]))
+            missing << list[i];
     const QHash<qint64, QVariantList> rows = storage->fetch(missing);
     for (qint64 id : missing) {
         Record& r = cache[id];
@@ -48,15 +47,15 @@ void Dataset::Private::calculate(Record& r) {
     r.calculated = QVariantList(calculated.size());
     if (!calcHandler || calculated.isEmpty())
         return;
-    Record* previous = std::exchange(reading, &r);
-    const auto restore = qScopeGuard([&] { reading = previous; });
-    calcHandler(q);
+    whileReading(r, [&] { calcHandler(q); });
 }
 
 QVariant Dataset::Private::calculatedValue(int calculatedColumn, const QVariant& value) const {
     const CalculatedField& field = calculated[calculatedColumn];
-    if (value.isNull() || value.metaType() == field.type)
-        return value.isNull() ? QVariant() : value;
+    if (value.isNull())
+        return {};
+    if (value.metaType() == field.type)
+        return value;
     QVariant converted = value;
     if (!converted.convert(field.type))
         throw Error(ErrorCode::General,
@@ -91,16 +90,9 @@ QList<qint64> Dataset::Private::selectVisible() {
         return found;
     QList<qint64> kept;
     for (qsizetype i = 0; i < found.size(); ++i) {
-        if (i % kChunk == 0) {
-            QList<qint64> missing;
-            for (qsizetype j = i; j < std::min<qsizetype>(i + kChunk, found.size()); ++j)
-                if (!cache.contains(found[j]))
-                    missing << found[j];
-            load(missing);
-        }
-        Record* previous = std::exchange(reading, &cache.at(found[i]));
-        const auto restore = qScopeGuard([&] { reading = previous; });
-        if (recordFilter(q))
+        if (i % kChunk == 0)
+            loadChunk(found, i);
+        if (whileReading(cache.at(found[i]), [&] { return recordFilter(q); }))
             kept << found[i];
     }
     return kept;

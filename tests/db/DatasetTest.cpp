@@ -5,7 +5,7 @@
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 
-#include <QTime>
+#include <QDateTime>
 #include <cmath>
 
 using namespace vtx;
@@ -378,6 +378,63 @@ TEST_P(DatasetTest, RecordFilterHidesRowsWhileFiltered) {
 
     ds.setFiltered(false);
     EXPECT_EQ(walk(ds, QStringLiteral("KodStav")), QStringList({"A", "AA", "B", "C"}));
+}
+
+TEST_P(DatasetTest, TextFilterSelectsTheSameRowsFromATableAndFromMemory) {
+    const TableDef& t = create(QStringLiteral("m_Hlaseni"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<QVariantMap> rows = {
+        {{"EvidCislo", "A"}, {"Vyrizeno", false}, {"Kdo", "Novak"}, {"Kdy", now.addDays(-30)}},
+        {{"EvidCislo", "B"}, {"Vyrizeno", false}, {"Kdo", "Svoboda"}, {"Kdy", now.addDays(-3)}},
+        {{"EvidCislo", "C"}, {"Vyrizeno", true}, {"Kdo", "NOVAK"}, {"Kdy", now}},
+        {{"EvidCislo", "D"}, {"Vyrizeno", false}, {"Kdo", "novak"}, {"Kdy", now.addDays(-10)}},
+        {{"EvidCislo", "E"}, {"Vyrizeno", false}},
+    };
+    Dataset table(db(), t);
+    Dataset memory(t.fields);
+    memory.open();
+    for (const QVariantMap& row : rows) {
+        insertRecord(db(), t, row);
+        memory.append();
+        for (auto it = row.begin(); it != row.end(); ++it)
+            memory.setValue(it.key(), it.value());
+        memory.post();
+    }
+    table.open();
+
+    struct Case {
+        QString text;
+        FilterOptions options;
+        QStringList expected;
+    };
+    const QString recent = QStringLiteral("[Vyrizeno] = false AND ([Kdo] = 'NOVAK' or [Kdy] >= '(Today-7)')");
+    const QList<Case> cases = {
+        {recent, {}, {"B"}},
+        {recent, {true, false}, {"A", "B", "D"}},
+        {QStringLiteral("[Kdo] = 'Nov*'"), {}, {"A"}},
+        {QStringLiteral("[Kdo] = 'Nov*'"), {true, true}, {}},
+        {QStringLiteral("[Kdo] = null"), {}, {"E"}},
+    };
+    for (Dataset* ds : {&table, &memory}) {
+        ds->setFiltered(true);
+        for (const Case& c : cases) {
+            ds->setFilter(c.text, c.options);
+            EXPECT_EQ(walk(*ds, QStringLiteral("EvidCislo")), c.expected)
+                << c.text.toStdString() << (ds == &memory ? " in memory" : " in the table");
+        }
+        ds->setFilter(recent, {true, false});
+        ds->setRecordFilter(
+            [](const Dataset& d) { return d.value(QStringLiteral("EvidCislo")).toString() != "B"; });
+        EXPECT_EQ(walk(*ds, QStringLiteral("EvidCislo")), QStringList({"A", "D"}));
+        ds->setFiltered(false);
+        EXPECT_EQ(ds->recordCount(), 5);
+    }
+    try {
+        table.setFilter(QStringLiteral("[Kdo] = "));
+        FAIL() << "a broken filter";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Filter);
+    }
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(DatasetTest);
