@@ -104,6 +104,10 @@ public:
     QString exactCollation() const override { return QStringLiteral("BINARY"); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
     bool rowIdIsDeclared() const override { return false; }
+    qint64 lastInsertedRowId(Database& db, const QString&) const override {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT last_insert_rowid()"));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
     QStringList prepareDatabase() const override { return {}; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
@@ -200,6 +204,11 @@ public:
     QString exactCollation() const override { return QStringLiteral("C"); }
     QString rowIdColumn() const override { return QStringLiteral("vtx_rowid"); }
     bool rowIdIsDeclared() const override { return true; }
+    qint64 lastInsertedRowId(Database& db, const QString& table) const override {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT currval(pg_get_serial_sequence(?, ?))"),
+                              {quote(table), rowIdColumn()});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
 
     QStringList prepareDatabase() const override {
         return {

@@ -34,6 +34,8 @@ public:
     // Column that identifies a row for edit and delete ("rowid" / a hidden identity column).
     virtual QString rowIdColumn() const = 0;
     virtual bool rowIdIsDeclared() const = 0;
+    // Row identity of the row this connection inserted last into the table.
+    virtual qint64 lastInsertedRowId(class Database& db, const QString& table) const = 0;
 
     // Statements that a database needs once before tables are created (collation, helper functions).
     virtual QStringList prepareDatabase() const = 0;

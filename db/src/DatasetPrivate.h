@@ -1,0 +1,112 @@
+#pragma once
+
+#include "DatasetStorage.h"
+#include "vtx/db/Dataset.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
+#include <optional>
+#include <unordered_map>
+
+namespace vtx::db {
+
+// A row as the dataset holds it: the stored values and the values of the calculated fields.
+struct Record {
+    QVariantList values;
+    QVariantList calculated;
+};
+
+struct CalculatedField {
+    QString name;
+    QMetaType type;
+};
+
+struct Dataset::Private {
+    Private(Dataset& owner, TableDef tableDef) : q(owner), table(std::move(tableDef)) {}
+
+    Dataset& q;
+    const TableDef table; // before the storage, which refers to it
+    std::unique_ptr<DatasetStorage> storage;
+    QList<CalculatedField> calculated;
+    QHash<QString, int> columnByName; // lower-case name
+
+    DatasetState state = DatasetState::Inactive;
+    QString indexName;
+    QList<OrderKey> order;
+
+    QPointer<Dataset> master;
+    QStringList masterFields;
+    QList<int> detailColumns;
+    QMetaObject::Connection masterConnection;
+    // The master values the rows were selected for; none: the master has no current row.
+    std::optional<QVariantList> linkValues;
+
+    FilterExpression filter;
+    bool filtered = false;
+    RecordFilter recordFilter;
+
+    Handler calcHandler;
+    QHash<int, Handler> changeHandlers;
+    Handler newRecordHandler;
+
+    QList<qint64> ids;                        // visible rows in order
+    std::unordered_map<qint64, Record> cache; // nodes keep their address while others are added
+    int position = -1;
+    bool bof = true;
+    bool eof = true;
+
+    Record buffer;
+    QList<bool> assigned;      // fields set in the buffer
+    Record* reading = nullptr; // a row being calculated or filtered, read through value()
+    QSet<int> changing;        // fields whose change handlers run
+
+    QString label() const; // the dataset in messages
+    // Fields
+    int column(const QString& fieldName) const;     // raises for an unknown field
+    int dataColumn(const QString& fieldName) const; // raises also for a calculated field
+    void indexColumns();
+    bool isEditing() const { return state == DatasetState::Edit || state == DatasetState::Insert; }
+    void requireActive() const;
+    const Record* current();
+    bool hasCurrentRow() const;
+    std::optional<qint64> currentId() const;
+    QVariant read(const Record& record, int column) const;
+
+    // Rows
+    Record& record(int position);
+    // Reads the uncached rows of the chunk of `list` that holds `at`.
+    void loadChunk(const QList<qint64>& list, qsizetype at);
+    void calculate(Record& record);
+    // Runs a handler that reads `row` through value().
+    template <typename Read> auto whileReading(Record& row, Read&& handler) {
+        Record* previous = std::exchange(reading, &row);
+        const auto restore = qScopeGuard([&] { reading = previous; });
+        return handler();
+    }
+    QVariant calculatedValue(int calculatedColumn, const QVariant& value) const;
+    RowSelection visibleSelection() const;
+    QList<qint64> selectVisible();
+    enum class Announce { Reset, Changes };
+    // Selects the visible rows again; the cursor goes to keepId when visible, else to fallback (clamped).
+    void requery(std::optional<qint64> keepId, int fallback, Announce announce);
+    void announceChanges(const QList<qint64>& before, qint64 touched);
+    void moveCursor(int newPosition, bool atBof, bool atEof);
+    void setState(DatasetState newState);
+    // Selects again after a change of order or filter, staying on the current row when it is still visible.
+    void reselect();
+    bool goToFirst(const QList<FieldCondition>& conditions);
+    FieldCondition condition(int column, const QVariant& value, bool czech, bool prefix) const;
+
+    // Editing
+    void checkBrowseMode();
+    void fieldChanged(int column);
+    void checkRequired() const;
+
+    // Master link
+    std::optional<QVariantList> currentLinkValues() const;
+    void masterChanged();
+};
+
+} // namespace vtx::db

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/FilterExpression.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QVariantList>
+
+namespace vtx::db {
+
+struct OrderKey {
+    int column = 0; // data field of the table
+    bool descending = false;
+};
+
+// A field that must equal a value. Text compares Czech without case or exactly, whole or as a prefix;
+// a null value matches null only.
+struct FieldCondition {
+    int column = 0;
+    QVariant value; // normalized for the field
+    bool czech = true;
+    bool prefix = false;
+};
+
+// Which rows, in which order: text orders Czech, nulls lowest, ties by row identity.
+struct RowSelection {
+    QList<OrderKey> order;
+    QList<FieldCondition> conditions;
+    const FilterExpression* filter = nullptr;
+    QDate today; // for "(Today-N)" in the filter
+};
+
+// Where the rows of a dataset live: an engine table or the dataset's own memory. Rows are data field
+// values in the table's field order, normalized; a row id stays the same for the row's lifetime.
+class DatasetStorage {
+public:
+    virtual ~DatasetStorage() = default;
+
+    virtual QList<qint64> selectIds(const RowSelection& selection) = 0;
+    // Rows of the ids that still exist.
+    virtual QHash<qint64, QVariantList> fetch(const QList<qint64>& ids) = 0;
+    // Fields not assigned take their defaults. Returns the new row's id.
+    virtual qint64 insert(const QVariantList& values, const QList<bool>& assigned) = 0;
+    virtual void update(qint64 id, const QVariantList& values, const QList<bool>& changed) = 0;
+    virtual void remove(qint64 id) = 0;
+    // The dataset closes: rows that live only with the open dataset go.
+    virtual void discard() = 0;
+};
+
+} // namespace vtx::db

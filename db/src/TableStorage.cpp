@@ -1,0 +1,130 @@
+#include "TableStorage.h"
+
+#include "vtx/db/RowInserter.h"
+
+namespace vtx::db {
+
+TableStorage::TableStorage(Database& db, const TableDef& table, const QString& physicalName)
+    : db_(db), table_(table), physicalName_(physicalName), quotedTable_(SqlDialect::quote(physicalName)),
+      rowId_(SqlDialect::quote(db.dialect().rowIdColumn())) {
+}
+
+QString TableStorage::column(int index) const {
+    return SqlDialect::quote(table_.fields[index].name);
+}
+
+QString TableStorage::condition(const FieldCondition& c, QVariantList& params) const {
+    const FieldDef& field = table_.fields[c.column];
+    if (c.value.isNull())
+        return column(c.column) + QStringLiteral(" IS NULL");
+    if (!isText(field.type) && field.type != FieldType::Memo) {
+        params << db_.dialect().toStorage(field, c.value);
+        return column(c.column) + QStringLiteral(" = ?");
+    }
+    const QString collation = c.czech ? db_.dialect().collateCzech() : db_.dialect().collateExact();
+    const QString text = c.value.toString();
+    if (c.prefix) {
+        // LIKE is not allowed on the nondeterministic collation of PostgreSQL keys; a cut compares alike.
+        params << qlonglong(text.size()) << text;
+        return QStringLiteral("substr(%1, 1, ?)%2 = ?").arg(column(c.column), collation);
+    }
+    params << text;
+    return column(c.column) + collation + QStringLiteral(" = ?");
+}
+
+QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
+    QStringList where;
+    QVariantList params;
+    for (const FieldCondition& c : selection.conditions)
+        where << condition(c, params);
+    if (selection.filter && !selection.filter->isEmpty()) {
+        const FilterExpression::Sql filter = selection.filter->toSql(table_, db_.dialect(), selection.today);
+        where << QLatin1Char('(') + filter.where + QLatin1Char(')');
+        params << filter.params;
+    }
+    QStringList order;
+    for (const OrderKey& key : selection.order) {
+        const FieldDef& field = table_.fields[key.column];
+        const QString collation = isText(field.type) ? db_.dialect().collateCzech() : QString();
+        order << column(key.column) + collation +
+                     (key.descending ? QStringLiteral(" DESC NULLS LAST")
+                                     : QStringLiteral(" ASC NULLS FIRST"));
+    }
+    order << rowId_;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(rowId_, quotedTable_);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    QSqlQuery q = db_.exec(sql, params);
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids) {
+    QHash<qint64, QVariantList> rows;
+    if (ids.isEmpty())
+        return rows;
+    QStringList columns{rowId_};
+    for (int i = 0; i < table_.fields.size(); ++i)
+        columns << column(i);
+    QStringList marks;
+    QVariantList params;
+    for (qint64 id : ids) {
+        marks << QStringLiteral("?");
+        params << qlonglong(id);
+    }
+    QSqlQuery q = db_.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+            .arg(columns.join(QStringLiteral(", ")), quotedTable_, rowId_, marks.join(QStringLiteral(", "))),
+        params);
+    const SqlDialect& dialect = db_.dialect();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(table_.fields.size());
+        for (int i = 0; i < table_.fields.size(); ++i)
+            row << dialect.fromStorage(table_.fields[i], q.value(i + 1));
+        rows.insert(q.value(0).toLongLong(), row);
+    }
+    return rows;
+}
+
+qint64 TableStorage::insert(const QVariantList& values, const QList<bool>& assigned) {
+    QStringList names;
+    QVariantList given;
+    for (int i = 0; i < table_.fields.size(); ++i) {
+        if (assigned[i]) {
+            names << table_.fields[i].name;
+            given << values[i];
+        }
+    }
+    RowInserter(db_, table_, names, physicalName_).insert(given);
+    return db_.dialect().lastInsertedRowId(db_, physicalName_);
+}
+
+void TableStorage::update(qint64 id, const QVariantList& values, const QList<bool>& changed) {
+    QStringList assignments;
+    QVariantList params;
+    for (int i = 0; i < table_.fields.size(); ++i) {
+        if (changed[i]) {
+            assignments << column(i) + QStringLiteral(" = ?");
+            params << db_.dialect().toStorage(table_.fields[i], values[i]);
+        }
+    }
+    if (assignments.isEmpty())
+        return;
+    params << qlonglong(id);
+    db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                 .arg(quotedTable_, assignments.join(QStringLiteral(", ")), rowId_),
+             params)
+        .finish();
+}
+
+void TableStorage::remove(qint64 id) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable_, rowId_), {qlonglong(id)})
+        .finish();
+}
+
+} // namespace vtx::db
