@@ -1,5 +1,7 @@
 #include "TableStorage.h"
 
+#include "vtx/platform/Error.h"
+
 #include "vtx/db/RowInserter.h"
 
 namespace vtx::db {
@@ -116,10 +118,13 @@ void TableStorage::update(qint64 id, const QVariantList& values, const QList<boo
     if (assignments.isEmpty())
         return;
     params << qlonglong(id);
-    db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                 .arg(quotedTable_, assignments.join(QStringLiteral(", ")), rowId_),
-             params)
-        .finish();
+    QSqlQuery q = db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(quotedTable_, assignments.join(QStringLiteral(", ")), rowId_),
+                           params);
+    // Saying nothing here would report a lost edit as saved.
+    if (q.numRowsAffected() == 0)
+        throw Error(ErrorCode::NotFound,
+                    QStringLiteral("the record of %1 was deleted meanwhile; the change was not saved").arg(table_.name));
 }
 
 void TableStorage::remove(qint64 id) {

@@ -228,6 +228,23 @@ TEST_P(DatasetTest, EditsCancelsAndRemoves) {
     EXPECT_THROW(ds.remove(), Error);
 }
 
+TEST_P(DatasetTest, EditOfARowDeletedMeanwhileIsNotReportedAsSaved) {
+    const TableDef& t = create(QStringLiteral("m_CisSklad"));
+    insertRecord(db(), t, {{"Cislo", "A"}, {"Nazev", "sklad A"}});
+    Dataset ds(db(), t);
+    ds.open();
+    ds.edit();
+    ds.setValue(QStringLiteral("Nazev"), "changed");
+    db().exec(QStringLiteral("DELETE FROM \"m_CisSklad\"")).finish(); // another terminal's work
+    try {
+        ds.post();
+        FAIL() << "the edit of a vanished row counted as saved";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NotFound) << message(e);
+    }
+    EXPECT_EQ(ds.state(), DatasetState::Edit) << "the typed values stay for the user";
+}
+
 TEST_P(DatasetTest, RequiredFieldWithoutValueRaisesNamingIt) {
     Dataset ds(db(), create(QStringLiteral("m_CisDrPnastr")));
     ds.open();
