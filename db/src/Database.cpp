@@ -128,11 +128,11 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Credentials& credentials,
-                                         const QString& dataFolder) {
+                                         const QString& dataFolder, MissingFile missing) {
     if (s.alias.trimmed().isEmpty())
         throw Error(ErrorCode::ConnectionFailed, QStringLiteral("no database alias is set"));
     if (s.isEmbedded()) {
-        return openSqliteFile(QDir(dataFolder).filePath(s.alias.trimmed() + QStringLiteral(".db")));
+        return openSqliteFile(QDir(dataFolder).filePath(s.alias.trimmed() + QStringLiteral(".db")), missing);
     }
     if (s.port <= 0 || s.port > 65535)
         throw Error(ErrorCode::ConnectionFailed,
@@ -147,8 +147,11 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Cred
     return openPostgres(host, s.port, s.alias.trimmed(), credentials);
 }
 
-std::unique_ptr<Database> Database::openSqliteFile(const QString& path) {
+std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingFile missing) {
     const QFileInfo info(path);
+    if (missing == MissingFile::Refuse && !info.exists())
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("the database %1 does not exist").arg(info.absoluteFilePath()));
     const QString canonical = info.absoluteFilePath();
     if (auto existing = PhysicalConnection::findSqlite(canonical))
         return std::unique_ptr<Database>(new Database(existing));

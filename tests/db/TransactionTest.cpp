@@ -124,10 +124,11 @@ TEST(OpenErrors, EachNamesWhatWasWrong) {
         {{0, QStringLiteral("db@127.0.0.1"), QStringLiteral("x"), 70000}, "port 70000 of server db@127.0.0.1 is out of range"},
         {{0, QStringLiteral("127.0.0.1"), QStringLiteral("x"), 1}, "cannot connect to PostgreSQL x on 127.0.0.1:1"},
         {{0, QString(), QString(), 16000}, "no database alias is set"},
+        {{0, QStringLiteral("LOCAL SERVER"), QStringLiteral("Missing"), 16000}, "Missing.db does not exist"},
     };
     for (const auto& c : cases) {
         try {
-            Database::open(c.settings, {}, dir.path());
+            Database::open(c.settings, {}, dir.path(), Database::MissingFile::Refuse);
             ADD_FAILURE() << "opened " << c.settings.alias.toStdString();
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), ErrorCode::ConnectionFailed);

@@ -37,9 +37,11 @@ class Database {
 public:
     // Opens the set: the SQLite file "<alias>.db" in dataFolder, or PostgreSQL at the set's server.
     // Raises ConnectionFailed with a message that names the set.
+    // An embedded database file that does not exist yet is created, or refused with a message naming it.
+    enum class MissingFile { Create, Refuse };
     static std::unique_ptr<Database> open(const ConnectionSettings& settings, const Credentials& credentials,
-                                          const QString& dataFolder);
-    static std::unique_ptr<Database> openSqliteFile(const QString& path);
+                                          const QString& dataFolder, MissingFile missing = MissingFile::Create);
+    static std::unique_ptr<Database> openSqliteFile(const QString& path, MissingFile missing = MissingFile::Create);
     static std::unique_ptr<Database> openPostgres(const QString& host, int port, const QString& database,
                                                   const Credentials& credentials);
     ~Database();
