@@ -1,0 +1,148 @@
+#include "vtx/fieldclient/DatabaseConnections.h"
+
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/core/WaitCursor.h"
+#include "vtx/platform/Error.h"
+#include "vtx/platform/RegistryKey.h"
+
+namespace vtx::fieldclient {
+
+namespace {
+
+const QString kTitle = QStringLiteral("KivoVTX");
+const QString kLineBreak = QStringLiteral("\n\r");
+
+QString unreachableWarning() {
+    return QStringList{kTitle, QStringLiteral("Pracovní databáze není dostupná ! "),
+                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
+                       QStringLiteral("Vyberte novou pracovní databázi !")}
+        .join(kLineBreak);
+}
+
+const QString strsErrServerConnect = QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !");
+
+} // namespace
+
+DatabaseConnections::DatabaseConnections(Options options, DetectionChooser& chooser)
+    : options_(std::move(options)), chooser_(chooser) {}
+
+DatabaseConnections::~DatabaseConnections() = default;
+
+void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
+    const bool isLocal = stack == Stack::Local;
+    std::unique_ptr<db::Database>& slot = isLocal ? local_ : central_;
+    int& tag = isLocal ? localTag_ : centralTag_;
+    const NastaveniSpojeni& set = isLocal ? LokalniSpojeni : ServerSpojeni;
+    slot.reset();
+    tag = -1;
+    slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
+    tag = set.Protocol;
+}
+
+bool DatabaseConnections::connect(Stack stack, bool offerDetection) {
+    const bool isLocal = stack == Stack::Local;
+    NastaveniSpojeni& set = isLocal ? LokalniSpojeni : ServerSpojeni;
+    QStringList problems;
+    if (isLocal)
+        NacistNastaveni(options_.registryKey, set, options_.parameter1, &problems);
+    else
+        NacistNastaveni2(options_.registryKey, set, options_.parameter1, &problems);
+    if (!problems.isEmpty())
+        core::showWarning(kTitle, problems.join(kLineBreak));
+
+    core::WaitCursor wait;
+    for (;;) {
+        QString failure;
+        try {
+            // A fresh terminal starts with an empty working copy; a central database is never made up.
+            open(stack, isLocal ? db::Database::MissingFile::Create : db::Database::MissingFile::Refuse);
+            return true;
+        } catch (const Error& e) {
+            failure = e.fullMessage();
+        }
+        if (!offerDetection)
+            return false;
+        chooser_.detect(isLocal ? DetectionChooser::Variant::Local : DetectionChooser::Variant::Central, set);
+        core::showWarning(kTitle, unreachableWarning());
+        const std::optional<NastaveniSpojeni> choice = chooser_.choose();
+        if (!choice) {
+            core::showError(kTitle, strsErrServerConnect + kLineBreak + failure);
+            return false;
+        }
+        set.Protocol = choice->Protocol;
+        set.ServerName = choice->ServerName;
+        set.AliasName = choice->AliasName;
+        if (isLocal)
+            UlozitNastaveni(options_.registryKey, set);
+        else
+            UlozitNastaveni2(options_.registryKey, set);
+    }
+}
+
+bool DatabaseConnections::PripojitLokalniDB() { return connect(Stack::Local, true); }
+
+bool DatabaseConnections::PripojitServerDB(bool nabidnoutDetekci) { return connect(Stack::Central, nabidnoutDetekci); }
+
+bool DatabaseConnections::OtevritLokalniDB() {
+    local_.reset();
+    if (PripojitLokalniDB())
+        return true;
+    if (terminate)
+        terminate();
+    return false;
+}
+
+bool DatabaseConnections::OtevritServerDB() {
+    central_.reset();
+    if (PripojitServerDB(true))
+        return true;
+    if (terminate)
+        terminate();
+    return false;
+}
+
+bool DatabaseConnections::ObnovitLokalniDB() {
+    core::WaitCursor wait;
+    try {
+        // A working copy that vanished while running is a lost link, not a fresh start.
+        open(Stack::Local, db::Database::MissingFile::Refuse);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool DatabaseConnections::ObnovitServerDB() {
+    core::WaitCursor wait;
+    try {
+        open(Stack::Central, db::Database::MissingFile::Refuse);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+QString DatabaseConnections::NacistServerName2() {
+    const std::optional<QString> stored = RegistryKey(options_.registryKey).readString(QStringLiteral("ServerName2"));
+    ServerSpojeni.ServerName = stored.value_or(QString());
+    const qsizetype at = ServerSpojeni.ServerName.indexOf(QLatin1Char('@'));
+    return at >= 0 ? ServerSpojeni.ServerName.mid(at + 1) : ServerSpojeni.ServerName;
+}
+
+bool DatabaseConnections::lokalniSpojeniZije() const {
+    if (!local_)
+        return false;
+    try {
+        local_->checkLink();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool JeChyba11276(const std::exception& e) {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error && error->code() == ErrorCode::LinkLost;
+}
+
+} // namespace vtx::fieldclient

@@ -1,0 +1,82 @@
+#include "vtx/fieldclient/NastaveniSpojeni.h"
+#include "vtx/platform/RegistryKey.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace vtx;
+using namespace vtx::fieldclient;
+
+namespace {
+
+QString freshKey() {
+    return QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
+    const struct Case {
+        const char* name;
+        QList<std::pair<QString, QVariant>> stored;
+        QString parameter1;
+        NastaveniSpojeni local;
+        NastaveniSpojeni central;
+    } cases[] = {
+        {"empty store", {}, {}, {}, {}},
+        {"parameter 1 replaces both aliases",
+         {{"AliasName", "Dilna"}, {"AliasName2", "Centrala"}},
+         "TEST",
+         {2, "local server", "TEST", 16000},
+         {2, "local server", "TEST", 16000}},
+        {"stored sets",
+         {{"Protocol", 1}, {"ServerName", "vtx@10.1.2.3"}, {"Port", 5433}, {"AliasName", "Dilna"},
+          {"Protocol2", 7}, {"ServerName2", "SRV1"}, {"AliasName2", "Centrala"}},
+         {},
+         {1, "vtx@10.1.2.3", "Dilna", 5433},
+         {7, "SRV1", "Centrala", 16000}},
+        {"protocol 0", {{"Protocol", 0}}, {}, {0, "local server", "Vortanex", 16000}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString key = freshKey();
+        RegistryKey store(key);
+        for (const auto& [name, value] : c.stored)
+            value.typeId() == QMetaType::Int ? store.writeInteger(name, value.toInt())
+                                             : store.writeString(name, value.toString());
+        store.flush();
+        NastaveniSpojeni local, central;
+        EXPECT_TRUE(NacistNastaveni(key, local, c.parameter1));
+        EXPECT_TRUE(NacistNastaveni2(key, central, c.parameter1));
+        EXPECT_EQ(local, c.local) << c.name;
+        EXPECT_EQ(central, c.central) << c.name;
+        if (!c.parameter1.isEmpty()) { // the override never reaches the store
+            EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("AliasName")), QStringLiteral("Dilna"));
+        }
+    }
+}
+
+TEST(NastaveniSpojeni, WrittenSetsReadBackAndAliasName2IsRaw) {
+    const QString key = freshKey();
+    EXPECT_EQ(NacistAliasName2(key), QString());
+    const NastaveniSpojeni central{0, QStringLiteral("vtx@db"), QStringLiteral("Centrala"), 5432};
+    UlozitNastaveni2(key, central);
+    NastaveniSpojeni read;
+    NacistNastaveni2(key, read, QStringLiteral("TEST"));
+    EXPECT_EQ(read.AliasName, QStringLiteral("TEST"));
+    EXPECT_EQ(NacistAliasName2(key), QStringLiteral("Centrala"));
+    NastaveniSpojeni local;
+    NacistNastaveni(key, local, {});
+    EXPECT_EQ(local, NastaveniSpojeni{}) << "the central set does not leak into the local one";
+}
+
+TEST(NastaveniSpojeni, AValueOfTheWrongKindKeepsTheDefaultAndIsReported) {
+    const QString key = freshKey();
+    RegistryKey(key).writeString(QStringLiteral("Port"), QStringLiteral("sixteen"));
+    NastaveniSpojeni set;
+    QStringList problems;
+    NacistNastaveni(key, set, {}, &problems);
+    EXPECT_EQ(set.Port, 16000);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("\"sixteen\"")));
+    EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("Port")), QStringLiteral("sixteen")) << "kept as it is";
+}
+
+} // namespace
