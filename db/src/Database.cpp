@@ -204,6 +204,14 @@ std::unique_ptr<Database> Database::openPostgres(const QString& host, int port, 
     return result;
 }
 
+std::unique_ptr<Database> Database::openSeparateConnection() const {
+    if (engine() != Engine::Postgres)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("%1 has no separate connections").arg(description()));
+    const QSqlDatabase main = connection();
+    return openPostgres(main.hostName(), main.port(), main.databaseName(), {main.userName(), main.password()});
+}
+
 const SqlDialect& Database::dialect() const { return SqlDialect::of(physical_->engine); }
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(physical_->connectionName, false); }

@@ -80,9 +80,7 @@ private:
 } // namespace
 
 std::unique_ptr<RegistryStore> openPostgresRegistryStore(const Database& db) {
-    const QSqlDatabase main = db.connection();
-    return std::make_unique<PostgresRegistryStore>(Database::openPostgres(
-        main.hostName(), main.port(), main.databaseName(), {main.userName(), main.password()}));
+    return std::make_unique<PostgresRegistryStore>(db.openSeparateConnection());
 }
 
 } // namespace vtx::db

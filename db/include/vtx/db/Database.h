@@ -44,6 +44,10 @@ public:
     static std::unique_ptr<Database> openSqliteFile(const QString& path, MissingFile missing = MissingFile::Create);
     static std::unique_ptr<Database> openPostgres(const QString& host, int port, const QString& database,
                                                   const Credentials& credentials);
+    // Another PostgreSQL connection to the same database, with a session and transactions of its own, for
+    // work that must not wait for the program's transaction. Raises InvalidState on SQLite, where a program
+    // keeps one connection per file.
+    std::unique_ptr<Database> openSeparateConnection() const;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
