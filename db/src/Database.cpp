@@ -2,6 +2,7 @@
 
 #include "CzechCollation.h"
 #include "PhysicalConnection.h"
+#include "SqliteHandle.h"
 #include "vtx/platform/Error.h"
 
 #include <QDir>
@@ -26,13 +27,6 @@ QString nextConnectionName() {
 QHash<QString, std::weak_ptr<PhysicalConnection>>& sqliteConnections() {
     static QHash<QString, std::weak_ptr<PhysicalConnection>> map;
     return map;
-}
-
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
 }
 
 PGconn* postgresHandle(const QSqlDatabase& db) {

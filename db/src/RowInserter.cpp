@@ -37,7 +37,11 @@ QSqlQuery& RowInserter::statement(bool withAutoInc) {
     return *slot;
 }
 
-void RowInserter::insert(const QVariantList& values) {
+void RowInserter::insert(const QVariantList& values) { bindAndExec(values, true); }
+
+void RowInserter::insertStored(const QVariantList& values) { bindAndExec(values, false); }
+
+void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     if (values.size() != fields_.size())
         throw Error(ErrorCode::InvalidState, QStringLiteral("%1 values given for %2 fields of %3")
                                                  .arg(values.size())
@@ -50,7 +54,7 @@ void RowInserter::insert(const QVariantList& values) {
     for (int i = 0; i < fields_.size(); ++i) {
         if (i == autoIncAt_ && !withAutoInc)
             continue;
-        q.bindValue(position++, dialect.toStorage(*fields_[i], values[i]));
+        q.bindValue(position++, convert ? dialect.toStorage(*fields_[i], values[i]) : values[i]);
     }
     db_.exec(q);
 }

@@ -1,5 +1,6 @@
 #include "vtx/db/SqlDialect.h"
 
+#include "StructureReaders.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Database.h"
 #include "vtx/platform/Error.h"
@@ -109,6 +110,11 @@ public:
         return q.next() ? q.value(0).toLongLong() : 0;
     }
     QStringList prepareDatabase() const override { return {}; }
+    TableStructure readStructure(const Database& db, const QString& table) const override {
+        return readSqliteStructure(db, table);
+    }
+    QString packStatement(const QString&) const override { return QStringLiteral("VACUUM"); }
+    bool streamsResults() const override { return false; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
         if (!db.tableExists(QStringLiteral("sqlite_sequence")))
@@ -209,6 +215,13 @@ public:
                               {quote(table), rowIdColumn()});
         return q.next() ? q.value(0).toLongLong() : 0;
     }
+    TableStructure readStructure(const Database& db, const QString& table) const override {
+        return readPostgresStructure(db, table);
+    }
+    QString packStatement(const QString& table) const override {
+        return table.isEmpty() ? QStringLiteral("VACUUM (FULL)") : QStringLiteral("VACUUM (FULL) ") + quote(table);
+    }
+    bool streamsResults() const override { return true; }
 
     QStringList prepareDatabase() const override {
         return {
@@ -316,14 +329,20 @@ QStringList SqlDialect::createTable(const TableDef& table, const QString& physic
             column += collateCzech();
         if (f.required)
             column += QStringLiteral(" NOT NULL");
-        if (f.defaultValue)
-            column += QStringLiteral(" DEFAULT ") + literal(f, *f.defaultValue);
+        if (const auto expression = defaultExpression(f))
+            column += QStringLiteral(" DEFAULT ") + *expression;
         columns << column;
     }
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(physicalName), columns.join(QStringLiteral(", ")));
     out << afterCreate(table, physicalName);
     return out;
+}
+
+std::optional<QString> SqlDialect::defaultExpression(const FieldDef& field) const {
+    if (!field.defaultValue)
+        return std::nullopt;
+    return literal(field, *field.defaultValue);
 }
 
 QStringList SqlDialect::createIndexes(const TableDef& table, const QString& physicalName) const {

@@ -18,9 +18,12 @@ public:
     // fieldNames are catalogue names of `table` (any case); an unknown name raises.
     RowInserter(Database& db, const TableDef& table, const QStringList& fieldNames, const QString& physicalName = {});
     void insert(const QVariantList& values);
+    // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
+    void insertStored(const QVariantList& values);
 
 private:
     QSqlQuery& statement(bool withAutoInc);
+    void bindAndExec(const QVariantList& values, bool convert);
     Database& db_;
     const TableDef& table_;
     QString physicalName_;

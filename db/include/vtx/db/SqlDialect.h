@@ -1,9 +1,12 @@
 #pragma once
 
 #include "vtx/db/Catalogue.h"
+#include "vtx/db/TableStructure.h"
 
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace vtx::db {
 
@@ -41,6 +44,16 @@ public:
     virtual QStringList prepareDatabase() const = 0;
     QStringList createTable(const TableDef& table, const QString& physicalName) const;
     QStringList createIndexes(const TableDef& table, const QString& physicalName) const;
+    // The DEFAULT expression of the field's catalogue default; nullopt when it has none.
+    std::optional<QString> defaultExpression(const FieldDef& field) const;
+
+    // The table's columns and indexes as the engine reports them.
+    virtual TableStructure readStructure(const class Database& db, const QString& table) const = 0;
+    // Statement that returns a table's unused space to the system; it runs outside any transaction. An empty
+    // table name packs the whole database, and SQLite always packs the whole file.
+    virtual QString packStatement(const QString& table) const = 0;
+    // A forward-only result is read from the connection row by row, which can run nothing else meanwhile.
+    virtual bool streamsResults() const = 0;
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.

@@ -1,0 +1,198 @@
+// Bulk copy of machines from a central database into the local working copy (two SQLite files): the layer's
+// copyTable against a raw prepared INSERT loop over the same rows, in one transaction each.
+
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/CopyByName.h"
+#include "vtx/db/Currency.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace vtx::db;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const TableDef& centralMachines() {
+    return Catalogue::central().require(QStringLiteral("Stroje"));
+}
+const TableDef& localMachines() {
+    return Catalogue::local().require(QStringLiteral("m_Stroje"));
+}
+
+// About twenty fields filled as a plant fills them; the rest stays null or at its default.
+void fillCentral(Database& central) {
+    static const char* const kinds[] = {"Lis hydraulický", "Soustruh CNC", "Frézka", "Svářecí robot",
+                                        "Kompresor"};
+    static const char* const makers[] = {"Šmeral Brno", "TOS Kuřim", "Kovosvit MAS", "ABB", "Atlas Copco"};
+    const QStringList fields = {
+        "EvidCislo",      "Nazev",        "BodOdstavky",  "NaklStredisko", "VyrCislo",   "Utvar",
+        "DatumInstalace", "Cena",         "Vyrobce",      "ZarucniDoba",   "MotoHodiny", "SumaNakladu",
+        "NazevUdrzba1",   "DatumUdrzba1", "Interval1",    "Poznamka",      "Zkratka",    "Riziko",
+        "Typ1",           "Umisteni",     "JeMimoProvoz", "StavDg"};
+    TransactionGuard tx(central);
+    RowInserter insert(central, centralMachines(), fields);
+    for (int i = 0; i < kRows; ++i) {
+        const QDateTime installed(QDate(2005, 1, 1).addDays(i % 6000), QTime(6 + i % 12, (i * 7) % 60));
+        insert.insert(
+            {QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')),
+             QStringLiteral("%1 %2").arg(QString::fromUtf8(kinds[i % 5])).arg(i),
+             QStringLiteral("B%1").arg(i % 40),
+             QStringLiteral("NS%1").arg(i % 25),
+             QStringLiteral("VC-%1-%2").arg(1990 + i % 30).arg(i),
+             QStringLiteral("Lisovna %1").arg(i % 8),
+             installed,
+             QVariant::fromValue(Currency::fromScaled(qint64(i % 5000) * 12345678)),
+             QString::fromUtf8(makers[i % 5]),
+             24 + i % 36,
+             qint64(i) * 13 % 90000,
+             QVariant::fromValue(Currency::fromScaled(qint64(i % 700) * 99991)),
+             QString::fromUtf8("Týdenní kontrola"),
+             installed.addDays(180),
+             7 + i % 90,
+             QString::fromUtf8("Stroj v provozu na %1 směny, pravidelná údržba dle plánu.").arg(1 + i % 3),
+             QStringLiteral("Z%1").arg(i % 1000),
+             QStringLiteral("R%1").arg(i % 4),
+             QStringLiteral("T%1").arg(i % 9),
+             QString::fromUtf8("Hala %1, řada %2").arg(i % 6).arg(i % 30),
+             i % 17 == 0,
+             (i % 1000) / 7.0});
+    }
+    tx.commit();
+}
+
+struct Databases {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> central;
+    std::unique_ptr<Database> local;
+
+    Databases() {
+        central = Database::openSqliteFile(dir.filePath(QStringLiteral("central.db")));
+        local = Database::openSqliteFile(dir.filePath(QStringLiteral("local.db")));
+        createTable(*central, centralMachines());
+        fillCentral(*central);
+    }
+
+    // An empty m_Stroje, with or without its 23 indexes, outside the measured time.
+    void emptyTarget(bool withIndexes) {
+        local->exec(QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::quote(localMachines().name))
+            .finish();
+        if (withIndexes) {
+            createTable(*local, localMachines());
+            return;
+        }
+        for (const QString& sql : local->dialect().createTable(localMachines(), localMachines().name))
+            local->exec(sql).finish();
+    }
+};
+
+Databases& databases() {
+    static Databases d;
+    return d;
+}
+
+template <typename Copy> double secondsOf(Copy&& copy) {
+    const auto start = std::chrono::steady_clock::now();
+    copy();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Timing {
+    double raw = 0;
+    double layer = 0;
+    int runs = 0;
+};
+std::map<bool, Timing> timings; // by "with indexes"
+
+void rawCopy(Databases& d) {
+    QStringList columns, marks;
+    for (const FieldDef& f : centralMachines().fields) {
+        columns << SqlDialect::quote(f.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery select(d.central->connection());
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(',')))))
+        qFatal("raw select failed");
+    QSqlQuery begin(d.local->connection());
+    begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QSqlQuery insert(d.local->connection());
+    insert.prepare(QStringLiteral("INSERT INTO \"m_Stroje\" (%1) VALUES (%2)")
+                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    const int width = int(columns.size());
+    qint64 rows = 0;
+    while (select.next()) {
+        for (int i = 0; i < width; ++i)
+            insert.bindValue(i, select.value(i));
+        if (!insert.exec())
+            qFatal("raw insert failed");
+        ++rows;
+    }
+    QSqlQuery commit(d.local->connection());
+    commit.exec(QStringLiteral("COMMIT"));
+    if (rows != kRows)
+        qFatal("raw copy moved %lld rows", rows);
+}
+
+void layerCopy(Databases& d) {
+    const CopyReport report = copyTable(*d.central, centralMachines().name, centralMachines(), *d.local,
+                                        localMachines().name, localMachines());
+    if (report.rows != kRows)
+        qFatal("copyTable moved %lld rows", report.rows);
+}
+
+// Each iteration copies both ways, in turns, so that drift in the machine's state hits both alike. The time
+// reported is the layer's; the raw loop's time and the ratio are counters.
+void BM_BulkCopy(benchmark::State& state) {
+    const bool withIndexes = state.range(0) != 0;
+    Databases& d = databases();
+    Timing& t = timings[withIndexes];
+    for (auto _ : state) {
+        double raw = 0;
+        double layer = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool rawTurn = (turn + t.runs) % 2 == 0;
+            d.emptyTarget(withIndexes);
+            (rawTurn ? raw : layer) = secondsOf([&] { rawTurn ? rawCopy(d) : layerCopy(d); });
+        }
+        state.SetIterationTime(layer);
+        t.raw += raw;
+        t.layer += layer;
+        ++t.runs;
+    }
+    state.counters["raw_ms"] = t.raw * 1000 / t.runs;
+    state.counters["layer_ms"] = t.layer * 1000 / t.runs;
+    state.counters["layer_over_raw"] = t.layer / t.raw;
+}
+
+BENCHMARK(BM_BulkCopy)
+    ->ArgName("indexes")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [withIndexes, t] : timings)
+        std::printf("layer/raw %s indexes: %.3f (layer %.0f ms, raw %.0f ms per %d rows, mean of %d)\n",
+                    withIndexes ? "with" : "without", t.layer / t.raw, t.layer * 1000 / t.runs,
+                    t.raw * 1000 / t.runs, kRows, t.runs);
+    return 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace vtx::db {
+
+// A source field, or one value of it, that could not be copied.
+struct CopyMisfit {
+    QString field; // source field name
+    QString reason;
+};
+
+struct SkippedValue {
+    qint64 row = 0; // 1-based, in reading order
+    QString field;
+    QString reason;
+};
+
+struct CopyReport {
+    qint64 rows = 0;
+    QList<CopyMisfit> unmatched; // source fields without a target field
+    QList<SkippedValue> skipped; // values that did not convert; their target field kept its default
+};
+
+// Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back).
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Moves rows between two tables whose fields correspond by name, compared without regard to case. The pairs
+// are found once; each row is then converted to the target's types, text cut to the target's size. A value
+// that does not convert is replaced by the target field's default (null when it has none) and reported.
+class RecordCopier {
+public:
+    RecordCopier(const TableDef& source, const TableDef& target);
+
+    const TableDef& source() const { return source_; }
+    const TableDef& target() const { return target_; }
+    // Target fields that receive a value, in the order of convert()'s result.
+    QStringList targetFields() const;
+    int targetPosition(const QString& targetField) const; // -1 when it receives no value
+    const QList<CopyMisfit>& unmatched() const { return unmatched_; }
+
+    // row: values of every source field in source order, as the program holds them (see normalizeValue).
+    QVariantList convert(const QVariantList& row, QList<CopyMisfit>& misfits) const;
+    // The same with values as `from` stores them, into values as `to` stores them. `out` is reused between
+    // rows.
+    void convertStored(const QVariantList& row, const SqlDialect& from, const SqlDialect& to,
+                       QVariantList& out, QList<CopyMisfit>& misfits) const;
+
+private:
+    struct Pair {
+        int source; // positions in source_.fields and target_.fields
+        int target;
+        QVariant fallback; // the target's default as the program holds it
+        bool sameStorageKind;
+    };
+    QVariant convertOne(const Pair& pair, const QVariant& value, const SqlDialect* from, const SqlDialect* to,
+                        QList<CopyMisfit>& misfits) const;
+
+    TableDef source_;
+    TableDef target_;
+    QList<Pair> pairs_;
+    QList<CopyMisfit> unmatched_;
+};
+
+// Inserts one row of `source` (values of all its fields in order) into targetDef's table under physicalName
+// (the table's own name when empty). Returns the fields that did not fit: those without a target and
+// unconverted values.
+QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Database& target,
+                             const TableDef& targetDef, const QString& physicalName = {});
+
+struct TableCopyOptions {
+    QString where;       // condition on the source table without "WHERE"; values only through params
+    QVariantList params; // bound to the condition's "?" in order
+    bool emptyTargetFirst = false;
+    CopyProgress progress;
+};
+
+// Copies every source row (or those of the condition) into the target table in one transaction of the target:
+// its own, or a savepoint inside the caller's. Nothing is written when any row fails.
+CopyReport copyTable(Database& source, const QString& sourceTable, const TableDef& sourceDef,
+                     Database& target, const QString& targetTable, const TableDef& targetDef,
+                     const TableCopyOptions& options = {});
+
+} // namespace vtx::db

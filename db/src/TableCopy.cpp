@@ -1,0 +1,30 @@
+#include "RowCopy.h"
+#include "TransactionScope.h"
+
+namespace vtx::db {
+
+CopyReport copyTable(Database& source, const QString& sourceTable, const TableDef& sourceDef,
+                     Database& target, const QString& targetTable, const TableDef& targetDef,
+                     const TableCopyOptions& options) {
+    const RecordCopier copier(sourceDef, targetDef);
+    CopyReport report;
+    report.unmatched = copier.unmatched();
+    const qint64 total = options.progress ? countRows(source, sourceTable, options.where, options.params) : 0;
+
+    // Statements outlive the transaction: PostgreSQL cannot free them inside a failed one.
+    RowInserter inserter(target, targetDef, copier.targetFields(), targetTable);
+    QSqlQuery select;
+    TransactionScope work(target);
+    if (options.emptyTargetFirst)
+        target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
+    QString sql = selectEveryField(sourceDef, sourceTable);
+    if (!options.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + options.where;
+    select = selectRows(source, target, sql, options.params);
+    copyRows(source, select, copier, target, inserter, total, options.progress, report);
+    select.finish();
+    work.commit();
+    return report;
+}
+
+} // namespace vtx::db

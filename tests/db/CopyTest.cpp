@@ -1,0 +1,166 @@
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/CopyByName.h"
+#include "vtx/db/Currency.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
+#include "vtx/platform/Error.h"
+#include "vtx/testsupport/ScratchDatabase.h"
+
+using namespace vtx;
+using namespace vtx::db;
+
+namespace {
+
+FieldDef field(const char* name, FieldType type, int size = 0, const char* defaultValue = nullptr) {
+    FieldDef f;
+    f.name = QLatin1String(name);
+    f.type = type;
+    f.size = size;
+    if (defaultValue)
+        f.defaultValue = QLatin1String(defaultValue);
+    return f;
+}
+
+// Rows of the table as text, one line per row ordered by the first field; null shown as "null".
+std::string contents(const Database& db, const TableDef& t, const QStringList& fields,
+                     const QString& table = {}) {
+    QStringList columns;
+    for (const QString& f : fields)
+        columns << SqlDialect::quote(f);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+            .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table.isEmpty() ? t.name : table)));
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = db.dialect().fromStorage(*t.field(fields[i]), q.value(i));
+            cells << (v.isNull()                                ? QStringLiteral("null")
+                      : v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toString()
+                                                                : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string misfitFields(const QList<CopyMisfit>& misfits) {
+    QStringList names;
+    for (const CopyMisfit& m : misfits) {
+        EXPECT_FALSE(m.reason.isEmpty()) << m.field.toStdString();
+        names << m.field;
+    }
+    names.sort();
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+
+class Copy : public test::EngineTest {};
+
+TEST_P(Copy, RecordMatchesFieldsByNameAndReportsWhatDoesNotFit) {
+    TableDef target;
+    target.name = QStringLiteral("Cil");
+    target.fields = {field("Cislo", FieldType::ShortString, 10),
+                     field("Nazev", FieldType::ShortString, 20),
+                     field("Pocet", FieldType::Int32),
+                     field("Cena", FieldType::Currency),
+                     field("Datum", FieldType::Date),
+                     field("Aktivni", FieldType::Boolean, 0, "True")};
+    TableDef source;
+    source.name = QStringLiteral("Zdroj");
+    source.fields = {field("CISLO", FieldType::ShortString, 10), field("nazev", FieldType::Memo),
+                     field("POCET", FieldType::ShortString, 10), field("cena", FieldType::Double),
+                     field("DATUM", FieldType::DateTime),        field("aktivni", FieldType::ShortString, 5),
+                     field("Navic", FieldType::ShortString, 5)};
+    createTable(db(), target);
+
+    const QList<CopyMisfit> misfits =
+        copyRecord(source,
+                   {QStringLiteral("A-1"), QString::fromUtf8("Velmi dlouhý název, delší než dvacet"),
+                    QStringLiteral("abc"), 12.34567, QDateTime(QDate(2026, 5, 4), QTime(13, 30)),
+                    QStringLiteral("snad"), QStringLiteral("x")},
+                   db(), target);
+
+    EXPECT_EQ(misfitFields(misfits), "Navic POCET aktivni");
+    // A value that did not convert leaves the field at its default.
+    EXPECT_EQ(contents(db(), target,
+                       {QStringLiteral("Cislo"), QStringLiteral("Nazev"), QStringLiteral("Pocet"),
+                        QStringLiteral("Cena"), QStringLiteral("Datum"), QStringLiteral("Aktivni")}),
+              QString::fromUtf8("A-1|Velmi dlouhý název, |null|12.3457|2026-05-04|true").toStdString());
+    EXPECT_THROW(copyRecord(source, {QStringLiteral("too few")}, db(), target), Error);
+}
+
+// The central materials (on either engine) copied into a local working copy, a separate SQLite file.
+class TableCopy : public Copy {
+protected:
+    void SetUp() override {
+        Copy::SetUp();
+        target_ = local_.connect();
+        createTable(db(), central());
+        createTable(*target_, localTable());
+        RowInserter insert(db(), central(),
+                           {QStringLiteral("KodMat"), QStringLiteral("NazevMat"), QStringLiteral("Cena"),
+                            QStringLiteral("Termin"), QStringLiteral("DatPocPrij")});
+        for (int i = 1; i <= 5; ++i)
+            insert.insert({QStringLiteral("M%1").arg(i), QString::fromUtf8("Materiál %1").arg(i),
+                           QVariant::fromValue(Currency::fromScaled(i * 10001)),
+                           QDateTime(QDate(2026, 1, i), QTime(7, 15)), QDate(2025, 12, i)});
+        insertRecord(*target_, localTable(),
+                     {{QStringLiteral("KodMat"), QStringLiteral("STARY")},
+                      {QStringLiteral("NazevMat"), QStringLiteral("s")}});
+    }
+    static const TableDef& central() { return Catalogue::central().require(QStringLiteral("MatCis")); }
+    static const TableDef& localTable() { return Catalogue::local().require(QStringLiteral("m_MatCis")); }
+    std::string copied() const {
+        return contents(*target_, localTable(),
+                        {QStringLiteral("KodMat"), QStringLiteral("Cena"), QStringLiteral("Termin")});
+    }
+    CopyReport copy(const TableCopyOptions& options) {
+        return copyTable(db(), central().name, central(), *target_, localTable().name, localTable(), options);
+    }
+
+    test::ScratchDatabase local_{Engine::Sqlite};
+    std::unique_ptr<Database> target_;
+};
+
+TEST_P(TableCopy, CopiesTheChosenRows) {
+    const FieldDef& cena = *central().field(QStringLiteral("Cena"));
+    TableCopyOptions chosen;
+    chosen.where = SqlDialect::quote(cena.name) + QStringLiteral(" > ?");
+    chosen.params = {db().dialect().toStorage(cena, QStringLiteral("2.5"))};
+    const CopyReport report = copy(chosen);
+
+    EXPECT_EQ(report.rows, 3);
+    EXPECT_EQ(misfitFields(report.unmatched), "DatPocPrij");
+    EXPECT_TRUE(report.skipped.isEmpty());
+    EXPECT_EQ(copied(), "M3|3.0003|2026-01-03T07:15:00.000\n"
+                        "M4|4.0004|2026-01-04T07:15:00.000\n"
+                        "M5|5.0005|2026-01-05T07:15:00.000\n"
+                        "STARY|null|null");
+
+    TableCopyOptions everything;
+    everything.emptyTargetFirst = true;
+    EXPECT_EQ(copy(everything).rows, 5);
+    EXPECT_EQ(copied(), "M1|1.0001|2026-01-01T07:15:00.000\n"
+                        "M2|2.0002|2026-01-02T07:15:00.000\n"
+                        "M3|3.0003|2026-01-03T07:15:00.000\n"
+                        "M4|4.0004|2026-01-04T07:15:00.000\n"
+                        "M5|5.0005|2026-01-05T07:15:00.000");
+}
+
+TEST_P(TableCopy, FailedCopyWritesNothing) {
+    TableCopyOptions failing;
+    failing.emptyTargetFirst = true;
+    failing.progress = [](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 5);
+        if (done == 3)
+            throw Error(ErrorCode::General, QStringLiteral("stopped"));
+    };
+    EXPECT_THROW(copy(failing), Error);
+    EXPECT_EQ(copied(), "STARY|null|null");
+    EXPECT_FALSE(target_->inTransaction());
+}
+
+VTX_INSTANTIATE_FOR_ENGINES(Copy);
+VTX_INSTANTIATE_FOR_ENGINES(TableCopy);
+
+} // namespace
