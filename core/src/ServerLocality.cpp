@@ -68,15 +68,6 @@ QString ServerNameFromWindow(const QStringList& socketFolders) {
     return IsServerWindowPresent(socketFolders) ? QSysInfo::machineHostName() : QString();
 }
 
-QString ServerNameFromCaption(const QString& caption) {
-    const qsizetype bracket = caption.indexOf(QLatin1Char('['));
-    const qsizetype slash = caption.lastIndexOf(QLatin1Char('/'));
-    if (bracket < 0 || slash < 0)
-        return {};
-    const qsizetype length = slash - bracket - 2;
-    return length > 0 ? caption.mid(bracket + 1, length) : QString();
-}
-
 bool IsLocalAddress(const QString& text) {
     const QString host = hostOfServerName(text).trimmed();
     for (const char* loopback : {"127.0.0.1", "localhost", "::1"})

@@ -10,26 +10,6 @@ using namespace vtx::core;
 
 namespace {
 
-TEST(ServerNameFromCaption, TextBetweenBracketAndLastSlashLessOneCharacter) {
-    const struct {
-        QString caption;
-        QString name;
-    } cases[] = {
-        {"NexusDB Server [NexusDB / 2.07]", "NexusDB"},
-        {"Server [SRV1@host / 4.5]", "SRV1@host"},
-        {"Server [A/B / 1]", "A/B"},
-        {"Server [NX1/ 1]", "NX"},
-        {"Server [X /]", "X"},
-        {"Server [ /1]", ""},
-        {"a/b [name]", ""},
-        {"Server NexusDB / 2.07", ""},
-        {"Server [NexusDB 2.07]", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ServerNameFromCaption(c.caption), c.name) << c.caption.toStdString();
-}
-
 TEST(LocalServer, FoundByASocketThatAccepts) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

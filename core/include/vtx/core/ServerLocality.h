@@ -27,10 +27,6 @@ bool IsServerWindowPresent(const QStringList& socketFolders = localServerSocketF
 // without "@" is a host), or empty when no server runs here.
 QString ServerNameFromWindow(const QStringList& socketFolders = localServerSocketFolders());
 
-// The server name in a server window caption "title [name / version]": the text after the first "[" up to
-// the last "/", less the one character before that "/"; empty without "[" or "/".
-QString ServerNameFromCaption(const QString& caption);
-
 // The host of a server name (trimmed) is this computer: "127.0.0.1", "localhost", "::1" or, ignoring case,
 // one of this computer's addresses.
 bool IsLocalAddress(const QString& text);
