@@ -1,6 +1,8 @@
 #include "vtx/fieldclient/DatabaseConnections.h"
 
+#include "vtx/core/ClientNames.h"
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/core/MessagingClient.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/RegistryKey.h"
@@ -33,6 +35,8 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
     std::unique_ptr<db::Database>& slot = isLocal ? local_ : central_;
     int& tag = isLocal ? localTag_ : centralTag_;
     const NastaveniSpojeni& set = isLocal ? LokalniSpojeni : ServerSpojeni;
+    if (!isLocal)
+        messaging_.reset(); // registered on the connection that is closing
     slot.reset();
     tag = -1;
     slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
@@ -118,6 +122,21 @@ bool DatabaseConnections::ObnovitServerDB() {
         open(Stack::Central, db::Database::MissingFile::Refuse);
         return true;
     } catch (const Error&) {
+        return false;
+    }
+}
+
+bool DatabaseConnections::PrihlasitKlientaZprav(int kodUIS, const QString& aliasName2) {
+    messaging_.reset();
+    if (!ObnovitServerDB())
+        return false;
+    try {
+        core::WaitCursor wait;
+        messaging_ = std::make_unique<core::MessagingClient>(*central_);
+        messaging_->SendClientInfo(core::fieldClientName(kodUIS, aliasName2), true);
+        return true;
+    } catch (const Error&) {
+        messaging_.reset();
         return false;
     }
 }

@@ -50,6 +50,13 @@ bool TfrmMain::FormCreate() {
     return true;
 }
 
+bool TfrmMain::PingServer() {
+    IdIcmpClient1.setFallbackPort(static_cast<quint16>(connections_.ServerSpojeni.Port));
+    const bool answered = serverPing_.PingServer(Instalace.code(), connections_.ServerSpojeni.ServerName);
+    Memo_ping->setPlainText(serverPing_.Memo_ping().join(QLatin1Char('\n')));
+    return answered;
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_)

@@ -1,3 +1,4 @@
+#include "vtx/core/MessagingClient.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScratchDatabase.h"
@@ -103,6 +104,25 @@ TEST_F(Connections, ServerName2GivesItsHostPart) {
         EXPECT_EQ(connections.NacistServerName2(), QString::fromUtf8(c.host));
         EXPECT_EQ(connections.ServerSpojeni.ServerName, QString::fromUtf8(c.stored));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Connections, RegistersTheTerminalWithTheMessagingClient) {
+    ASSERT_TRUE(connections.OtevritLokalniDB());
+    ASSERT_TRUE(connections.PrihlasitKlientaZprav(12, QStringLiteral("Vortanex")));
+    core::RegisteredClientList clients;
+    connections.RemoteMessagingPlugin2()->GetRegisteredClients(clients);
+    ASSERT_EQ(clients.size(), 1);
+    EXPECT_EQ(clients[0].name, QStringLiteral("12/Vortanex[KivoVTX]"));
+    EXPECT_TRUE(clients[0].flag);
+
+    store(QStringLiteral("AliasName2"), QStringLiteral("Missing"));
+    connections.PripojitServerDB(false);
+    EXPECT_FALSE(connections.PrihlasitKlientaZprav(12, QStringLiteral("Missing"))) << "no message, just false";
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 } // namespace

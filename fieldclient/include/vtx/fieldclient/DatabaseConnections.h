@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+namespace vtx::core {
+class MessagingClient;
+}
+
 namespace vtx::fieldclient {
 
 // The two databases of the terminal: the local working copy (NxDbMain) and the central database (NxDbMain2),
@@ -42,6 +46,10 @@ public:
     QString NacistServerName2();
     // Re-opens the central database with the set in use; false (no message) when it cannot.
     bool ObnovitServerDB();
+    // Re-opens the central database and registers this terminal as "KodUIS/AliasName2[KivoVTX]";
+    // false (no message) when either fails.
+    bool PrihlasitKlientaZprav(int kodUIS, const QString& aliasName2);
+    core::MessagingClient* RemoteMessagingPlugin2() const { return messaging_.get(); }
 
     // True while the local database answers.
     bool lokalniSpojeniZije() const;
@@ -58,6 +66,7 @@ private:
     DetectionChooser& chooser_;
     std::unique_ptr<db::Database> local_;
     std::unique_ptr<db::Database> central_;
+    std::unique_ptr<core::MessagingClient> messaging_;
     int localTag_ = -1;
     int centralTag_ = -1;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vtx/core/IcmpClient.h"
+#include "vtx/core/ServerPing.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
+#include "vtx/fieldclient/Instalace.h"
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/fieldclient/StartupOptions.h"
 
@@ -23,12 +26,17 @@ public:
     bool FormCreate();
     bool terminated() const { return terminated_; }
 
+    // The central server's host answers an echo (before a synchronisation); the reply goes to Memo_ping.
+    bool PingServer();
+
     DatabaseConnections& connections() { return connections_; }
     LinkRecovery& recovery() { return recovery_; }
 
     QWidget* Panel;                // the menu of work screens
     QTimer* TimerKontrolaSpojeni;  // 15 s check of the local link, on from the first show
     QPlainTextEdit* Memo_ping;     // the last ping reply
+    core::IcmpClient IdIcmpClient1;
+    TInstalace Instalace;
 
     void hideScreen(const QString& tabName) override;
     void showMenuPanel() override;
@@ -41,6 +49,7 @@ private:
     StartupOptions options_;
     DatabaseConnections connections_;
     LinkRecovery recovery_;
+    core::ServerPing serverPing_{IdIcmpClient1};
     bool terminated_ = false;
     bool shown_ = false;
 };

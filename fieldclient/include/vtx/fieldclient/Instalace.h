@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace vtx::fieldclient {
+
+// The customer installation the terminal serves, read from Param.
+struct TInstalace {
+    QString AdrKod;            // six-digit installation code
+    bool JeFiltrPrac = false;  // worker lists limited by the user's worker rights
+    bool JenInventura = false; // inventory-only installation (200027)
+
+    int code() const { return AdrKod.trimmed().toInt(); }
+};
+
+} // namespace vtx::fieldclient
