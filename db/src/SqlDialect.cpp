@@ -59,6 +59,21 @@ QString defaultLiteral(const FieldDef& field, const QString& value, const QStrin
     throw Error(ErrorCode::Catalogue, QStringLiteral("default \"%1\" does not fit field %2").arg(value, field.name));
 }
 
+// Dates and times travel as fixed-format text on both engines, never through the machine's locale or zone;
+// every other value goes as it is.
+QVariant temporalAsText(const FieldDef& f, const QVariant& v) {
+    switch (f.type) {
+    case FieldType::DateTime:
+        return v.toDateTime().toString(kDateTimeFormat);
+    case FieldType::Date:
+        return v.toDate().toString(kDateFormat);
+    case FieldType::Time:
+        return v.toTime().toString(kTimeFormat);
+    default:
+        return v;
+    }
+}
+
 class SqliteDialect final : public SqlDialect {
 public:
     Engine engine() const override { return Engine::Sqlite; }
@@ -138,14 +153,8 @@ public:
             return v.toBool() ? 1 : 0;
         case FieldType::Currency:
             return qlonglong(v.value<Currency>().scaled());
-        case FieldType::DateTime:
-            return v.toDateTime().toString(kDateTimeFormat);
-        case FieldType::Date:
-            return v.toDate().toString(kDateFormat);
-        case FieldType::Time:
-            return v.toTime().toString(kTimeFormat);
         default:
-            return v;
+            return temporalAsText(f, v);
         }
     }
     QVariant fromStorage(const FieldDef& f, const QVariant& stored) const override {
@@ -259,18 +268,9 @@ public:
         const QVariant v = normalizeValue(f, value);
         if (v.isNull())
             return v;
-        switch (f.type) {
-        case FieldType::Currency:
+        if (f.type == FieldType::Currency)
             return v.value<Currency>().toString();
-        case FieldType::DateTime:
-            return v.toDateTime().toString(kDateTimeFormat);
-        case FieldType::Date:
-            return v.toDate().toString(kDateFormat);
-        case FieldType::Time:
-            return v.toTime().toString(kTimeFormat);
-        default:
-            return v;
-        }
+        return temporalAsText(f, v);
     }
     QVariant fromStorage(const FieldDef& f, const QVariant& stored) const override {
         if (stored.isNull())

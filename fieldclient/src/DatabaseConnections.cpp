@@ -105,26 +105,20 @@ bool DatabaseConnections::OtevritServerDB() {
     return false;
 }
 
-bool DatabaseConnections::ObnovitLokalniDB() {
+bool DatabaseConnections::reopen(Stack stack) {
     core::WaitCursor wait;
     try {
-        // A working copy that vanished while running is a lost link, not a fresh start.
-        open(Stack::Local, db::Database::MissingFile::Refuse);
+        // A database that vanished while running is a lost link, not a fresh start.
+        open(stack, db::Database::MissingFile::Refuse);
         return true;
     } catch (const Error&) {
         return false;
     }
 }
 
-bool DatabaseConnections::ObnovitServerDB() {
-    core::WaitCursor wait;
-    try {
-        open(Stack::Central, db::Database::MissingFile::Refuse);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
+bool DatabaseConnections::ObnovitLokalniDB() { return reopen(Stack::Local); }
+
+bool DatabaseConnections::ObnovitServerDB() { return reopen(Stack::Central); }
 
 bool DatabaseConnections::PrihlasitKlientaZprav(int kodUIS, const QString& aliasName2) {
     messaging_.reset();

@@ -5,6 +5,7 @@
 #include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/TableRows.h"
 
 using namespace vtx;
 using namespace vtx::db;
@@ -21,27 +22,9 @@ FieldDef field(const char* name, FieldType type, int size = 0, const char* defau
     return f;
 }
 
-// Rows of the table as text, one line per row ordered by the first field; null shown as "null".
 std::string contents(const Database& db, const TableDef& t, const QStringList& fields,
                      const QString& table = {}) {
-    QStringList columns;
-    for (const QString& f : fields)
-        columns << SqlDialect::quote(f);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-            .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table.isEmpty() ? t.name : table)));
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < fields.size(); ++i) {
-            const QVariant v = db.dialect().fromStorage(*t.field(fields[i]), q.value(i));
-            cells << (v.isNull()                                ? QStringLiteral("null")
-                      : v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toString()
-                                                                : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out.join(QLatin1Char('\n')).toStdString();
+    return test::rowsText(test::tableRows(db, t, fields, table));
 }
 
 std::string misfitFields(const QList<CopyMisfit>& misfits) {

@@ -4,6 +4,7 @@
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/TableRows.h"
 
 #include <QRandomGenerator>
 
@@ -18,17 +19,6 @@ std::string lines(QStringList list) {
     return list.join(QLatin1Char('\n')).toStdString();
 }
 
-std::string text(const QList<QVariantList>& rows) {
-    QStringList out;
-    for (const QVariantList& row : rows) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isNull() ? QStringLiteral("null") : v.toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out.join(QLatin1Char('\n')).toStdString();
-}
-
 FieldDef newField(const char* name, FieldType type, int size = 0) {
     FieldDef f;
     f.name = QLatin1String(name);
@@ -39,24 +29,6 @@ FieldDef newField(const char* name, FieldType type, int size = 0) {
 
 FieldDef& fieldOf(TableDef& t, const char* name) {
     return t.fields[t.fieldIndex(QLatin1String(name))];
-}
-
-QList<QVariantList> rows(const Database& db, const TableDef& t, const QStringList& fields,
-                         const QString& table = {}) {
-    QStringList columns;
-    for (const QString& f : fields)
-        columns << SqlDialect::quote(f);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-            .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table.isEmpty() ? t.name : table)));
-    QList<QVariantList> out;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < fields.size(); ++i)
-            row << db.dialect().fromStorage(*t.field(fields[i]), q.value(i));
-        out << row;
-    }
-    return out;
 }
 
 // Bytes that no engine can compress.
@@ -206,8 +178,8 @@ TEST_P(Structure, RebuildKeepsRowsAndNumbering) {
 
     const QStringList fields = {QStringLiteral("PorInv"), QStringLiteral("KdoInv"), QStringLiteral("KdoKon"),
                                 QStringLiteral("DatumKonce"), QStringLiteral("Nazev")};
-    EXPECT_EQ(text(rows(db(), current, fields)),
-              text({
+    EXPECT_EQ(test::rowsText(test::tableRows(db(), current, fields)),
+              test::rowsText({
                   {1, QStringLiteral("novak"), QStringLiteral("Kontroloval 1 Kontroloval 1 Ko"),
                    QDateTime(QDate(2026, 2, 1), QTime(0, 0)), QVariant()},
                   {2, QStringLiteral("novak"), QStringLiteral("Kontroloval 2 Kontroloval 2 Ko"), QVariant(),
@@ -220,7 +192,7 @@ TEST_P(Structure, RebuildKeepsRowsAndNumbering) {
     insert.insert({QVariant(), QDateTime(QDate(2026, 3, 1), QTime()), QStringLiteral("a")});
     insert.insert({10, QDateTime(QDate(2026, 3, 1), QTime()), QStringLiteral("b")});
     insert.insert({QVariant(), QDateTime(QDate(2026, 3, 1), QTime()), QStringLiteral("c")});
-    EXPECT_EQ(text(rows(db(), current, {QStringLiteral("PorInv")})), "1\n2\n4\n10\n11");
+    EXPECT_EQ(test::rowsText(test::tableRows(db(), current, {QStringLiteral("PorInv")})), "1\n2\n4\n10\n11");
 }
 
 TEST_P(Structure, RebuildReplacesALeftoverOfAnInterruptedRun) {
@@ -275,7 +247,7 @@ TEST_P(Structure, FailedRebuildLeavesTheOldTable) {
         }
         EXPECT_FALSE(db().tableExists(QStringLiteral("m_InvHl_new"))) << f.what;
         EXPECT_EQ(lines(compareStructure(db(), f.old)), "") << f.what;
-        EXPECT_EQ(rows(db(), f.old, {QStringLiteral("PorInv")}).size(), f.insideCallersTransaction ? 4 : 3)
+        EXPECT_EQ(test::tableRows(db(), f.old, {QStringLiteral("PorInv")}).size(), f.insideCallersTransaction ? 4 : 3)
             << f.what;
         db().exec(QStringLiteral("DROP TABLE \"m_InvHl\"")).finish();
     }
@@ -296,9 +268,9 @@ TEST_P(Structure, RebuildComposesOldWorkOrderNumbersOfWorkRecords) {
                       {QStringLiteral("CisPracPri"), QStringLiteral("P-1")}});
         rebuildTable(db(), *t);
     }
-    EXPECT_EQ(rows(db(), central, {QStringLiteral("CisPracPri")}),
+    EXPECT_EQ(test::tableRows(db(), central, {QStringLiteral("CisPracPri")}),
               QList<QVariantList>{{QStringLiteral("LIS-01/Mazání/7")}});
-    EXPECT_EQ(rows(db(), local, {QStringLiteral("CisPracPri")}),
+    EXPECT_EQ(test::tableRows(db(), local, {QStringLiteral("CisPracPri")}),
               QList<QVariantList>{{QStringLiteral("P-1")}});
 }
 
@@ -330,7 +302,7 @@ TEST_P(Structure, PackRunsOutsideTransactionsAndKeepsRows) {
     packDatabase(db());
 
     EXPECT_LT(bytes(), before / 10);
-    EXPECT_EQ(text(rows(db(), t, {QStringLiteral("EvidCisloStroje")})), "7");
+    EXPECT_EQ(test::rowsText(test::tableRows(db(), t, {QStringLiteral("EvidCisloStroje")})), "7");
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(Structure);

@@ -61,6 +61,7 @@ private:
     enum class Stack { Local, Central };
     bool connect(Stack stack, bool offerDetection);
     void open(Stack stack, db::Database::MissingFile missing);
+    bool reopen(Stack stack);
 
     Options options_;
     DetectionChooser& chooser_;
