@@ -51,6 +51,11 @@ bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {
 
 } // namespace
 
+QString localSocketFolder() {
+    const QString env = qEnvironmentVariable("PGHOST");
+    return env.startsWith(QLatin1Char('/')) ? env : QStringLiteral("/var/run/postgresql");
+}
+
 bool ConnectionSettings::isEmbedded() const {
     const QString name = serverName.trimmed();
     return name.isEmpty() || name.compare(QLatin1String("local server"), Qt::CaseInsensitive) == 0;
@@ -134,10 +139,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Cred
     const QString name = s.serverName.trimmed();
     const qsizetype at = name.indexOf(QLatin1Char('@'));
     QString host = at >= 0 ? name.mid(at + 1) : name;
-    if (s.protocol == 1) {
-        const QString env = qEnvironmentVariable("PGHOST");
-        host = env.startsWith(QLatin1Char('/')) ? env : QStringLiteral("/var/run/postgresql");
-    }
+    if (s.protocol == 1)
+        host = localSocketFolder();
     return openPostgres(host, s.port, s.alias.trimmed(), credentials);
 }
 

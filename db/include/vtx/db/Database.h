@@ -30,6 +30,10 @@ struct Credentials {
     QString password; // empty: libpq's own sources (PGPASSFILE, service file)
 };
 
+// Folder of the local PostgreSQL socket that protocol 1 ("named pipe") reaches: PGHOST when it names a
+// folder, else the Debian default.
+QString localSocketFolder();
+
 class PhysicalConnection;
 
 // One logical database of a program: its connection, dialect and transaction.
