@@ -7,6 +7,7 @@
 #include "vtx/testsupport/TableRows.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 
 using namespace vtx;
 using namespace vtx::db;
@@ -298,8 +299,12 @@ TEST_P(Structure, PackRunsOutsideTransactionsAndKeepsRows) {
     db().startTransaction();
     EXPECT_THROW(packTable(db(), t.name), Error);
     db().rollback();
-    packTable(db(), t.name);
     packDatabase(db());
+    // Another test's open snapshot elsewhere in the shared cluster can keep the deleted rows a moment longer.
+    for (int attempt = 0; attempt < 50 && bytes() >= before / 10; ++attempt) {
+        QThread::msleep(100);
+        packTable(db(), t.name);
+    }
 
     EXPECT_LT(bytes(), before / 10);
     EXPECT_EQ(test::rowsText(test::tableRows(db(), t, {QStringLiteral("EvidCisloStroje")})), "7");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtx/core/DatabaseDetector.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,5 +38,8 @@ bool IsLocalAddress(const QString& text);
 // name (the host name's first label, at most 15 characters), ignoring case. Protocol 2: always. Any other
 // protocol: never.
 bool IsServerLocal(int protocol, const QString& serverName, const QString& localSetServerName);
+
+// The functions above as the detection dialog asks for them.
+LocalServerProbe systemLocalServerProbe();
 
 } // namespace vtx::core
