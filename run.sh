@@ -11,3 +11,4 @@ cmake --build --preset default
 vtxdb=build/tools/vtxdb/vtxdb
 "$vtxdb" init Vortanex --demo --if-missing
 "$vtxdb" summary Vortanex
+exec build/fieldclient/program/KivoVTX "$@"
