@@ -2,15 +2,11 @@
 
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
+#include "vtx/translations/MessageTable.h"
 
 namespace vtx::fieldclient {
 
 const QString LinkRecovery::kLostComLocalDB = QStringLiteral("LostComLocalDB");
-
-namespace {
-const QString IDS_13 = QStringLiteral("Nepodařilo se obnovit spojení na lokální DB KivoVTX!");
-const QString IDS_14 = QStringLiteral("Nyní dojde k dalšímu pokusu o obnovení spojení.");
-} // namespace
 
 LinkRecovery::LinkRecovery(DatabaseConnections& connections, ScreenHost& host)
     : connections_(connections), host_(host) {}
@@ -33,7 +29,9 @@ void LinkRecovery::recover() {
             host_.reopenScreen(AktualniZalozka);
             return;
         }
-        core::showWarning(QStringLiteral("KivoVTX"), IDS_13 + QLatin1Char('\n') + IDS_14);
+        const QString form = QStringLiteral("TfrmMain");
+        core::showWarning(QStringLiteral("KivoVTX"),
+                          translations::IDS(form, 13) + QLatin1Char('\n') + translations::IDS(form, 14));
         ObnovaSpojeni = false;
         if (connections_.lokalniSpojeniZije())
             return;

@@ -1,0 +1,34 @@
+#include "vtx/platform/Error.h"
+#include "vtx/translations/MessageTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace vtx;
+using namespace vtx::translations;
+
+TEST(MessageTable, ActiveLanguageWithCzechFallback) {
+    const MessageTable table = MessageTable::parse(
+        QStringLiteral("# comment\nIDS_1\tAno\tYes\tDa\nIDS_2\tJen česky\nIDS_3\tŘádek\\n\\rdruhý\t\t\n"),
+        QStringLiteral("t"));
+    LanguageDispatcher& languages = LanguageDispatcher::instance();
+    languages.setActiveLanguage(English);
+    EXPECT_EQ(table.text(1), QStringLiteral("Yes"));
+    EXPECT_EQ(table.text(2), QStringLiteral("Jen česky"));
+    EXPECT_EQ(table.text(3), QStringLiteral("Řádek\n\rdruhý")) << "an empty English text falls back";
+    EXPECT_EQ(table.text(1, Romanian), QStringLiteral("Da"));
+    EXPECT_EQ(table.text(99), QStringLiteral("IDS_99"));
+    languages.setActiveLanguage(7);
+    EXPECT_EQ(languages.activeLanguage(), Czech);
+    EXPECT_EQ(table.text(1), QStringLiteral("Ano"));
+}
+
+TEST(MessageTable, BadLinesAndMissingTablesAreNamed) {
+    try {
+        MessageTable::parse(QStringLiteral("IDS_1\tA\nIDS_x\tB\n"), QStringLiteral("f.msg"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("f.msg, line 2:"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(MessageTable::of(QStringLiteral("NoSuchForm")), Error);
+    EXPECT_TRUE(MessageTable::of(QStringLiteral("TfrmMain")).contains(13));
+}
