@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vtx/fieldclient/Instalace.h"
+
+#include <QString>
+
+namespace vtx::fieldclient {
+
+// The menu options of the settings page.
+struct MenuOptions {
+    bool ParamMenuHlas = true;
+    bool ParamMenuPrace = true;
+    bool ParamMenuDiag = true;
+    bool ParamMenuPoh = true;
+    bool ParamMenuSklad = false;
+    bool ParamMenuStroje = true;
+};
+
+// What the main menu shows after the first show, from the options and the installation code.
+struct MenuLayout {
+    bool GroupHlas = false;
+    bool GroupPrace = false;
+    bool GroupDiag = false;
+    bool GroupPoh = false;
+    bool GroupSklad = false;
+    bool btnStroje = false;
+    bool GroupInventura = false;
+    bool machineTree = false;      // inventory-only: the machine tree instead of the list
+    bool pendingFromVtx = false;   // 200010, 150884, 150814: captions IDS_757-759 and btnPrevzitHlas
+    bool hideRepairTypes = false;  // 150884: repair types 4 to 6 hidden
+};
+
+MenuLayout menuLayout(const MenuOptions& options, const TInstalace& instalace);
+
+// Installation codes with switches of their own.
+inline constexpr int kInventuraOnly = 200027;
+bool hasPendingReportsFromVtx(const TInstalace& instalace);
+
+} // namespace vtx::fieldclient
