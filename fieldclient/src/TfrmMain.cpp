@@ -2,7 +2,15 @@
 
 #include "vtx/platform/DataFolders.h"
 
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/translations/MessageTable.h"
+
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,22 +20,40 @@ namespace vtx::fieldclient {
 TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWidget* parent)
     : QMainWindow(parent), options_(options),
       connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()}, chooser),
-      recovery_(connections_, *this) {
+      recovery_(connections_, *this), errorHandler_(recovery_, [] { return false; }) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("KivoVTX"));
+    setWindowTitle(NazevProgramu());
     resize(1280, 800);
 
     auto* central = new QWidget(this);
-    Panel = new QWidget(central);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Memo_ping = new QPlainTextEdit(central);
+    Status = new QLineEdit(central);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setReadOnly(true);
+    Status->setFrame(false);
+    Status->setAlignment(Qt::AlignRight);
+    Panel = new MainMenuPanel(central);
+    Panel->hide(); // shown at the end of the first show
+    PanelNeaktivni = new QWidget(central);
+    PanelNeaktivni->setObjectName(QStringLiteral("PanelNeaktivni"));
+    PanelNeaktivni->hide();
+    PageControl1 = new MainPages(central);
+    WaitIcon = new QLabel(QStringLiteral("⌛"), central);
+    WaitIcon->setObjectName(QStringLiteral("WaitIcon"));
+    WaitIcon->hide();
+    Memo_ping = new QPlainTextEdit(PageControl1->sheet(QStringLiteral("TabSynchronizace")));
     Memo_ping->setObjectName(QStringLiteral("Memo_ping"));
     Memo_ping->setReadOnly(true);
-    Memo_ping->hide();
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(Panel);
+    body->addWidget(PanelNeaktivni);
+    body->addWidget(PageControl1, 1);
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(Panel);
-    layout->addWidget(Memo_ping);
+    layout->addWidget(Status);
+    layout->addLayout(body, 1);
     setCentralWidget(central);
+
+    connect(Panel->btnKonec, &QPushButton::clicked, this, &QWidget::close);
 
     TimerKontrolaSpojeni = new QTimer(this);
     TimerKontrolaSpojeni->setObjectName(QStringLiteral("TimerKontrolaSpojeni"));
@@ -65,15 +91,50 @@ void TfrmMain::showEvent(QShowEvent* event) {
     TimerKontrolaSpojeni->start();
 }
 
-void TfrmMain::hideScreen(const QString&) {
-    // No work screen can be open yet; the screens hide themselves here once they exist.
+void TfrmMain::SkrytZalozky() {
+    PageControl1->hideAll();
+    WaitIcon->hide();
+}
+
+bool TfrmMain::FormCloseQuery() {
+    static const char* const entrySheets[] = {"TabNoveHlas",  "TabZapisPrace", "TabZapisDiag", "TabZapisPoh",
+                                              "TabInventura", "tabPrevodka",   "tabVydejka",   "TabInvPoriz"};
+    const QString form = QStringLiteral("TfrmMain");
+    for (const char* name : entrySheets) {
+        if (PageControl1->isSheetVisible(QLatin1String(name))) {
+            core::showWarning(NazevProgramu(), translations::IDS(form, 443));
+            return false;
+        }
+    }
+    return core::ask(NazevProgramu(), translations::IDS(form, 445), core::MessageButton::Yes | core::MessageButton::No) ==
+           core::MessageButton::Yes;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::hideScreen(const QString& tabName) {
+    if (QWidget* sheet = PageControl1->sheet(tabName))
+        PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
 }
 
 void TfrmMain::showMenuPanel() {
     Panel->setEnabled(true);
     Panel->show();
+    PanelNeaktivni->hide();
 }
 
-void TfrmMain::reopenScreen(const QString&) {}
+void TfrmMain::registerScreen(const QString& tabName, std::function<void()> reopen) {
+    reopeners_.insert(tabName, std::move(reopen));
+}
+
+void TfrmMain::reopenScreen(const QString& tabName) {
+    if (const auto it = reopeners_.constFind(tabName); it != reopeners_.constEnd())
+        (*it)();
+}
 
 } // namespace vtx::fieldclient

@@ -1,4 +1,5 @@
 #include "vtx/fieldclient/DetectionDialogChooser.h"
+#include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
@@ -12,7 +13,6 @@
 #include "vtx/platform/KeyboardState.h"
 #include "vtx/platform/SingleInstance.h"
 
-#include <QApplication>
 
 #include <memory>
 
@@ -38,7 +38,7 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    KivoApplication app(argc, argv);
     const StartupOptions options = StartupOptions::parse(app.arguments().mid(1));
     DetectionDialogChooser chooser(dataFolder(), sessionCredentials(kKlicKivoVTX));
     if (options.selectLocalDatabase || isF10Held())
@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
         DMsklad = std::make_unique<TDMsklad>();
         DMLookUp = std::make_unique<TDMLookUp>();
         frmMain = std::make_unique<TfrmMain>(options, chooser);
+        app.setErrorHandler([&frmMain](const std::exception& e) { frmMain->AplikaceChybaNx(e); });
         if (!frmMain->FormCreate())
             return 0;
         frmVypis = std::make_unique<TfrmVypis>();

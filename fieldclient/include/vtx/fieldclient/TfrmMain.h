@@ -2,13 +2,20 @@
 
 #include "vtx/core/IcmpClient.h"
 #include "vtx/core/ServerPing.h"
+#include "vtx/fieldclient/ApplicationErrorHandler.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/Instalace.h"
 #include "vtx/fieldclient/LinkRecovery.h"
+#include "vtx/fieldclient/MainMenuPanel.h"
+#include "vtx/fieldclient/MainPages.h"
 #include "vtx/fieldclient/StartupOptions.h"
 
+#include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+
+class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
@@ -32,11 +39,28 @@ public:
     DatabaseConnections& connections() { return connections_; }
     LinkRecovery& recovery() { return recovery_; }
 
-    QWidget* Panel;                // the menu of work screens
+    // Every screen-opening handler calls this first: all sheets hidden, the wait icon too.
+    void SkrytZalozky();
+    // The program tag used in messaging client names.
+    static QString NazevProgramu() { return QStringLiteral("KivoVTX"); }
+    // The application's handler of errors that no screen caught.
+    void AplikaceChybaNx(const std::exception& e) { errorHandler_.AplikaceChybaNx(e); }
+    // May the form close: refused while an entry sheet is open, otherwise asked.
+    bool FormCloseQuery();
+
+    MainMenuPanel* Panel;          // the menu of work screens
+    QWidget* PanelNeaktivni;       // shown by entry screens while the menu is disabled
+    MainPages* PageControl1;
+    QLineEdit* Status;
+    QWidget* WaitIcon;
     QTimer* TimerKontrolaSpojeni;  // 15 s check of the local link, on from the first show
     QPlainTextEdit* Memo_ping;     // the last ping reply
     core::IcmpClient IdIcmpClient1;
     TInstalace Instalace;
+
+    // A work screen tells how it is opened again after the local link came back (its menu button's click,
+    // or its open function for entry screens).
+    void registerScreen(const QString& tabName, std::function<void()> reopen);
 
     void hideScreen(const QString& tabName) override;
     void showMenuPanel() override;
@@ -44,12 +68,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     StartupOptions options_;
     DatabaseConnections connections_;
     LinkRecovery recovery_;
+    ApplicationErrorHandler errorHandler_;
     core::ServerPing serverPing_{IdIcmpClient1};
+    QHash<QString, std::function<void()>> reopeners_;
     bool terminated_ = false;
     bool shown_ = false;
 };

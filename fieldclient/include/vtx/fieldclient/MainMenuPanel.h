@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vtx/fieldclient/MainMenu.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QGroupBox;
+class QPushButton;
+
+namespace vtx::fieldclient {
+
+// The main menu `Panel`: groups of buttons that open the work screens. A button whose screen does not exist
+// in this build is not offered at all; a group with no button left is hidden.
+class MainMenuPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainMenuPanel(QWidget* parent = nullptr);
+
+    QGroupBox* GroupHlas;
+    QGroupBox* GroupPrace;
+    QGroupBox* GroupDiag;
+    QGroupBox* GroupPoh;
+    QGroupBox* GroupSklad;
+    QGroupBox* GroupInventura;
+    QPushButton* btnStroje;
+    QPushButton* btnSynchronizace;
+    QPushButton* btnParametry;
+    QPushButton* btnKonec;
+
+    // The button of that objectName (e.g. "btnNoveHlas"); nullptr when there is none.
+    QPushButton* button(const QString& name) const;
+    // Offers the button once its screen exists.
+    void setScreenAvailable(const QString& buttonName, bool available);
+    void apply(const MenuLayout& layout);
+
+private:
+    QGroupBox* group(const QString& name, const QString& title, const QList<std::pair<QString, QString>>& buttons);
+    QPushButton* single(const QString& name, const QString& text);
+    void refresh();
+
+    QHash<QString, QPushButton*> buttons_;
+    QHash<QString, bool> available_;
+    MenuLayout layout_;
+};
+
+} // namespace vtx::fieldclient

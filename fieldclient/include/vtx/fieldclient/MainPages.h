@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTabWidget>
+
+namespace vtx::fieldclient {
+
+// `PageControl1`: one hidden tab sheet per work screen; the menu shows one sheet at a time.
+class MainPages : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit MainPages(QWidget* parent = nullptr);
+
+    // The sheet of that objectName ("TabNoveHlas"); nullptr when there is none.
+    QWidget* sheet(const QString& name) const;
+    void showSheet(const QString& name);
+    void hideAll();
+    bool isSheetVisible(const QString& name) const;
+};
+
+} // namespace vtx::fieldclient

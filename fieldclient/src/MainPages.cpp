@@ -1,0 +1,59 @@
+#include "vtx/fieldclient/MainPages.h"
+
+#include <QTabBar>
+
+namespace vtx::fieldclient {
+
+namespace {
+const std::pair<const char*, const char*> kSheets[] = {
+    {"TabSynchronizace", "Synchronizace"}, {"TabParametry", "Ostatní"},
+    {"TabNoveHlas", "Zápis hlášení"},      {"TabUlozeneHlas", "Uložené hlášení"},
+    {"TabNevyrizeneHlas", "Nevyřízená hlášení"}, {"TabZapisPrace", "Zápis práce"},
+    {"TabHotovaPrace", "Hotová práce"},    {"TabPrerusenaPrace", "Přerušená páce"},
+    {"TabPopisUdr", "Popis údržby"},       {"TabZapisDiag", "Zápis diagnostiky"},
+    {"TabUlozenaDG", "Uložená diagnostika"}, {"TabZapisPoh", "Zápis pohybu"},
+    {"TabUlozenePoh", "Uložené pohyby"},   {"TabStroje", "Stroje"},
+    {"TabPlan", "Plán"},                   {"TabMatCis", "Materiál"},
+    {"tabPrevodka", "Převodka"},           {"tabVydejka", "Výdejka"},
+    {"TabPrijemka", "Příjemka"},           {"tabUlozSklDok", "Skladové doklady"},
+    {"TabInventura", "Inventura"},         {"TabInventuraNeukoncena", "Inventura neukončená"},
+    {"TabInvPoriz", "Pořízení inventury"},
+};
+} // namespace
+
+MainPages::MainPages(QWidget* parent) : QTabWidget(parent) {
+    setObjectName(QStringLiteral("PageControl1"));
+    for (const auto& [name, caption] : kSheets) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QLatin1String(name));
+        addTab(page, QString::fromUtf8(caption));
+    }
+    hideAll();
+}
+
+QWidget* MainPages::sheet(const QString& name) const {
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->objectName() == name)
+            return widget(i);
+    return nullptr;
+}
+
+void MainPages::hideAll() {
+    for (int i = 0; i < count(); ++i)
+        setTabVisible(i, false);
+}
+
+void MainPages::showSheet(const QString& name) {
+    const int i = indexOf(sheet(name));
+    if (i < 0)
+        return;
+    setTabVisible(i, true);
+    setCurrentIndex(i);
+}
+
+bool MainPages::isSheetVisible(const QString& name) const {
+    const int i = indexOf(sheet(name));
+    return i >= 0 && isTabVisible(i);
+}
+
+} // namespace vtx::fieldclient

@@ -1,0 +1,71 @@
+#include "vtx/fieldclient/ApplicationErrorHandler.h"
+#include "vtx/fieldclient/DatabaseConnections.h"
+#include "vtx/fieldclient/LinkRecovery.h"
+#include "vtx/platform/Error.h"
+#include "vtx/testsupport/ScriptedMessageBoxes.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace vtx;
+using namespace vtx::fieldclient;
+
+namespace {
+
+class NoDialog final : public DetectionChooser {
+public:
+    void detect(Variant, const NastaveniSpojeni&) override {}
+    std::optional<NastaveniSpojeni> choose() override { return std::nullopt; }
+};
+
+class CountingHost final : public ScreenHost {
+public:
+    int reopened = 0;
+    void hideScreen(const QString&) override {}
+    void showMenuPanel() override {}
+    void reopenScreen(const QString&) override { ++reopened; }
+};
+
+class ErrorHandler : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(connections.OtevritLokalniDB()); }
+    QTemporaryDir data;
+    NoDialog chooser;
+    test::ScriptedMessageBoxes boxes;
+    DatabaseConnections connections{{QStringLiteral("\\Software\\Qorv\\KivoVTXTest") +
+                                         QUuid::createUuid().toString(QUuid::Id128).left(8),
+                                     {}, {}, data.path()},
+                                    chooser};
+    CountingHost host;
+    LinkRecovery recovery{connections, host};
+    bool testMode = false;
+    ApplicationErrorHandler handler{recovery, [this] { return testMode; }};
+};
+
+TEST_F(ErrorHandler, BranchesInOrder) {
+    handler.AplikaceChybaNx(std::runtime_error("Pole je povinné"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Error);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("KivoVTX"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Pole je povinné"));
+
+    handler.AplikaceChybaNx(std::runtime_error("LostComLocalDB"));
+    EXPECT_EQ(host.reopened, 1) << "a lost local link goes to the recovery, without a box";
+    EXPECT_EQ(boxes.shown().size(), 1);
+
+    recovery.ObnovaSpojeni = true;
+    handler.AplikaceChybaNx(Error(ErrorCode::Sql, QStringLiteral("during the recovery")));
+    EXPECT_EQ(boxes.shown().size(), 1) << "swallowed while a recovery runs";
+}
+
+TEST_F(ErrorHandler, TestModeShowsEveryErrorFirst) {
+    testMode = true;
+    handler.AplikaceChybaNx(std::runtime_error("boom"));
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Test mód:\n\rboom"));
+    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Warning);
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("boom"));
+}
+
+} // namespace
