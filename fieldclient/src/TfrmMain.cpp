@@ -3,6 +3,9 @@
 #include "vtx/platform/DataFolders.h"
 
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/fieldclient/ClockCheck.h"
+#include "vtx/platform/Clock.h"
+#include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QCloseEvent>
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,7 +92,40 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
+    FormShow();
+}
+
+void TfrmMain::FormShow() {
+    // The central server's clock; any failure (e.g. no central connection) is no reason to warn.
+    if (db::Database* central = connections_.NxDbMain2()) {
+        try {
+            if (const auto warning = clockWarning(Clock::system().now(), serverTime(*central),
+                                                  translations::LanguageDispatcher::instance().activeLanguage()))
+                core::showWarning(QStringLiteral("VORTANEX"), *warning);
+        } catch (const Error&) {
+        }
+    }
+    readInstalaceFromLocalParam();
     TimerKontrolaSpojeni->start();
+    Panel->apply(menuLayout(menuOptions, Instalace));
+    splash_.reset();
+    Panel->show();
+}
+
+void TfrmMain::readInstalaceFromLocalParam() {
+    db::Database* local = connections_.NxDbMain();
+    try {
+        if (!local)
+            throw Error(ErrorCode::InvalidState, QStringLiteral("no working copy"));
+        QSqlQuery q = local->exec(QStringLiteral("SELECT \"AdrKod\", \"JeFiltrPrac\" FROM \"m_Param\""));
+        if (q.next() && !q.value(0).toString().isEmpty()) {
+            Instalace.AdrKod = q.value(0).toString();
+            Instalace.JeFiltrPrac = q.value(1).toBool();
+        }
+    } catch (const Error&) {
+        // A working copy without parameters keeps the installation read from the central database.
+    }
+    Instalace.JenInventura = Instalace.code() == kInventuraOnly;
 }
 
 void TfrmMain::SkrytZalozky() {

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         if (!frmMain)
             return 1;
     }
+    frmMain->setSplash(std::move(splash));
     frmMain->show();
-    splash.reset();
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,11 @@ public:
     // Connects the local database and, when no central server name is stored, the central one.
     // False when the program has to end.
     bool FormCreate();
+    // The first show: menu by options and installation code, clock check, timers; frees the splash.
+    void FormShow();
+    // The splash stays until the first show has done its work.
+    void setSplash(std::unique_ptr<QWidget> splash) { splash_ = std::move(splash); }
+    MenuOptions menuOptions; // from the settings page
     bool terminated() const { return terminated_; }
 
     // The central server's host answers an echo (before a synchronisation); the reply goes to Memo_ping.
@@ -76,7 +82,9 @@ private:
     LinkRecovery recovery_;
     ApplicationErrorHandler errorHandler_;
     core::ServerPing serverPing_{IdIcmpClient1};
+    void readInstalaceFromLocalParam();
     QHash<QString, std::function<void()>> reopeners_;
+    std::unique_ptr<QWidget> splash_;
     bool terminated_ = false;
     bool shown_ = false;
 };
