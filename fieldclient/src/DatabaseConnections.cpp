@@ -39,6 +39,14 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
         messaging_.reset(); // registered on the connection that is closing
     slot.reset();
     tag = -1;
+    // Datasets on the closed database must not outlive it, whether or not the new one opens.
+    struct Notify {
+        const std::function<void()>& callback;
+        ~Notify() {
+            if (callback)
+                callback();
+        }
+    } notify{databasesChanged};
     slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
     tag = set.Protocol;
 }

@@ -8,6 +8,7 @@
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
 #include "vtx/fieldclient/TfrmVypis.h"
+#include "vtx/platform/Clock.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
         DMLookUp = std::make_unique<TDMLookUp>();
         frmMain = std::make_unique<TfrmMain>(options, chooser);
         app.setErrorHandler([&frmMain](const std::exception& e) { frmMain->AplikaceChybaNx(e); });
+        DatabaseConnections& connections = frmMain->connections();
+        connections.databasesChanged = [&] {
+            DM->bind(connections.NxDbMain(), connections.NxDbMain2());
+            DMLookUp->bind(connections.NxDbMain2());
+        };
+        DM->setEnvironment({nullptr, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         if (!frmMain->FormCreate())
             return 0;
         frmVypis = std::make_unique<TfrmVypis>();

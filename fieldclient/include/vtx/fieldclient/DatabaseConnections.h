@@ -56,6 +56,9 @@ public:
 
     // Called when a failed Otevrit… must end the program.
     std::function<void()> terminate;
+    // Called after either database object was replaced (connect, reconnect, recovery): whatever holds
+    // datasets on the old one builds them anew.
+    std::function<void()> databasesChanged;
 
 private:
     enum class Stack { Local, Central };
