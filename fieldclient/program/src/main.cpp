@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
 
     // Created in this order and kept for the whole run: the main form's creation opens the modules' tables,
     // and the listing and the table check must exist before its first show.
+    TPrihlaseni Prihlaseni;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TDMsklad> DMsklad;
     std::unique_ptr<TDMLookUp> DMLookUp;
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TDMcheckTableNX3> DMcheckTableNX3;
     try {
         DM = std::make_unique<TDM>();
-        DMsklad = std::make_unique<TDMsklad>();
+        DMsklad = std::make_unique<TDMsklad>(Prihlaseni);
         DMLookUp = std::make_unique<TDMLookUp>();
         frmMain = std::make_unique<TfrmMain>(options, chooser);
         app.setErrorHandler([&frmMain](const std::exception& e) { frmMain->AplikaceChybaNx(e); });
