@@ -40,15 +40,16 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
     slot.reset();
     tag = -1;
     // Datasets on the closed database must not outlive it, whether or not the new one opens.
-    struct Notify {
-        const std::function<void()>& callback;
-        ~Notify() {
-            if (callback)
-                callback();
-        }
-    } notify{databasesChanged};
-    slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
-    tag = set.Protocol;
+    try {
+        slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
+        tag = set.Protocol;
+    } catch (const Error&) {
+        if (databasesChanged)
+            databasesChanged();
+        throw;
+    }
+    if (databasesChanged)
+        databasesChanged();
 }
 
 bool DatabaseConnections::connect(Stack stack, bool offerDetection) {

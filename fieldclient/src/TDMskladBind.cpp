@@ -141,7 +141,12 @@ void TDMsklad::bind(db::Database* local, db::Database* central) {
         fftCisSklad->setRecordFilter([this](const db::Dataset& ds) { return fftCisSkladFilterRecord(ds); });
         fftCisSklad->setFiltered(true);
     }
-    readParam();
+    try {
+        readParam();
+    } catch (const Error&) {
+        // A central database that cannot tell its Param yet keeps the defaults; posting reads it again.
+        Param = core::StockParams();
+    }
 }
 
 void TDMsklad::readParam() {

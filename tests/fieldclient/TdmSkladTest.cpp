@@ -86,7 +86,14 @@ protected:
         return test::rowsText({row});
     }
 
-    TPrihlaseni prihlaseni{7, "novak", "Jan Novák", 2, 0, {}, false, false};
+    TPrihlaseni prihlaseni = [] {
+        TPrihlaseni p;
+        p.KodUIS = 7;
+        p.JmenoUIS = QStringLiteral("novak");
+        p.CeleJmeno = QStringLiteral("Jan Novák");
+        p.TypUIS = 2;
+        return p;
+    }();
     TDMsklad dm{prihlaseni};
 };
 

@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
         DatabaseConnections& connections = frmMain->connections();
         connections.databasesChanged = [&] {
             DM->bind(connections.NxDbMain(), connections.NxDbMain2());
+            DMsklad->bind(connections.NxDbMain(), connections.NxDbMain2());
             DMLookUp->bind(connections.NxDbMain2());
         };
-        DM->setEnvironment({nullptr, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
+        DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         if (!frmMain->FormCreate())
             return 0;
         frmVypis = std::make_unique<TfrmVypis>();
