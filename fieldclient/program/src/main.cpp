@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     if (!appMutex.acquire())
         return 0;
 
-    // Created in this order and kept for the whole run: the main form's creation opens the modules' tables,
-    // and the listing and the table check must exist before its first show.
+    // Created in this order and kept for the whole run. The main form's creation runs once all exist: it checks
+    // the local tables (listing and table check) before it opens the modules' tables.
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TDMsklad> DMsklad;
     std::unique_ptr<TDMLookUp> DMLookUp;
@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
         DMsklad = std::make_unique<TDMsklad>();
         DMLookUp = std::make_unique<TDMLookUp>();
         frmMain = std::make_unique<TfrmMain>(options, chooser);
-        if (!frmMain->FormCreate())
-            return 0;
         frmVypis = std::make_unique<TfrmVypis>();
-        DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>();
+        DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
+        if (!frmMain->FormCreate(*DMcheckTableNX3))
+            return 0;
     } catch (const Error& e) {
         qCritical("%s", qPrintable(e.fullMessage()));
         if (!frmMain)
