@@ -31,7 +31,8 @@ QHash<QString, std::weak_ptr<PhysicalConnection>>& sqliteConnections() {
 
 PGconn* postgresHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+    // The driver registers the handle under the struct's own name.
+    if (v.isValid() && qstrcmp(v.typeName(), "pg_conn*") == 0)
         return *static_cast<PGconn* const*>(v.data());
     return nullptr;
 }
@@ -47,6 +48,16 @@ bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {
         return true;
     PGconn* conn = postgresHandle(db);
     return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+// Another connection holds the file's write lock (SQLite) or a lock on the table (PostgreSQL).
+bool isBusy(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::Sqlite) {
+        const int primary = code.toInt() & 0xff;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    }
+    return code == QLatin1String("55P03");
 }
 
 } // namespace
@@ -308,7 +319,12 @@ void Database::checkLink() const {
 void Database::raise(const QSqlError& error, const QString& context) const {
     const QSqlDatabase db = connection();
     const QString text = QStringLiteral("%1: %2 [%3]").arg(description(), error.text().trimmed(), context.left(300));
-    throw Error(isLostLink(db, engine(), error) ? ErrorCode::LinkLost : ErrorCode::Sql, text);
+    ErrorCode code = ErrorCode::Sql;
+    if (isLostLink(db, engine(), error))
+        code = ErrorCode::LinkLost;
+    else if (isBusy(engine(), error))
+        code = ErrorCode::Busy;
+    throw Error(code, text);
 }
 
 TransactionGuard::~TransactionGuard() {

@@ -129,6 +129,8 @@ public:
         return readSqliteStructure(db, table);
     }
     QString packStatement(const QString&) const override { return QStringLiteral("VACUUM"); }
+    // A write transaction begins IMMEDIATE: it holds the file's write lock, after the busy timeout at most.
+    QString lockTableStatement(const QString&) const override { return {}; }
     bool streamsResults() const override { return false; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
@@ -229,6 +231,9 @@ public:
     }
     QString packStatement(const QString& table) const override {
         return table.isEmpty() ? QStringLiteral("VACUUM (FULL)") : QStringLiteral("VACUUM (FULL) ") + quote(table);
+    }
+    QString lockTableStatement(const QString& table) const override {
+        return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
     }
     bool streamsResults() const override { return true; }
 

@@ -82,6 +82,9 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     RowInserter inserter(db, table, copier.targetFields(), rebuilt);
     QSqlQuery select;
     TransactionScope work(db);
+    // A table that another connection uses is left alone (Busy) rather than waited for.
+    if (const QString lock = dialect.lockTableStatement(name); !lock.isEmpty())
+        db.exec(lock).finish();
     if (db.tableExists(rebuilt)) // left by an interrupted rebuild
         db.exec(QStringLiteral("DROP TABLE ") + SqlDialect::quote(rebuilt)).finish();
     for (const QString& sql : dialect.createTable(table, rebuilt))

@@ -1,5 +1,7 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
+#include "vtx/fieldclient/DataVersion.h"
+#include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/platform/DataFolders.h"
 
 #include "vtx/core/MessageBoxes.h"
@@ -72,8 +74,14 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWi
 
 TfrmMain::~TfrmMain() = default;
 
-bool TfrmMain::FormCreate() {
+bool TfrmMain::FormCreate(TDMcheckTableNX3& DMcheckTableNX3) {
     if (!connections_.OtevritLokalniDB())
+        return false;
+    // A fresh working copy has no tables yet: the structures are checked before anything reads them.
+    DMcheckTableNX3.setDatabase(connections_.NxDbMain());
+    DMcheckTableNX3.terminate = connections_.terminate;
+    KontrolaVerzeDat(DMcheckTableNX3);
+    if (terminated_)
         return false;
     if (connections_.NacistServerName2().isEmpty() && !connections_.OtevritServerDB())
         return false;

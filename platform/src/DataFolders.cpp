@@ -17,4 +17,9 @@ QString dataFolder() {
     return QDir::cleanPath(folder);
 }
 
+QString gridFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Qorv/KivoVTX/Gridy");
+}
+
 } // namespace vtx

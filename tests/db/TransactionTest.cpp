@@ -57,6 +57,16 @@ TEST_P(Transactions, WhoeverBeginsMustEnd) {
     }
 }
 
+// A refused statement on a live link is no lost link, which would send the field client into its recovery.
+TEST_P(Transactions, RefusedStatementIsSqlNotLinkLost) {
+    try {
+        db().exec(QStringLiteral("SELECT * FROM \"NoSuchTable\"")).finish();
+        FAIL() << "a missing table was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Sql) << e.message().toStdString();
+    }
+}
+
 // The local working copy and a one-machine central database live in one file by default; each program
 // keeps its own logical transaction on each, riding on one physical transaction.
 TEST(SharedSqliteFile, LogicalTransactionsCommitWithTheLastAndRollBackTogether) {

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     if (!appMutex.acquire())
         return 0;
 
-    // Created in this order and kept for the whole run: the main form's creation opens the modules' tables,
-    // and the listing and the table check must exist before its first show.
+    // Created in this order and kept for the whole run. The main form's creation runs once all exist: it checks
+    // the local tables (listing and table check) before it opens the modules' tables.
     TPrihlaseni Prihlaseni;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TDMsklad> DMsklad;
@@ -76,12 +76,14 @@ int main(int argc, char** argv) {
             DM->bind(connections.NxDbMain(), connections.NxDbMain2());
             DMsklad->bind(connections.NxDbMain(), connections.NxDbMain2());
             DMLookUp->bind(connections.NxDbMain2());
+            if (DMcheckTableNX3)
+                DMcheckTableNX3->setDatabase(connections.NxDbMain());
         };
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
-        if (!frmMain->FormCreate())
-            return 0;
         frmVypis = std::make_unique<TfrmVypis>();
-        DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>();
+        DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
+        if (!frmMain->FormCreate(*DMcheckTableNX3))
+            return 0;
     } catch (const Error& e) {
         qCritical("%s", qPrintable(e.fullMessage()));
         if (!frmMain)

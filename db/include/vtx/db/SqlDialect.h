@@ -52,6 +52,9 @@ public:
     // Statement that returns a table's unused space to the system; it runs outside any transaction. An empty
     // table name packs the whole database, and SQLite always packs the whole file.
     virtual QString packStatement(const QString& table) const = 0;
+    // Statement that takes a table for the current transaction alone, failing at once as Busy when another
+    // connection uses it; empty where beginning the transaction already took a lock that covers the table.
+    virtual QString lockTableStatement(const QString& table) const = 0;
     // A forward-only result is read from the connection row by row, which can run nothing else meanwhile.
     virtual bool streamsResults() const = 0;
 

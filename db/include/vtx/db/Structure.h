@@ -21,7 +21,8 @@ bool structureMatches(const Database& db, const TableDef& table, const QString& 
 // Rebuilds the existing table to the catalogue, keeping its rows: fields are copied by name (values
 // converted, text cut), fields that are gone lose their values, new fields start at their defaults, and auto
 // numbers continue after the last one the old table issued. All or nothing: in its own transaction, or a
-// savepoint inside the caller's. progress is called after each row and may throw to abort.
+// savepoint inside the caller's. progress is called after each row and may throw to abort. A table that
+// another connection uses raises Busy and stays as it was.
 CopyReport rebuildTable(Database& db, const TableDef& table, const QString& physicalName = {},
                         const CopyProgress& progress = {});
 

@@ -22,6 +22,8 @@ class QTimer;
 
 namespace vtx::fieldclient {
 
+class TDMcheckTableNX3;
+
 // The field client's main form: the shell that holds the work screens and the connections.
 class TfrmMain : public QMainWindow, public ScreenHost {
     Q_OBJECT
@@ -29,9 +31,9 @@ public:
     TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Connects the local database and, when no central server name is stored, the central one.
-    // False when the program has to end.
-    bool FormCreate();
+    // Connects the local database and brings its tables to this program's data version, then, when no central
+    // server name is stored, connects the central one. False when the program has to end.
+    bool FormCreate(TDMcheckTableNX3& DMcheckTableNX3);
     // The first show: menu by options and installation code, clock check, timers; frees the splash.
     void FormShow();
     // The splash stays until the first show has done its work.

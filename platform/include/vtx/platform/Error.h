@@ -16,6 +16,7 @@ enum class ErrorCode {
     Catalogue,      // a table catalogue line that does not parse or names an unknown table
     Filter,         // a filter expression that does not parse
     Sql,            // the engine refused a statement
+    Busy,           // another connection holds a lock that this statement needs
     Structure,      // a table structure operation failed
     NotFound,
     InvalidState,   // e.g. post without edit, commit without begin

@@ -1,0 +1,67 @@
+#include "vtx/fieldclient/DataVersion.h"
+
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/fieldclient/TDMcheckTableNX3.h"
+#include "vtx/platform/RegistryKey.h"
+
+namespace vtx::fieldclient {
+
+namespace {
+
+const QString kVerze = QStringLiteral("lVerze_Caption");
+const QString kDatVerze = QStringLiteral("lDatVerze_Caption");
+const QString kTitle = QStringLiteral("KivoVTX - upgrade");
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString IDS_749 = QStringLiteral("Verze programu je starší než dosud používaná!!!");
+const QString IDS_750 = QStringLiteral("Nelze spustit.");
+const QString IDS_752 = QStringLiteral("Verze programu je odlišná od struktury databáze.");
+const QString IDS_753 = QStringLiteral("Nyní dojde ke kontrole struktury databáze a provede se upgrade.");
+
+const VerzeDat kVychozi{QStringLiteral("16.03"), QDate(2016, 7, 15)};
+
+QDate storedDate(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QDate iso = QDate::fromString(trimmed, Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(trimmed, QStringLiteral("d.M.yyyy"));
+}
+
+} // namespace
+
+QString VerzeDat::text() const {
+    return Verze + QStringLiteral(" (") + Datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
+}
+
+VerzeDat verzeProgramu() {
+    return {QStringLiteral("19.03"), QDate(2019, 9, 30)};
+}
+
+VerzeDat nacistVerziDat(const QString& key) {
+    const RegistryKey store(key);
+    const QDate datum = storedDate(store.readString(kDatVerze).value_or(QString()));
+    if (!datum.isValid())
+        return kVychozi;
+    return {store.readString(kVerze).value_or(kVychozi.Verze), datum};
+}
+
+void ulozitVerziDat(const QString& key, const VerzeDat& verze) {
+    RegistryKey store(key);
+    store.writeString(kVerze, verze.Verze);
+    store.writeString(kDatVerze, verze.Datum.toString(Qt::ISODate));
+    store.flush();
+}
+
+void KontrolaVerzeDat(TDMcheckTableNX3& kontrola) {
+    const QDate stored = nacistVerziDat(kontrola.settingsKey()).Datum;
+    const QDate own = verzeProgramu().Datum;
+    if (stored > own) {
+        core::showError(kTitle, IDS_749 + kCrLf + IDS_750);
+        if (kontrola.terminate)
+            kontrola.terminate();
+    } else if (stored < own) {
+        core::showInformation(kTitle, IDS_752 + kCrLf + IDS_753);
+        kontrola.KontrolaTabulek(false);
+    }
+}
+
+} // namespace vtx::fieldclient
