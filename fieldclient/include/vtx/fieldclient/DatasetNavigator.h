@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace vtx::db {
+class Dataset;
+}
+
+namespace vtx::fieldclient {
+
+// Buttons that move a dataset's cursor to the first, prior, next and last row; a button that cannot move is
+// disabled.
+class DatasetNavigator : public QWidget {
+    Q_OBJECT
+public:
+    DatasetNavigator(db::Dataset& dataset, QWidget* parent = nullptr);
+
+private:
+    void updateButtons();
+
+    db::Dataset& dataset_;
+    QToolButton* first_;
+    QToolButton* prior_;
+    QToolButton* next_;
+    QToolButton* last_;
+};
+
+} // namespace vtx::fieldclient
