@@ -5,7 +5,13 @@
 namespace vtx::core {
 
 bool mayUseStore(db::Dataset& skladRights, const QVariant& cislo, int kodUIS, int typUIS) {
-    return typUIS == 1 || findInLookup(&skladRights, {cislo, kodUIS});
+    if (typUIS == 1)
+        return true;
+    if (!skladRights.isActive())
+        skladRights.open();
+    // By field, not by the dataset's index, and store numbers without regard to case, as the key compares.
+    return skladRights.locate({QStringLiteral("CisSklad"), QStringLiteral("KodUIS")}, {cislo, kodUIS},
+                              {.caseInsensitive = true});
 }
 
 } // namespace vtx::core
