@@ -41,6 +41,10 @@ QString hashPassword(const QString& password, int iterations) {
         .join(QLatin1Char('$'));
 }
 
+bool isPasswordHash(const QString& stored) {
+    return stored.startsWith(kScheme + QLatin1Char('$'));
+}
+
 bool verifyPassword(const QString& password, const QString& stored) {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != kScheme)

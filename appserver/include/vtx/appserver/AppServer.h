@@ -1,0 +1,109 @@
+#pragma once
+
+#include "vtx/appserver/CommandLine.h"
+#include "vtx/appserver/DetectionChooser.h"
+#include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/ServerIni.h"
+#include "vtx/db/Database.h"
+#include "vtx/db/Dataset.h"
+#include "vtx/platform/Clock.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace vtx::core {
+class MessagingClient;
+}
+
+namespace vtx::appserver {
+
+// What the main form owns besides its widgets, so that the service runs it without any: the connection to
+// the central database, the settings row `VtxAppServ`, the company row `Param`, the job timers, the
+// registration at the messaging client and the journal's start and end lines. The window of window mode
+// (TfrmMain) shows and edits it.
+class AppServer : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        RunMode mode = RunMode::Window;
+        QString programFolder;  // holds "VtxAppServ.INI"
+        QStringList parameters; // command-line parameters: they choose the INI section
+        db::Credentials credentials;
+        QString dataFolder; // of the embedded databases
+        const Clock* clock = &Clock::system();
+    };
+    // chooser: the detection dialog; nullptr in service mode, where no one could answer it.
+    AppServer(Options options, EventLog& journal, DetectionChooser* chooser, QObject* parent = nullptr);
+    // Writes the end lines to the journal.
+    ~AppServer() override;
+
+    // Connects, opens the settings row (created when the table has none), sets up the timers in service
+    // mode, writes the start lines and registers at the messaging client. False when the program has to
+    // end; a table that cannot be opened raises.
+    bool FormCreate();
+    // Connects afresh with "VtxAppServ.INI"; on failure asks the program to end and returns false.
+    bool ConnectDatabase();
+    // Connects with "VtxAppServ.INI", read again at every call; when that fails, window mode offers the
+    // detection dialog until a choice connects. A failure that stays is shown as an error box, which in
+    // service mode goes to the journal.
+    bool TryConnectDatabase();
+    // The detection dialog without presets; a choice is saved to "VtxAppServ.INI" and connected (the INI
+    // is read again, so a section named on the command line still wins). Returns the choice; nothing when
+    // cancelled.
+    std::optional<ServerConnection> ChooseDatabase();
+    // Posts the settings row when it is being edited and closes the tables.
+    void FormClose();
+    // Stores the settings row when it is being edited.
+    void postSettingsRow();
+
+    // First IPv4 address of this computer's host name, or empty.
+    static QString LocalIpAddress();
+
+    // The journal the jobs write to.
+    EventLog& journal() const { return journal_; }
+    const ServerConnection& connection() const { return connection_; }
+    db::Database* nxDbMain() const { return nxDbMain_.get(); }
+    db::Dataset* tblVtxAppServ() const { return tblVtxAppServ_.get(); }
+    db::Dataset* tblParam() const { return tblParam_.get(); }
+    // Param.AdrKod, the installation code; empty without a Param row.
+    QString AdrKod() const;
+    core::MessagingClient* RemoteMessagingPlugin() const { return messaging_.get(); }
+
+    // The job timers; their handlers belong to the scheduler. They run only once the timer list is active.
+    QTimer* Timer1;
+    QTimer* DenniTest;
+    QTimer* Export_mobilni_skladnik;
+    bool timerListActive() const { return timerListActive_; }
+
+signals:
+    // The program has to end (a connection that could not be made).
+    void terminateRequested();
+
+private:
+    void openDatabase();
+    void openTables();
+    void closeTables();
+    void setUpTimers();
+    void enableTimer(QTimer* timer, int periodMs, const QString& journalLine);
+    void FormDestroy();
+
+    Options options_;
+    EventLog& journal_;
+    DetectionChooser* chooser_;
+    ServerConnection connection_;
+    int transport_ = 1; // the named pipe until a set names a known protocol
+    std::unique_ptr<db::Database> nxDbMain_;
+    std::unique_ptr<db::Dataset> tblVtxAppServ_;
+    std::unique_ptr<db::Dataset> tblParam_;
+    std::unique_ptr<core::MessagingClient> messaging_;
+    QList<QTimer*> enabledTimers_;
+    bool timerListActive_ = false;
+};
+
+// The database session's login: the user name from the setting SessionUser, the password only through
+// libpq's own files (PGPASSFILE, service file), so that it is never stored or logged by the program.
+db::Credentials sessionCredentials();
+
+} // namespace vtx::appserver

@@ -1,0 +1,105 @@
+#include "RunModes.h"
+#include "StartSteps.h"
+#include "vtx/appserver/ConnectionIni.h"
+#include "vtx/appserver/DatabaseServerStart.h"
+#include "vtx/appserver/JournalMessageBoxes.h"
+#include "vtx/appserver/ProgramName.h"
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/core/ServerLocality.h"
+#include "vtx/platform/DataFolders.h"
+#include "vtx/platform/Error.h"
+#include "vtx/platform/KeyboardState.h"
+#include "vtx/platform/SingleInstance.h"
+#include "vtx/platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+#include <memory>
+#include <optional>
+
+using namespace vtx;
+using namespace vtx::appserver;
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The start after the mode is known: control code, start-up database choice, local database server,
+// single-instance lock, then the run itself.
+int start(const CommandLine& commandLine, RunMode mode, const QString& programFolder, EventLog& journal,
+          TerminationSignals& stop) {
+    const ConnectionIniChoice connectionIni = LoadConnectionIni(programFolder, commandLine.parameters);
+    if (!admitBackupSection(connectionIni, mode))
+        return mode == RunMode::Service ? 1 : 0;
+
+    const AppServer::Options options{mode, programFolder, commandLine.parameters, sessionCredentials(),
+                                     dataFolder()};
+    std::optional<DetectionDialogChooser> chooser;
+    if (mode == RunMode::Window) {
+        chooser.emplace(options.dataFolder, options.credentials);
+        if (!connectionIni.ConnectionIniFound && (commandLine.selectDatabase || isF10Held()))
+            ChooseDatabaseAtStart(*chooser, programFolder);
+    }
+
+    StartDatabaseServer(databaseServerCommand(), LoadServerIni(programFolder, commandLine.parameters),
+                        [] { return core::IsServerWindowPresent(); });
+
+    SingleInstance instance(kInstanceMutex);
+    if (!instance.acquire()) {
+        SingleInstance::sendToFirst(kInstanceMutex, kShowMainFormMessage);
+        return 0;
+    }
+    return mode == RunMode::Service ? runService(options, journal)
+                                    : runWindow(options, journal, *chooser, instance, stop);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine commandLine;
+    try {
+        commandLine = CommandLine::parse(argumentsOf(argc, argv));
+    } catch (const Error& e) {
+        QTextStream(stderr) << e.message() << Qt::endl;
+        return 2;
+    }
+    if (commandLine.hashControlCode)
+        return printControlCodeHash();
+
+    const RunMode mode = runModeOf(commandLine, QProcessEnvironment::systemEnvironment());
+    const ServiceSwitch serviceSwitch = serviceSwitchOf(commandLine.parameters);
+    // The service and the install switches need no display: they never create a widget.
+    const std::unique_ptr<QCoreApplication> app =
+        mode == RunMode::Service || serviceSwitch != ServiceSwitch::None
+            ? std::make_unique<QCoreApplication>(argc, argv)
+            : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(kProgramName);
+    // SIGTERM and SIGINT end every event loop, a dialog's included; the run modes then close as usual.
+    TerminationSignals stop;
+    QObject::connect(&stop, &TerminationSignals::received, app.get(), &QCoreApplication::quit);
+    const QString programFolder = commandLine.iniDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                               : QDir(commandLine.iniDir).absolutePath();
+
+    // Installing asks for no control code: it connects nowhere, and it must work without a display.
+    if (serviceSwitch != ServiceSwitch::None)
+        return runServiceSwitch(serviceSwitch, commandLine.unitDir, programFolder);
+
+    EventLog journal(EventLog::EventLogPath(programFolder));
+    std::optional<JournalMessageBoxes> serviceBoxes;
+    if (mode == RunMode::Service)
+        serviceBoxes.emplace(journal);
+    else
+        journal.onOpenFailure = [](const QString& error) { core::showError(kProgramName, error); };
+    try {
+        return start(commandLine, mode, programFolder, journal, stop);
+    } catch (const Error& e) {
+        core::showError(kProgramName, e.fullMessage());
+        return 1;
+    }
+}

@@ -1,0 +1,227 @@
+#include "vtx/appserver/AppServer.h"
+
+#include "vtx/appserver/ProgramName.h"
+#include "vtx/core/ClientNames.h"
+#include "vtx/core/HostAddress.h"
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/core/MessagingClient.h"
+#include "vtx/core/WaitCursor.h"
+#include "vtx/db/Catalogue.h"
+#include "vtx/platform/Error.h"
+#include "vtx/platform/RegistryKey.h"
+
+#include <QHostInfo>
+
+namespace vtx::appserver {
+
+namespace {
+
+const QString IDS_9 = QStringLiteral("Spuštění programu - služba");
+const QString IDS_11 = QStringLiteral("Spuštění programu - aplikace");
+const QString IDS_12 = QStringLiteral("Ukončení programu");
+const QString kLineBreak = QStringLiteral("\n\r");
+const QString strsErrServerConnect = QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !");
+
+QString unreachableWarning() {
+    return QStringList{QStringLiteral("Pracovní databáze není dostupná ! "),
+                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
+                       QStringLiteral("Vyberte novou pracovní databázi !")}
+        .join(kLineBreak);
+}
+
+QTimer* designedTimer(QObject* owner, const char* name, int periodMs, bool cycled) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QLatin1String(name));
+    timer->setInterval(periodMs);
+    timer->setSingleShot(!cycled);
+    return timer;
+}
+
+} // namespace
+
+AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* chooser, QObject* parent)
+    : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser) {
+    Timer1 = designedTimer(this, "Timer1", 10000, false);
+    DenniTest = designedTimer(this, "DenniTest", 60000, true);
+    Export_mobilni_skladnik = designedTimer(this, "Export_mobilni_skladnik", 3600000, true);
+}
+
+AppServer::~AppServer() {
+    closeTables();
+    FormDestroy();
+}
+
+bool AppServer::FormCreate() {
+    journal_.OpenEventLog();
+    if (!ConnectDatabase())
+        return false;
+    openTables();
+
+    const bool service = options_.mode == RunMode::Service;
+    const QString header = (service ? IDS_9 : IDS_11) + QStringLiteral(" [") +
+                           journalDateTime(options_.clock->now()) + QStringLiteral("] DB:") +
+                           connection_.AliasName;
+    if (service)
+        setUpTimers();
+    journal_.WriteEventLog(header);
+    journal_.WriteEventLog(kJournalRule);
+    journal_.CloseEventLog();
+
+    messaging_ = std::make_unique<core::MessagingClient>(*nxDbMain_);
+    messaging_->SendClientInfo(core::appServerClientName(connection_.AliasName, LocalIpAddress()), true);
+    return true;
+}
+
+bool AppServer::ConnectDatabase() {
+    closeTables();
+    nxDbMain_.reset();
+    if (TryConnectDatabase())
+        return true;
+    emit terminateRequested();
+    return false;
+}
+
+bool AppServer::TryConnectDatabase() {
+    core::WaitCursor wait;
+    QString failure;
+    try {
+        connection_ = LoadServerIni(options_.programFolder, options_.parameters);
+    } catch (const Error& e) {
+        failure = e.fullMessage();
+    }
+    for (;;) {
+        if (failure.isEmpty()) {
+            try {
+                openDatabase();
+                return true;
+            } catch (const Error& e) {
+                failure = e.fullMessage();
+            }
+        }
+        std::optional<ServerConnection> choice;
+        if (chooser_) {
+            chooser_->detect(connection_);
+            core::showWarning(kProgramName, unreachableWarning());
+            choice = chooser_->choose();
+        }
+        if (!choice) {
+            core::showError(kProgramName, strsErrServerConnect + kLineBreak + failure);
+            return false;
+        }
+        connection_ = *choice;
+        SaveServerIni(options_.programFolder, connection_);
+        failure.clear();
+    }
+}
+
+void AppServer::openDatabase() {
+    if (connection_.Protocol >= 0 && connection_.Protocol <= 2)
+        transport_ = connection_.Protocol;
+    if (options_.mode == RunMode::Window)
+        journal_.WriteEventLog(QStringLiteral("ServerName:%1 AliasName:%2 Protocol:%3")
+                                   .arg(connection_.ServerName, connection_.AliasName)
+                                   .arg(connection_.Protocol));
+    nxDbMain_.reset();
+    // The central database is never made up: a missing embedded file is a failed connection.
+    nxDbMain_ =
+        db::Database::open({transport_, connection_.ServerName, connection_.AliasName, connection_.Port},
+                           options_.credentials, options_.dataFolder, db::Database::MissingFile::Refuse);
+}
+
+std::optional<ServerConnection> AppServer::ChooseDatabase() {
+    std::optional<ServerConnection> choice;
+    {
+        core::WaitCursor wait;
+        chooser_->detect(std::nullopt);
+        choice = chooser_->choose();
+    }
+    if (!choice)
+        return std::nullopt;
+    closeTables();
+    connection_ = *choice;
+    SaveServerIni(options_.programFolder, connection_);
+    if (ConnectDatabase())
+        openTables();
+    return choice;
+}
+
+void AppServer::openTables() {
+    const db::Catalogue& central = db::Catalogue::central();
+    tblVtxAppServ_ = std::make_unique<db::Dataset>(*nxDbMain_, central.require(QStringLiteral("VtxAppServ")));
+    tblParam_ = std::make_unique<db::Dataset>(*nxDbMain_, central.require(QStringLiteral("Param")));
+    tblVtxAppServ_->open();
+    tblParam_->open();
+    if (tblVtxAppServ_->isEmpty()) {
+        tblVtxAppServ_->append();
+        tblVtxAppServ_->post();
+    }
+}
+
+void AppServer::closeTables() {
+    tblVtxAppServ_.reset();
+    tblParam_.reset();
+}
+
+void AppServer::FormClose() {
+    postSettingsRow();
+    closeTables();
+}
+
+void AppServer::postSettingsRow() {
+    if (tblVtxAppServ_ && (tblVtxAppServ_->state() == db::DatasetState::Edit ||
+                           tblVtxAppServ_->state() == db::DatasetState::Insert))
+        tblVtxAppServ_->post();
+}
+
+void AppServer::FormDestroy() {
+    journal_.OpenEventLog();
+    journal_.WriteEventLog(IDS_12 + QStringLiteral(" [") + journalDateTime(options_.clock->now()) +
+                           QLatin1Char(']'));
+    journal_.WriteEventLog(kJournalRule);
+    journal_.CloseEventLog();
+}
+
+QString AppServer::AdrKod() const {
+    return tblParam_ && tblParam_->isActive() ? tblParam_->value(QStringLiteral("AdrKod")).toString()
+                                              : QString();
+}
+
+void AppServer::setUpTimers() {
+    const db::Dataset& row = *tblVtxAppServ_;
+    if (!row.value(QStringLiteral("Aktivni")).toBool())
+        return;
+    const int minutes = row.value(QStringLiteral("Min")).toInt();
+    if (row.value(QStringLiteral("Interval")).toInt() != 0)
+        enableTimer(Timer1, minutes * 60000, QStringLiteral("Timer1 každých %1 min enabled").arg(minutes));
+    else
+        enableTimer(Timer1, 1000, QStringLiteral("Timer1 1x denně enabled"));
+    if (row.value(QStringLiteral("Mail")).toBool())
+        enableTimer(DenniTest, 60000, QStringLiteral("Mail (denní test) 1x denně enabled"));
+    const QString code = AdrKod().trimmed();
+    if (code == QLatin1String("150841") || code == QLatin1String("150968"))
+        enableTimer(Export_mobilni_skladnik, 3600000,
+                    QStringLiteral("Timer Export_mobilni_skladnik každých 60min enabled"));
+    // A timer without a period never fires, as a period of 0 minutes did not before.
+    timerListActive_ = true;
+    for (QTimer* timer : enabledTimers_)
+        if (timer->interval() > 0)
+            timer->start();
+}
+
+void AppServer::enableTimer(QTimer* timer, int periodMs, const QString& journalLine) {
+    timer->setSingleShot(false);
+    timer->setInterval(periodMs);
+    enabledTimers_ << timer;
+    journal_.WriteEventLog(journalLine);
+}
+
+QString AppServer::LocalIpAddress() {
+    const QHostAddress address = core::AdresaZNazvu(QHostInfo::localHostName());
+    return address == QHostAddress(QHostAddress::AnyIPv4) ? QString() : address.toString();
+}
+
+db::Credentials sessionCredentials() {
+    return {RegistryKey(kVtxAppServKey).readString(QStringLiteral("SessionUser")).value_or(QString()), {}};
+}
+
+} // namespace vtx::appserver

@@ -1,0 +1,66 @@
+#include "vtx/appserver/CommandLine.h"
+
+#include "vtx/platform/Error.h"
+
+namespace vtx::appserver {
+
+CommandLine CommandLine::parse(const QStringList& arguments) {
+    CommandLine result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto folderOption = [&](QString& target) {
+            if (++i >= arguments.size())
+                throw Error(ErrorCode::General, QStringLiteral("%1 needs a folder").arg(argument));
+            target = arguments[i];
+        };
+        if (argument == QLatin1String("--service"))
+            result.service = true;
+        else if (argument == QLatin1String("--ini-dir"))
+            folderOption(result.iniDir);
+        else if (argument == QLatin1String("--unit-dir"))
+            folderOption(result.unitDir);
+        else if (argument == QLatin1String("--select-db"))
+            result.selectDatabase = true;
+        else if (argument == QLatin1String("--hash-control-code"))
+            result.hashControlCode = true;
+        else
+            result.parameters << argument;
+    }
+    return result;
+}
+
+bool HasServiceOption(const QStringList& parameters) {
+    if (parameters.isEmpty())
+        return false;
+    const QString first = parameters.first().toLower();
+    for (const char* word : {"nocheckversion", "dependency", "sleep", "noupdate", "runexe"})
+        if (first.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+ServiceSwitch serviceSwitchOf(const QStringList& parameters) {
+    const auto given = [&parameters](std::initializer_list<const char*> names) {
+        for (const QString& p : parameters) {
+            if (p.size() < 2 || !QStringLiteral("-/\\").contains(p.front()))
+                continue;
+            for (const char* name : names)
+                if (p.mid(1).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return false;
+    };
+    if (given({"INSTALL", "I"}))
+        return ServiceSwitch::Install;
+    if (given({"UNINSTALL", "U"}))
+        return ServiceSwitch::Uninstall;
+    return ServiceSwitch::None;
+}
+
+RunMode runModeOf(const CommandLine& commandLine, const QProcessEnvironment& environment) {
+    return commandLine.service || !environment.value(QStringLiteral("NOTIFY_SOCKET")).isEmpty()
+               ? RunMode::Service
+               : RunMode::Window;
+}
+
+} // namespace vtx::appserver
