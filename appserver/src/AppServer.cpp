@@ -1,5 +1,7 @@
 #include "vtx/appserver/AppServer.h"
 
+#include "vtx/appserver/TimerSettings.h"
+
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/core/ClientNames.h"
 #include "vtx/core/HostAddress.h"
@@ -29,22 +31,12 @@ QString unreachableWarning() {
         .join(kLineBreak);
 }
 
-QTimer* designedTimer(QObject* owner, const char* name, int periodMs, bool cycled) {
-    auto* timer = new QTimer(owner);
-    timer->setObjectName(QLatin1String(name));
-    timer->setInterval(periodMs);
-    timer->setSingleShot(!cycled);
-    return timer;
-}
-
 } // namespace
 
 AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* chooser, QObject* parent)
-    : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser) {
-    Timer1 = designedTimer(this, "Timer1", 10000, false);
-    DenniTest = designedTimer(this, "DenniTest", 60000, true);
-    Export_mobilni_skladnik = designedTimer(this, "Export_mobilni_skladnik", 3600000, true);
-}
+    : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser),
+      scheduler_(*options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
+                 [this](const QString& line) { journal_.WriteEventLog(line); }) {}
 
 AppServer::~AppServer() {
     closeTables();
@@ -62,7 +54,7 @@ bool AppServer::FormCreate() {
                            journalDateTime(options_.clock->now()) + QStringLiteral("] DB:") +
                            connection_.AliasName;
     if (service)
-        setUpTimers();
+        scheduler_.start(JobScheduler::Mode::Service, readTimerSettings(*nxDbMain_));
     journal_.WriteEventLog(header);
     journal_.WriteEventLog(kJournalRule);
     journal_.CloseEventLog();
@@ -184,35 +176,6 @@ void AppServer::FormDestroy() {
 QString AppServer::AdrKod() const {
     return tblParam_ && tblParam_->isActive() ? tblParam_->value(QStringLiteral("AdrKod")).toString()
                                               : QString();
-}
-
-void AppServer::setUpTimers() {
-    const db::Dataset& row = *tblVtxAppServ_;
-    if (!row.value(QStringLiteral("Aktivni")).toBool())
-        return;
-    const int minutes = row.value(QStringLiteral("Min")).toInt();
-    if (row.value(QStringLiteral("Interval")).toInt() != 0)
-        enableTimer(Timer1, minutes * 60000, QStringLiteral("Timer1 každých %1 min enabled").arg(minutes));
-    else
-        enableTimer(Timer1, 1000, QStringLiteral("Timer1 1x denně enabled"));
-    if (row.value(QStringLiteral("Mail")).toBool())
-        enableTimer(DenniTest, 60000, QStringLiteral("Mail (denní test) 1x denně enabled"));
-    const QString code = AdrKod().trimmed();
-    if (code == QLatin1String("150841") || code == QLatin1String("150968"))
-        enableTimer(Export_mobilni_skladnik, 3600000,
-                    QStringLiteral("Timer Export_mobilni_skladnik každých 60min enabled"));
-    // A timer without a period never fires, as a period of 0 minutes did not before.
-    timerListActive_ = true;
-    for (QTimer* timer : enabledTimers_)
-        if (timer->interval() > 0)
-            timer->start();
-}
-
-void AppServer::enableTimer(QTimer* timer, int periodMs, const QString& journalLine) {
-    timer->setSingleShot(false);
-    timer->setInterval(periodMs);
-    enabledTimers_ << timer;
-    journal_.WriteEventLog(journalLine);
 }
 
 QString AppServer::LocalIpAddress() {

@@ -141,6 +141,7 @@ QWidget* TfrmMain::createSettingsTab() {
     auto* popup = new QMenu(btnSMTP);
     DenniTest1 = popup->addAction(QStringLiteral("DenniTest"));
     DenniTest1->setObjectName(QStringLiteral("DenniTest1"));
+    connect(DenniTest1, &QAction::triggered, this, [this] { server_.scheduler().DenniTest1Click(); });
     btnSMTP->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(btnSMTP, &QWidget::customContextMenuRequested, popup,
             [this, popup](const QPoint& at) { popup->popup(btnSMTP->mapToGlobal(at)); });

@@ -3,13 +3,14 @@
 #include "vtx/appserver/CommandLine.h"
 #include "vtx/appserver/DetectionChooser.h"
 #include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/JobRegistry.h"
+#include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
 
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -71,11 +72,11 @@ public:
     QString AdrKod() const;
     core::MessagingClient* RemoteMessagingPlugin() const { return messaging_.get(); }
 
-    // The job timers; their handlers belong to the scheduler. They run only once the timer list is active.
-    QTimer* Timer1;
-    QTimer* DenniTest;
-    QTimer* Export_mobilni_skladnik;
-    bool timerListActive() const { return timerListActive_; }
+    // The jobs of the installation register here; the scheduler runs them on its timers in service mode.
+    JobRegistry& jobs() { return jobs_; }
+    JobScheduler& scheduler() { return scheduler_; }
+    // The timers were set up (service mode with the settings row active).
+    bool timerListActive() const { return scheduler_.isRunning(); }
 
 signals:
     // The program has to end (a connection that could not be made).
@@ -85,8 +86,6 @@ private:
     void openDatabase();
     void openTables();
     void closeTables();
-    void setUpTimers();
-    void enableTimer(QTimer* timer, int periodMs, const QString& journalLine);
     void FormDestroy();
 
     Options options_;
@@ -98,8 +97,8 @@ private:
     std::unique_ptr<db::Dataset> tblVtxAppServ_;
     std::unique_ptr<db::Dataset> tblParam_;
     std::unique_ptr<core::MessagingClient> messaging_;
-    QList<QTimer*> enabledTimers_;
-    bool timerListActive_ = false;
+    JobRegistry jobs_;
+    JobScheduler scheduler_;
 };
 
 // The database session's login: the user name from the setting SessionUser, the password only through

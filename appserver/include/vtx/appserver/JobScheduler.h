@@ -40,6 +40,7 @@ public:
     // here (raising what reading raises) and again before every run.
     void start(Mode mode, const TimerSettings& settings);
     void stop();
+    bool isRunning() const { return running_; }
 
     // One beat of the timers; the scheduler's own timer gives one a second after start.
     void tick();
