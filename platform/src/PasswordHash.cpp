@@ -4,6 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <optional>
 
 namespace vtx {
 
@@ -29,6 +30,29 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
     return difference == 0;
 }
 
+struct StoredHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+std::optional<StoredHash> parseStoredHash(const QString& stored) {
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return std::nullopt;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > kMaxIterations)
+        return std::nullopt;
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto key =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
+        return std::nullopt;
+    return StoredHash{iterations, salt.decoded, key.decoded};
+}
+
 } // namespace
 
 QString hashPassword(const QString& password, int iterations) {
@@ -41,25 +65,13 @@ QString hashPassword(const QString& password, int iterations) {
         .join(QLatin1Char('$'));
 }
 
-bool isPasswordHash(const QString& stored) {
-    return stored.startsWith(kScheme + QLatin1Char('$'));
+bool verifyPassword(const QString& password, const QString& stored) {
+    const std::optional<StoredHash> hash = parseStoredHash(stored);
+    return hash && equalInConstantTime(deriveKey(password, hash->salt, hash->iterations), hash->key);
 }
 
-bool verifyPassword(const QString& password, const QString& stored) {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > kMaxIterations)
-        return false;
-    const auto salt =
-        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto key =
-        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyBytes)
-        return false;
-    return equalInConstantTime(deriveKey(password, salt.decoded, iterations), key.decoded);
+bool isPasswordHash(const QString& stored) {
+    return parseStoredHash(stored).has_value();
 }
 
 } // namespace vtx

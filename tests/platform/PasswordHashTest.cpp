@@ -26,6 +26,7 @@ TEST(PasswordHash, EachHashHasItsOwnSalt) {
 
 TEST(PasswordHash, TextThatIsNoHashNeverMatches) {
     const QString good = hashPassword(QStringLiteral("x"), 1000);
+    EXPECT_TRUE(isPasswordHash(good));
     const QString salt = good.section(QLatin1Char('$'), 2, 2);
     const QString key = good.section(QLatin1Char('$'), 3, 3);
     for (const QString& stored :
@@ -33,8 +34,10 @@ TEST(PasswordHash, TextThatIsNoHashNeverMatches) {
           QStringLiteral("pbkdf2-sha1$1000$%1$%2").arg(salt, key),
           QStringLiteral("pbkdf2-sha256$0$%1$%2").arg(salt, key),
           QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, key.left(20)),
-          QStringLiteral("pbkdf2-sha256$1000$!!$%1").arg(key)})
+          QStringLiteral("pbkdf2-sha256$1000$!!$%1").arg(key)}) {
         EXPECT_FALSE(verifyPassword(QStringLiteral("x"), stored)) << stored.toStdString();
+        EXPECT_FALSE(isPasswordHash(stored)) << stored.toStdString();
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ QString hashPassword(const QString& password, int iterations = 100000);
 // matches.
 bool verifyPassword(const QString& password, const QString& stored);
 
-// True when `stored` has the form hashPassword writes (whether or not its parts are valid).
+// True when `stored` has the form hashPassword gives (scheme, iteration count, salt and key).
 bool isPasswordHash(const QString& stored);
 
 } // namespace vtx

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vtx::fieldclient {
+
+// The terminal's barcode reader as the settings page keeps it.
+struct BarcodeReaderSettings {
+    enum Type { Webcam = 0, Scanner = 1, BluetoothScanner = 2 };
+    int paramCtecka = Webcam;
+    QString WebcamAppPath; // folder of the camera reader program; its name tells which program it is
+    bool video0 = false;   // zbarcam reads /dev/video0, else /dev/video1
+};
+
+// The camera reader programs, told apart by their folder's name (any case).
+enum class CameraReader { None, Katanshi, ZBar };
+CameraReader cameraReaderIn(const QString& folder);
+
+struct ProgramCall {
+    QString program;
+    QStringList arguments;
+};
+// The Katanshi reader types its codes like a keyboard; it runs beside the terminal.
+ProgramCall katanshiCall(const BarcodeReaderSettings& settings);
+// zbarcam prints each code it sees as "<symbology>:<data>".
+ProgramCall zbarcamCall(const BarcodeReaderSettings& settings);
+
+// A reader's line without its line end: NULs removed, then cut before the first CR LF, else LF CR, else CR,
+// else LF.
+QString OdstranitKonceRadku(const QString& text);
+
+// The code in a console reader's output: empty when the reader reported "libtbd", else what follows the
+// first ":" (the symbology name before it), or the whole text when it has no ":".
+QString codeFromReaderOutput(const QString& output);
+
+} // namespace vtx::fieldclient
