@@ -1,5 +1,7 @@
 #include "vtx/fieldclient/ParametryPage.h"
 
+#include "vtx/fieldclient/DataVersion.h"
+
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/FolderEdit.h"
@@ -324,8 +326,6 @@ TerminalOptions ParametryPage::options() const {
     o.ColorMainMenu = ColorMainMenu->colorValue();
     o.Lang = Lang->itemIndex();
     o.Parametry = testMode_ ? 1 : 0;
-    o.lVerze = dataVersion();
-    o.lDatVerze = dataVersionDate_;
     return o;
 }
 
@@ -366,7 +366,9 @@ void ParametryPage::showOptions(const TerminalOptions& o) {
     ColorMainMenu->setColorValue(o.ColorMainMenu);
     Lang->setItemIndex(o.Lang);
     setTestMode(o.Parametry == 1);
-    setDataVersion(o.lVerze, o.lDatVerze);
+    // The data version is the table check's; the page only shows it.
+    const VerzeDat version = nacistVerziDat(mainFormOptionsKey(programKey_));
+    setDataVersion(version.Verze, version.Datum);
 }
 
 void ParametryPage::applyInstallation(const TInstalace& instalace) {

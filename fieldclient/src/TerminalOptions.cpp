@@ -44,8 +44,6 @@ template <class Visitor> void visitOptions(TerminalOptions& o, Visitor& v) {
     v.colour(QStringLiteral("ColorMainMenu_ColorValue"), o.ColorMainMenu);
     v.integer(QStringLiteral("Lang_ItemIndex"), o.Lang, 0, 2);
     v.integer(QStringLiteral("Parametry_Tag"), o.Parametry, 0, 1);
-    v.text(QStringLiteral("lVerze_Caption"), o.lVerze);
-    v.date(QStringLiteral("lDatVerze_Caption"), o.lDatVerze, false);
 }
 
 class Reader {

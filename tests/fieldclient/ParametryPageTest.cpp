@@ -1,3 +1,4 @@
+#include "vtx/fieldclient/DataVersion.h"
 #include "vtx/fieldclient/ParametryPage.h"
 
 #include "FreshSettingsKey.h"
@@ -83,8 +84,11 @@ TEST_F(ParametryPageTest, OptionsSurviveARestartAndTheStoredLanguageBecomesActiv
         page.video0->trigger();
         page.AutoSynchMin->setValue(30);
         page.AutoSynchDny->setValue(14);
-        page.setDataVersion(QStringLiteral("19.03"), QDate(2019, 9, 30));
         page.storeOptions();
+    }
+    {
+        // The data version belongs to the table check; the page shows what it stored.
+        ulozitVerziDat(mainFormOptionsKey(programKey), {QStringLiteral("19.03"), QDate(2019, 9, 30)});
     }
     LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
     ParametryPage page(programKey, clock);

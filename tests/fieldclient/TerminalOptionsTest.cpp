@@ -33,8 +33,6 @@ TEST(TerminalOptions, AnEmptyStoreGivesTheDesignValues) {
     EXPECT_EQ(o.AutoSynchDny, 0);
     EXPECT_FALSE(o.LastTotalSynch.isValid());
     EXPECT_EQ(o.Parametry, 0);
-    EXPECT_EQ(o.lVerze, QStringLiteral("16.03"));
-    EXPECT_EQ(o.lDatVerze, QDate(2016, 7, 15));
     EXPECT_EQ(o.ColorMainMenu, kInactiveCaptionColour);
 }
 
@@ -63,8 +61,6 @@ TEST(TerminalOptions, WrittenOptionsReadBackAndAreKeptAsText) {
     o.ColorMainMenu = QColor(0xFF, 0x80, 0x00);
     o.Lang = 1;
     o.Parametry = 1;
-    o.lVerze = QStringLiteral("19.03");
-    o.lDatVerze = QDate(2019, 9, 30);
 
     const QString key = freshOptionsKey();
     writeTerminalOptions(key, o);
@@ -76,7 +72,7 @@ TEST(TerminalOptions, WrittenOptionsReadBackAndAreKeptAsText) {
     EXPECT_EQ(store.readString(QStringLiteral("Lang_ItemIndex")), QStringLiteral("1"));
     EXPECT_EQ(store.readString(QStringLiteral("ParamTabTip_Checked")), QStringLiteral("False"));
     EXPECT_EQ(store.readString(QStringLiteral("ParamMenuSklad_Checked")), QStringLiteral("True"));
-    EXPECT_EQ(store.readString(QStringLiteral("lDatVerze_Caption")), QStringLiteral("30.09.2019"));
+    EXPECT_EQ(store.readString(QStringLiteral("LastTotalSynch_Caption")), QStringLiteral("29.02.2024"));
     EXPECT_EQ(store.readString(QStringLiteral("AutoSynchMin_Tag")), QStringLiteral("1440"));
     EXPECT_EQ(store.readString(QStringLiteral("ColorMainMenu_ColorValue")), QStringLiteral("#ff8000"));
 
@@ -98,9 +94,6 @@ TEST(TerminalOptions, AValueOfTheWrongKindKeepsTheDefaultAndTheStoreKeepsIt) {
         {"AutoSynchDny_Tag", "-1", [](const TerminalOptions& o) { return o.AutoSynchDny == 0; }},
         {"Parametry_Tag", "2", [](const TerminalOptions& o) { return o.Parametry == 0; }},
         {"ParamTabTip_Checked", "ano", [](const TerminalOptions& o) { return o.ParamTabTip; }},
-        {"lDatVerze_Caption", "31.02.2019",
-         [](const TerminalOptions& o) { return o.lDatVerze == QDate(2016, 7, 15); }},
-        {"lDatVerze_Caption", "", [](const TerminalOptions& o) { return o.lDatVerze == QDate(2016, 7, 15); }},
         {"LastTotalSynch_Caption", "včera",
          [](const TerminalOptions& o) { return !o.LastTotalSynch.isValid(); }},
         {"ColorMainMenu_ColorValue", "clInactiveCaption",
@@ -127,9 +120,9 @@ TEST(TerminalOptions, AValueOfTheWrongKindKeepsTheDefaultAndTheStoreKeepsIt) {
 TEST(TerminalOptions, ShortDatesWithoutLeadingZerosAreRead) {
     const QString key = freshOptionsKey();
     RegistryKey store(key);
-    store.writeString(QStringLiteral("lDatVerze_Caption"), QStringLiteral("30.9.2019"));
+    store.writeString(QStringLiteral("LastTotalSynch_Caption"), QStringLiteral("1.3.2026"));
     store.flush();
-    EXPECT_EQ(readTerminalOptions(key).lDatVerze, QDate(2019, 9, 30));
+    EXPECT_EQ(readTerminalOptions(key).LastTotalSynch, QDate(2026, 3, 1));
 }
 
 TEST(TerminalOptions, SynchronisationTimers) {

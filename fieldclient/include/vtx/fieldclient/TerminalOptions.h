@@ -48,8 +48,6 @@ struct TerminalOptions {
     QColor ColorMainMenu = kInactiveCaptionColour;
     int Lang = 0;      // 0 CZ, 1 EN, 2 RO: the active language minus one
     int Parametry = 0; // test mode: 1 on, 0 off
-    QString lVerze = QStringLiteral("16.03");
-    QDate lDatVerze{2016, 7, 15};
 
     bool operator==(const TerminalOptions&) const = default;
 };
