@@ -38,6 +38,16 @@ QWidget* MainPages::sheet(const QString& name) const {
     return nullptr;
 }
 
+void MainPages::replaceSheet(const QString& name, QWidget* page) {
+    QWidget* placeholder = sheet(name);
+    const int i = indexOf(placeholder);
+    const QString caption = tabText(i);
+    removeTab(i);
+    delete placeholder;
+    insertTab(i, page, caption);
+    setTabVisible(i, false);
+}
+
 void MainPages::hideAll() {
     for (int i = 0; i < count(); ++i)
         setTabVisible(i, false);

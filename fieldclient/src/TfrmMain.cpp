@@ -1,6 +1,10 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
 #include "vtx/fieldclient/DataVersion.h"
+#include "vtx/fieldclient/LoginRules.h"
+#include "vtx/fieldclient/SessionRecords.h"
+#include "vtx/fieldclient/TfrmLogin.h"
+#include "vtx/fieldclient/UsersCopy.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/platform/DataFolders.h"
 
@@ -10,6 +14,7 @@
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -23,10 +28,11 @@
 
 namespace vtx::fieldclient {
 
-TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWidget* parent)
-    : QMainWindow(parent), options_(options),
+TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
+                   QWidget* parent)
+    : QMainWindow(parent), Prihlaseni(prihlaseni), options_(options),
       connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()}, chooser),
-      recovery_(connections_, *this), errorHandler_(recovery_, [] { return false; }) {
+      recovery_(connections_, *this), errorHandler_(recovery_, [this] { return TabParametry->testMode(); }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(NazevProgramu());
     resize(1280, 800);
@@ -46,6 +52,12 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWi
     WaitIcon = new QLabel(QStringLiteral("⌛"), central);
     WaitIcon->setObjectName(QStringLiteral("WaitIcon"));
     WaitIcon->hide();
+    // Stored options first: the language they name is active before anything is shown.
+    TabParametry = new ParametryPage(kKlicKivoVTX, Clock::system(), PageControl1);
+    PageControl1->replaceSheet(QStringLiteral("TabParametry"), TabParametry);
+    TabParametry->restoreOptions();
+    setMinimumSize(kMainFormMinimumSize);
+    TimePanel = new TimeEntryPanel(this, [this] { return TabParametry->ParamCasZklavesnice->isChecked(); });
     Memo_ping = new QPlainTextEdit(PageControl1->sheet(QStringLiteral("TabSynchronizace")));
     Memo_ping->setObjectName(QStringLiteral("Memo_ping"));
     Memo_ping->setReadOnly(true);
@@ -60,16 +72,16 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWi
     setCentralWidget(central);
 
     connect(Panel->btnKonec, &QPushButton::clicked, this, &QWidget::close);
+    Panel->setScreenAvailable(QStringLiteral("btnParametry"), true);
+    connect(Panel->btnParametry, &QPushButton::clicked, this, &TfrmMain::btnParametryClick);
+    connect(TabParametry, &ParametryPage::menuGroupVisibilityChanged, this, [this] { applyMenu(); });
 
     TimerKontrolaSpojeni = new QTimer(this);
     TimerKontrolaSpojeni->setObjectName(QStringLiteral("TimerKontrolaSpojeni"));
     TimerKontrolaSpojeni->setInterval(15000);
     connect(TimerKontrolaSpojeni, &QTimer::timeout, this, [this] { recovery_.TimerKontrolaSpojeniTimer(); });
 
-    connections_.terminate = [this] {
-        terminated_ = true;
-        QCoreApplication::exit(0);
-    };
+    connections_.terminate = [this] { terminateProgram(); };
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -83,8 +95,24 @@ bool TfrmMain::FormCreate(TDMcheckTableNX3& DMcheckTableNX3) {
     KontrolaVerzeDat(DMcheckTableNX3);
     if (terminated_)
         return false;
-    if (connections_.NacistServerName2().isEmpty() && !connections_.OtevritServerDB())
+    // Without a stored central server name the central database is the one to copy the users from now.
+    if (!connections_.NacistServerName2().isEmpty())
+        return true;
+    if (!connections_.OtevritServerDB())
         return false;
+    db::Database& central = *connections_.NxDbMain2();
+    db::Database& local = *connections_.NxDbMain();
+    // A failed copy is rolled back; the working copy keeps the users it had.
+    try {
+        KopirovatUzivatele(central, local);
+    } catch (const Error&) {
+    }
+    try {
+        KopirovatParametryUzivatelu(central, local);
+        if (NacistInstalaci(central, QStringLiteral("Param"), Instalace))
+            TabParametry->VTXadrkod->setText(Instalace.AdrKod);
+    } catch (const Error&) {
+    }
     return true;
 }
 
@@ -100,10 +128,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    FormShow();
+    // After the window is on the screen, so that the login dialog has it as its parent.
+    QTimer::singleShot(0, this, &TfrmMain::FormShow);
 }
 
 void TfrmMain::FormShow() {
+    if (!connections_.NxDbMain() || !prihlasit())
+        return;
     // The central server's clock; any failure (e.g. no central connection) is no reason to warn.
     if (db::Database* central = connections_.NxDbMain2()) {
         try {
@@ -113,27 +144,78 @@ void TfrmMain::FormShow() {
         } catch (const Error&) {
         }
     }
-    readInstalaceFromLocalParam();
+    try {
+        if (NacistInstalaci(*connections_.NxDbMain(), QStringLiteral("m_Param"), Instalace))
+            TabParametry->VTXadrkod->setText(Instalace.AdrKod);
+    } catch (const Error&) {
+        // A working copy without parameters keeps the installation read from the central database.
+    }
+    if (hasPendingReportsFromVtx(Instalace))
+        PageControl1->setTabText(PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
+                                 translations::IDS(QStringLiteral("TfrmMain"), 759));
     TimerKontrolaSpojeni->start();
-    Panel->apply(menuLayout(menuOptions, Instalace));
+    applyMenu();
     splash_.reset();
     Panel->show();
 }
 
-void TfrmMain::readInstalaceFromLocalParam() {
-    db::Database* local = connections_.NxDbMain();
+bool TfrmMain::prihlasit() {
+    const TerminalOptions o = TabParametry->options();
+    LoginEnvironment environment;
+    environment.reader = {o.paramCtecka, o.WebcamAppPath, o.video0};
+    environment.ParamPrihlCtecka = o.ParamPrihlCtecka;
+    environment.SpustitTabTip = [this] { SpustitTabTip(); };
+    environment.serverForRefresh = [this]() -> db::Database* {
+        return connections_.PripojitServerDB(false) ? connections_.NxDbMain2() : nullptr;
+    };
+    std::optional<TPrihlaseni> user;
     try {
-        if (!local)
-            throw Error(ErrorCode::InvalidState, QStringLiteral("no working copy"));
-        QSqlQuery q = local->exec(QStringLiteral("SELECT \"AdrKod\", \"JeFiltrPrac\" FROM \"m_Param\""));
-        if (q.next() && !q.value(0).toString().isEmpty()) {
-            Instalace.AdrKod = q.value(0).toString();
-            Instalace.JeFiltrPrac = q.value(1).toBool();
+        TfrmLogin login(*connections_.NxDbMain(), options_, environment, this);
+        if (login.exec() != QDialog::Accepted) {
+            terminateProgram();
+            return false;
         }
+        user = checkCredentials(*connections_.NxDbMain(), login.entry());
+        if (!user) {
+            core::showWarning(NazevProgramu(), translations::IDS(QStringLiteral("TfrmMain"), 744));
+            terminateProgram();
+            return false;
+        }
+        Prihlaseni = *user;
+        NacistParametryUzivatele(*connections_.NxDbMain(), Prihlaseni);
     } catch (const Error&) {
-        // A working copy without parameters keeps the installation read from the central database.
+        terminateProgram(); // an error while logging in ends the program without a word
+        return false;
     }
-    Instalace.JenInventura = Instalace.code() == kInventuraOnly;
+    setWindowTitle(QStringLiteral("KivoVTX (%1 - %2)").arg(Prihlaseni.CeleJmeno, Prihlaseni.JmenoUIS));
+    TabParametry->OsobniOprava->setText(Prihlaseni.ImplOsOpr);
+    Prihlaseni.AliasName2 = NacistAliasName2(kKlicKivoVTX);
+    return true;
+}
+
+void TfrmMain::applyMenu() {
+    const TerminalOptions o = TabParametry->options();
+    const MenuOptions options{o.ParamMenuHlas, o.ParamMenuPrace, o.ParamMenuDiag,
+                              o.ParamMenuPoh,  o.ParamMenuSklad, o.ParamMenuStroje};
+    Panel->apply(menuLayout(options, Instalace));
+}
+
+void TfrmMain::btnParametryClick() {
+    if (PageControl1->isSheetVisible(QStringLiteral("TabParametry")) &&
+        PageControl1->currentWidget() == TabParametry)
+        return;
+    SkrytZalozky();
+    const VerzeDat version = nacistVerziDat(kKlicTfrmMain); // the table check may have changed it
+    TabParametry->setDataVersion(version.Verze, version.Datum);
+    TabParametry->applyInstallation(Instalace);
+    PageControl1->showSheet(QStringLiteral("TabParametry"));
+}
+
+void TfrmMain::terminateProgram() {
+    terminated_ = true;
+    hide();
+    // Queued, so that it also ends a program whose event loop has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TfrmMain::SkrytZalozky() {
@@ -156,10 +238,12 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
-        event->accept();
-    else
-        event->ignore();
+    if (terminated_ || !FormCloseQuery()) {
+        event->setAccepted(terminated_);
+        return;
+    }
+    TabParametry->storeOptions();
+    event->accept();
 }
 
 void TfrmMain::hideScreen(const QString& tabName) {

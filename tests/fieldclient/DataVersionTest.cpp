@@ -105,8 +105,9 @@ TEST(KivoVTXStart, FreshWorkingCopyHasItsTablesOnceTheMainFormIsCreated) {
     TfrmVypis frmVypis;
     test::ListingReader listing(frmVypis);
     TDMcheckTableNX3 DMcheckTableNX3(frmVypis);
+    TPrihlaseni prihlaseni;
     {
-        TfrmMain frmMain(StartupOptions{}, chooser);
+        TfrmMain frmMain(StartupOptions{}, chooser, prihlaseni);
         ASSERT_TRUE(frmMain.FormCreate(DMcheckTableNX3));
         const db::Database& local = *frmMain.connections().NxDbMain();
         for (const db::TableDef& t : db::Catalogue::local().tables())
@@ -119,7 +120,7 @@ TEST(KivoVTXStart, FreshWorkingCopyHasItsTablesOnceTheMainFormIsCreated) {
     EXPECT_TRUE(QFile::exists(QDir(gridFolder()).filePath(QStringLiteral("Upgrade.log"))));
 
     // The next start finds the data version of this program and checks nothing.
-    TfrmMain frmMain(StartupOptions{}, chooser);
+    TfrmMain frmMain(StartupOptions{}, chooser, prihlaseni);
     ASSERT_TRUE(frmMain.FormCreate(DMcheckTableNX3));
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(listing.shown.size(), 1);

@@ -19,7 +19,8 @@ public:
 TEST(TfrmMain, KonecIsRefusedWhileAnEntrySheetIsOpenAndAskedOtherwise) {
     NoDialog chooser;
     test::ScriptedMessageBoxes boxes;
-    TfrmMain form(StartupOptions{}, chooser);
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
     form.show();
 
     form.PageControl1->showSheet(QStringLiteral("TabZapisPrace"));

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         DM = std::make_unique<TDM>();
         DMsklad = std::make_unique<TDMsklad>(Prihlaseni);
         DMLookUp = std::make_unique<TDMLookUp>();
-        frmMain = std::make_unique<TfrmMain>(options, chooser);
+        frmMain = std::make_unique<TfrmMain>(options, chooser, Prihlaseni);
         app.setErrorHandler([&frmMain](const std::exception& e) { frmMain->AplikaceChybaNx(e); });
         DatabaseConnections& connections = frmMain->connections();
         connections.databasesChanged = [&] {

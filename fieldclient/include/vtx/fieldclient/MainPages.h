@@ -13,6 +13,8 @@ public:
     // The sheet of that objectName ("TabNoveHlas"); nullptr when there is none.
     QWidget* sheet(const QString& name) const;
     void showSheet(const QString& name);
+    // Puts a screen's own page in place of its empty sheet (same name, same caption).
+    void replaceSheet(const QString& name, QWidget* page);
     void hideAll();
     bool isSheetVisible(const QString& name) const;
 };

@@ -8,6 +8,9 @@
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/fieldclient/MainMenuPanel.h"
 #include "vtx/fieldclient/MainPages.h"
+#include "vtx/fieldclient/ParametryPage.h"
+#include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/fieldclient/TimeEntryPanel.h"
 #include "vtx/fieldclient/StartupOptions.h"
 
 #include <QHash>
@@ -28,17 +31,21 @@ class TDMcheckTableNX3;
 class TfrmMain : public QMainWindow, public ScreenHost {
     Q_OBJECT
 public:
-    TfrmMain(const StartupOptions& options, DetectionChooser& chooser, QWidget* parent = nullptr);
+    // prihlaseni: the session record the data modules read too; the login fills it.
+    TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Connects the local database and brings its tables to this program's data version, then, when no central
     // server name is stored, connects the central one. False when the program has to end.
     bool FormCreate(TDMcheckTableNX3& DMcheckTableNX3);
-    // The first show: menu by options and installation code, clock check, timers; frees the splash.
+    // The first show: login, clock check, installation code, menu, timers; frees the splash.
     void FormShow();
     // The splash stays until the first show has done its work.
     void setSplash(std::unique_ptr<QWidget> splash) { splash_ = std::move(splash); }
-    MenuOptions menuOptions; // from the settings page
+    // The on-screen keyboard, when the settings ask for it.
+    void SpustitTabTip() { TabParametry->SpustitTabTip(); }
+    void btnParametryClick();
     bool terminated() const { return terminated_; }
 
     // The central server's host answers an echo (before a synchronisation); the reply goes to Memo_ping.
@@ -63,8 +70,11 @@ public:
     QWidget* WaitIcon;
     QTimer* TimerKontrolaSpojeni;  // 15 s check of the local link, on from the first show
     QPlainTextEdit* Memo_ping;     // the last ping reply
+    ParametryPage* TabParametry;
+    TimeEntryPanel* TimePanel;
     core::IcmpClient IdIcmpClient1;
     TInstalace Instalace;
+    TPrihlaseni& Prihlaseni;
 
     // A work screen tells how it is opened again after the local link came back (its menu button's click,
     // or its open function for entry screens).
@@ -84,7 +94,9 @@ private:
     LinkRecovery recovery_;
     ApplicationErrorHandler errorHandler_;
     core::ServerPing serverPing_{IdIcmpClient1};
-    void readInstalaceFromLocalParam();
+    bool prihlasit(); // the login step of the first show; false when the program has to end
+    void applyMenu();
+    void terminateProgram();
     QHash<QString, std::function<void()>> reopeners_;
     std::unique_ptr<QWidget> splash_;
     bool terminated_ = false;
