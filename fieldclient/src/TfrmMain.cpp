@@ -183,8 +183,10 @@ bool TfrmMain::prihlasit() {
         }
         Prihlaseni = *user;
         NacistParametryUzivatele(*connections_.NxDbMain(), Prihlaseni);
-    } catch (const Error&) {
-        terminateProgram(); // an error while logging in ends the program without a word
+    } catch (const Error& e) {
+        // The program still ends, but says why: a user list that cannot be read is not a wrong password.
+        core::showError(NazevProgramu(), e.fullMessage());
+        terminateProgram();
         return false;
     }
     setWindowTitle(QStringLiteral("KivoVTX (%1 - %2)").arg(Prihlaseni.CeleJmeno, Prihlaseni.JmenoUIS));

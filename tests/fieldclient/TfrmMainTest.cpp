@@ -1,7 +1,9 @@
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,28 @@ TEST(TfrmMain, MenuOffersOnlyScreensThatExist) {
     EXPECT_TRUE(panel.button(QStringLiteral("btnNoveHlas"))->isVisible());
     EXPECT_FALSE(panel.button(QStringLiteral("btnUlozeneHlas"))->isVisible());
     EXPECT_TRUE(panel.btnKonec->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A working copy whose user list cannot be read: the program says why and ends, keeping the data it has.
+TEST(TfrmMain, UnreadableUserListIsReportedAndEndsTheProgram) {
+    QTemporaryDir data; // a working copy of its own, whatever other tests left in the default one
+    RegistryKey dataDir(QStringLiteral("\\Software\\Qorv\\Databases"));
+    dataDir.writeString(QStringLiteral("DataDir"), data.path());
+    test::ScriptedMessageBoxes boxes;
+    NoDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+    ASSERT_TRUE(form.connections().OtevritLokalniDB()); // an empty working copy: no m_Uis at all
+    form.FormShow();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().last().icon, core::MessageIcon::Error);
+    EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("m_Uis"))) << boxes.shown().last().text.toStdString();
+    EXPECT_TRUE(form.terminated());
+    dataDir.remove(QStringLiteral("DataDir"));
 }
 
 } // namespace
