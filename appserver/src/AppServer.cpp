@@ -1,8 +1,7 @@
 #include "vtx/appserver/AppServer.h"
 
-#include "vtx/appserver/TimerSettings.h"
-
 #include "vtx/appserver/ProgramName.h"
+#include "vtx/appserver/TimerSettings.h"
 #include "vtx/core/ClientNames.h"
 #include "vtx/core/HostAddress.h"
 #include "vtx/core/MessageBoxes.h"
@@ -35,8 +34,10 @@ QString unreachableWarning() {
 
 AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* chooser, QObject* parent)
     : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser),
-      scheduler_(*options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
-                 [this](const QString& line) { journal_.WriteEventLog(line); }) {}
+      scheduler_(
+          *options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
+          [this](const QString& line) { journal_.WriteEventLog(line); }) {
+}
 
 AppServer::~AppServer() {
     closeTables();
@@ -113,6 +114,7 @@ void AppServer::openDatabase() {
         journal_.WriteEventLog(QStringLiteral("ServerName:%1 AliasName:%2 Protocol:%3")
                                    .arg(connection_.ServerName, connection_.AliasName)
                                    .arg(connection_.Protocol));
+    closeTables();
     nxDbMain_.reset();
     // The central database is never made up: a missing embedded file is a failed connection.
     nxDbMain_ =
@@ -147,11 +149,19 @@ void AppServer::openTables() {
         tblVtxAppServ_->append();
         tblVtxAppServ_->post();
     }
+    bindModules(nxDbMain_.get());
 }
 
 void AppServer::closeTables() {
+    bindModules(nullptr);
     tblVtxAppServ_.reset();
     tblParam_.reset();
+}
+
+void AppServer::bindModules(db::Database* central) {
+    DMLookUp_.bind(central);
+    DM_.bind(central);
+    frmTisky_.bind(central);
 }
 
 void AppServer::FormClose() {

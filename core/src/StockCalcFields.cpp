@@ -11,8 +11,6 @@ namespace vtx::core {
 
 namespace {
 
-using Names = std::initializer_list<std::pair<const char*, const char*>>; // calculated field, lookup field
-
 void addFields(db::Dataset& dataset, std::initializer_list<std::pair<const char*, QMetaType::Type>> fields) {
     for (const auto& [name, type] : fields)
         dataset.addCalculatedField(QString::fromLatin1(name), type);
@@ -24,15 +22,6 @@ QVariant field(const db::Dataset& row, const char* name) {
 
 void set(db::Dataset& row, const char* name, const QVariant& value) {
     row.setValue(QString::fromLatin1(name), value);
-}
-
-// Finds the key and copies the lookup's fields into the row's calculated fields; false when not found.
-bool copyFound(db::Dataset& row, db::Dataset* lookup, const QVariantList& key, Names names) {
-    if (!findInLookup(lookup, key))
-        return false;
-    for (const auto& [target, source] : names)
-        set(row, target, field(*lookup, source));
-    return true;
 }
 
 db::Currency money(const db::Dataset& row, const char* name) {
@@ -65,8 +54,8 @@ void addMaterialCalcFields(db::Dataset& matCis) {
 }
 
 void calcMaterialFields(db::Dataset& matCis, const StockLookups& lookups) {
-    copyFound(matCis, lookups.nxCisDruhyMatLU, {field(matCis, "DruhMat")}, {{"DruhMatLookUp", "Nazev"}});
-    copyFound(matCis, lookups.nxCisSkupMatLU, {field(matCis, "ArtGrp")}, {{"ArtGrpLookUp", "Nazev"}});
+    copyFromLookup(matCis, lookups.nxCisDruhyMatLU, {field(matCis, "DruhMat")}, {{"DruhMatLookUp", "Nazev"}});
+    copyFromLookup(matCis, lookups.nxCisSkupMatLU, {field(matCis, "ArtGrp")}, {{"ArtGrpLookUp", "Nazev"}});
 }
 
 void addStockHeaderCalcFields(db::Dataset& header) {
@@ -78,11 +67,11 @@ void addStockHeaderCalcFields(db::Dataset& header) {
 }
 
 void calcStockHeaderFields(db::Dataset& header, const StockLookups& lookups) {
-    copyFound(header, lookups.nxCisSkladLU, {field(header, "Sklad")},
-              {{"SkladNazevLookUp", "Nazev"}, {"JednaLokaceCisSklCalc", "JednaLokaceCisSkl"}});
-    copyFound(header, lookups.nxCisSkladLU, {field(header, "SklKam")},
-              {{"SkladKamNazevLookUp", "Nazev"}, {"JednaLokaceCisSklKamCalc", "JednaLokaceCisSkl"}});
-    copyFound(header, lookups.fftPartneriLU, {field(header, "Partner")}, {{"PartnerLookUp", "Nazev"}});
+    copyFromLookup(header, lookups.nxCisSkladLU, {field(header, "Sklad")},
+                   {{"SkladNazevLookUp", "Nazev"}, {"JednaLokaceCisSklCalc", "JednaLokaceCisSkl"}});
+    copyFromLookup(header, lookups.nxCisSkladLU, {field(header, "SklKam")},
+                   {{"SkladKamNazevLookUp", "Nazev"}, {"JednaLokaceCisSklKamCalc", "JednaLokaceCisSkl"}});
+    copyFromLookup(header, lookups.fftPartneriLU, {field(header, "Partner")}, {{"PartnerLookUp", "Nazev"}});
 }
 
 void addStockRowCalcFields(db::Dataset& row) {
@@ -116,19 +105,19 @@ void calcStockRowFields(db::Dataset& row, const StockLookups& lookups, bool sled
     const QVariant kodPol = field(row, "KodPol");
     const QVariant sklad = field(row, "Sklad");
     const QVariant sklKam = field(row, "SklKam");
-    copyFound(row, lookups.fftMatCisLU, {kodPol},
-              {{"JeDoSpotrebyLookUp", "JeDoSpotreby"},
-               {"NazevMatLookUp", "NazevMat"},
-               {"JednotkaLookUp", "Jednotka"},
-               {"SpecifikaceLookUp", "Specifikace"},
-               {"JeTiskEtiketNaKsLookUp", "JeTiskEtiketNaKs"},
-               {"JinyKodPolLookUp", "JinyKodMat"},
-               {"CenaPlanLookUp", "CenaPlan"}});
+    copyFromLookup(row, lookups.fftMatCisLU, {kodPol},
+                   {{"JeDoSpotrebyLookUp", "JeDoSpotreby"},
+                    {"NazevMatLookUp", "NazevMat"},
+                    {"JednotkaLookUp", "Jednotka"},
+                    {"SpecifikaceLookUp", "Specifikace"},
+                    {"JeTiskEtiketNaKsLookUp", "JeTiskEtiketNaKs"},
+                    {"JinyKodPolLookUp", "JinyKodMat"},
+                    {"CenaPlanLookUp", "CenaPlan"}});
 
     std::optional<double> stavPred;
     std::optional<double> stavPredKam;
-    if (copyFound(row, lookups.fftSkladStavLU, {kodPol, sklad},
-                  {{"UmisteniLookUp", "Umisteni"}, {"AktCenaNaSkladuLookUp", "Cena"}}))
+    if (copyFromLookup(row, lookups.fftSkladStavLU, {kodPol, sklad},
+                       {{"UmisteniLookUp", "Umisteni"}, {"AktCenaNaSkladuLookUp", "Cena"}}))
         stavPred = roundQuantity(field(*lookups.fftSkladStavLU, "Mnozstvi").toDouble());
     if (sledSkladLokace) {
         // A location without a stock row holds nothing.
@@ -144,9 +133,10 @@ void calcStockRowFields(db::Dataset& row, const StockLookups& lookups, bool sled
     if (stavPredKam)
         set(row, "StavPredKamLookUp", *stavPredKam);
 
-    copyFound(row, lookups.nxCisDimenzeLU, {field(row, "Dim1")}, {{"Dim1PopisCalc", "Popis"}});
-    copyFound(row, lookups.nxDrPohUct, {field(row, "DrP"), field(row, "SklUcet")}, {{"UcetLookUp", "Ucet"}});
-    copyFound(row, lookups.fftStrojeLU, {field(row, "IDstroje")}, {{"NazevStrojeCalc", "Nazev"}});
+    copyFromLookup(row, lookups.nxCisDimenzeLU, {field(row, "Dim1")}, {{"Dim1PopisCalc", "Popis"}});
+    copyFromLookup(row, lookups.nxDrPohUct, {field(row, "DrP"), field(row, "SklUcet")},
+                   {{"UcetLookUp", "Ucet"}});
+    copyFromLookup(row, lookups.fftStrojeLU, {field(row, "IDstroje")}, {{"NazevStrojeCalc", "Nazev"}});
 
     const StockDocumentKind kind = stockDocumentKind(field(row, "Zn").toString());
     const StockRowQuantities quantities = quantitiesOfRow(row);
@@ -186,18 +176,18 @@ void addStockLevelCalcFields(db::Dataset& level) {
 void calcStockLevelFields(db::Dataset& level, const StockLookups& lookups) {
     set(level, "StavKcCalc",
         QVariant::fromValue(quantityTimesPrice(field(level, "Mnozstvi").toDouble(), money(level, "Cena"))));
-    copyFound(level, lookups.fftMatCisLU, {field(level, "KodMat")},
-              {{"SklUcetLookUp", "SklUcet"},
-               {"JeNesklLookUp", "JeNeskl"},
-               {"JinyKodMatLookUp", "JinyKodMat"},
-               {"NazevMatLookUp", "NazevMat"},
-               {"MnozstviLookUp", "Mnozstvi"},
-               {"MinLimitLookUp", "MinLimit"},
-               {"JednotkaLookUp", "Jednotka"},
-               {"SpecifikaceCalc", "Specifikace"}});
-    copyFound(level, lookups.nxCisSklUmistLU, {field(level, "CisSklad"), field(level, "Umisteni")},
-              {{"UmisteniNazevLookUp", "Nazev"}});
-    copyFound(level, lookups.nxCisSkladLU, {field(level, "CisSklad")}, {{"SkladNazevLookUp", "Nazev"}});
+    copyFromLookup(level, lookups.fftMatCisLU, {field(level, "KodMat")},
+                   {{"SklUcetLookUp", "SklUcet"},
+                    {"JeNesklLookUp", "JeNeskl"},
+                    {"JinyKodMatLookUp", "JinyKodMat"},
+                    {"NazevMatLookUp", "NazevMat"},
+                    {"MnozstviLookUp", "Mnozstvi"},
+                    {"MinLimitLookUp", "MinLimit"},
+                    {"JednotkaLookUp", "Jednotka"},
+                    {"SpecifikaceCalc", "Specifikace"}});
+    copyFromLookup(level, lookups.nxCisSklUmistLU, {field(level, "CisSklad"), field(level, "Umisteni")},
+                   {{"UmisteniNazevLookUp", "Nazev"}});
+    copyFromLookup(level, lookups.nxCisSkladLU, {field(level, "CisSklad")}, {{"SkladNazevLookUp", "Nazev"}});
 }
 
 } // namespace vtx::core

@@ -12,6 +12,14 @@ bool findInLookup(db::Dataset* lookup, const QVariantList& key) {
     return lookup->findKey(key);
 }
 
+bool copyFromLookup(db::Dataset& row, db::Dataset* lookup, const QVariantList& key, LookupFields fields) {
+    if (!findInLookup(lookup, key))
+        return false;
+    for (const auto& [target, source] : fields)
+        row.setValue(QString::fromLatin1(target), lookup->value(QString::fromLatin1(source)));
+    return true;
+}
+
 StockLookupTables::StockLookupTables(db::Database& central) {
     struct Lookup {
         db::Dataset* StockLookups::*member;

@@ -1,6 +1,6 @@
 #include "vtx/fieldclient/TDMLookUp.h"
 
-#include "ModuleDatasets.h"
+#include "vtx/db/ModuleDatasets.h"
 
 namespace vtx::fieldclient {
 
@@ -8,7 +8,7 @@ namespace {
 
 #define DS(dataset) VTX_DATASET(TDMLookUp, dataset)
 
-const DatasetSpec<TDMLookUp> kDatasets[] = {
+const db::DatasetSpec<TDMLookUp> kDatasets[] = {
     {DS(fftMatCisLU), .table = "MatCis", .index = "byKodMat"},
     {DS(fftSkladStavLU), .table = "SkladStav", .index = "byKodMat"},
     {DS(fftPartneriLU), .table = "Partneri", .index = "byKod"},
@@ -33,7 +33,7 @@ TDMLookUp::TDMLookUp(QObject* parent) : QObject(parent) {
 }
 
 void TDMLookUp::bind(db::Database* central) {
-    bindDatasets<TDMLookUp>(*this, kDatasets, nullptr, central);
+    db::bindDatasets<TDMLookUp>(*this, kDatasets, nullptr, central);
     emit bound();
 }
 

@@ -1,4 +1,4 @@
-#include "ModuleDatasets.h"
+#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/TDM.h"
 
 namespace vtx::fieldclient {
@@ -13,7 +13,7 @@ constexpr const char* kDetailKey = "IDstroje;IDprof;ProfPC";
 // A plan line names the same key with PC.
 constexpr const char* kPlanKey = "EvidCisloStroje;DruhUdrzby;PC";
 
-const DatasetSpec<TDM> kDatasets[] = {
+const db::DatasetSpec<TDM> kDatasets[] = {
     // Local: users, rights, parameters
     {DS(tblUIS), .table = "m_Uis", .index = "ByJmeno"},
     {DS(tblUISparam), .table = "m_UisParam", .index = "byDefault"},
@@ -224,7 +224,7 @@ const DatasetSpec<TDM> kDatasets[] = {
 void TDM::bind(db::Database* local, db::Database* central) {
     local_ = local;
     central_ = central;
-    bindDatasets<TDM>(*this, kDatasets, local, central);
+    db::bindDatasets<TDM>(*this, kDatasets, local, central);
     if (local)
         connectLocalHandlers();
     if (central)

@@ -9,6 +9,7 @@
 #include "vtx/testsupport/TableRows.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace vtx;
@@ -65,6 +66,8 @@ TEST_P(AppServerStart, EmptyCentralDatabaseGetsItsSettingsRowAndTheServerRegiste
         ASSERT_TRUE(server.FormCreate());
         EXPECT_FALSE(server.timerListActive());
         EXPECT_EQ(server.connection().AliasName, scratch().name());
+        EXPECT_NE(server.DM().fftSklDokH, nullptr) << "the data modules are bound to the connection";
+        EXPECT_NE(server.frmTisky().tblMatCisExport, nullptr);
 
         const db::TableDef& settings = db::Catalogue::central().require(QStringLiteral("VtxAppServ"));
         QStringList fields;
@@ -80,6 +83,7 @@ TEST_P(AppServerStart, EmptyCentralDatabaseGetsItsSettingsRowAndTheServerRegiste
                   QStringLiteral("VtxAppServ/%1[%2]").arg(scratch().name(), AppServer::LocalIpAddress()));
         setup.clock.advance(3600);
         server.FormClose();
+        EXPECT_EQ(server.DMLookUp().fftMatCisLU, nullptr) << "and let go of it with the tables";
     }
     EXPECT_EQ(setup.journalText(),
               setup.journalHead() + QStringLiteral("Spuštění programu - služba [%1] DB:%2\r\n%3\r\n"
@@ -137,11 +141,8 @@ const QVariantMap kActiveEvery15{{"Aktivni", true}, {"Interval", 1}, {"Min", 15}
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimerSetUp,
     ::testing::Values(
-        TimerCase{"InactiveRowRunsNoTimer",
-                  RunMode::Service,
-                  {{"Aktivni", false}, {"Mail", true}},
-                  "150841",
-                  {}},
+        TimerCase{
+            "InactiveRowRunsNoTimer", RunMode::Service, {{"Aktivni", false}, {"Mail", true}}, "150841", {}},
         TimerCase{"DailyWithMail",
                   RunMode::Service,
                   kActiveDaily,
@@ -226,11 +227,14 @@ TEST(ChooseDatabase, ChoiceIsSavedButASectionNamedOnTheCommandLineStillWins) {
     AppServer server({RunMode::Window, folder.path(), {QStringLiteral("Druha")}, {}, scratch.folder()},
                      journal, &chooser);
     ASSERT_TRUE(server.FormCreate());
+    const QPointer<db::Dataset> firstBinding = server.DM().fftSklDokH;
     EXPECT_EQ(server.ChooseDatabase(), chosen);
     EXPECT_EQ(chooser.presets, (QList<std::optional<ServerConnection>>{std::nullopt}));
     EXPECT_EQ(LoadServerIni(folder.path(), {}), chosen);
     EXPECT_EQ(server.connection().AliasName, scratch.name());
     EXPECT_TRUE(server.tblVtxAppServ()->isActive());
+    EXPECT_TRUE(firstBinding.isNull());
+    EXPECT_NE(server.DM().fftSklDokH, nullptr) << "bound again to the new connection";
 }
 
 } // namespace

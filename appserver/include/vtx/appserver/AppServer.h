@@ -6,6 +6,9 @@
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/ServerIni.h"
+#include "vtx/appserver/TDM.h"
+#include "vtx/appserver/TDMLookUp.h"
+#include "vtx/appserver/TfrmTisky.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
@@ -22,8 +25,8 @@ namespace vtx::appserver {
 
 // What the main form owns besides its widgets, so that the service runs it without any: the connection to
 // the central database, the settings row `VtxAppServ`, the company row `Param`, the job timers, the
-// registration at the messaging client and the journal's start and end lines. The window of window mode
-// (TfrmMain) shows and edits it.
+// registration at the messaging client, the data modules the jobs share and the journal's start and end
+// lines. The window of window mode (TfrmMain) shows and edits it.
 class AppServer : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +75,11 @@ public:
     QString AdrKod() const;
     core::MessagingClient* RemoteMessagingPlugin() const { return messaging_.get(); }
 
+    // The data modules on the central database; bound whenever the settings row is opened, unbound with it.
+    TDM& DM() { return DM_; }
+    TDMLookUp& DMLookUp() { return DMLookUp_; }
+    TfrmTisky& frmTisky() { return frmTisky_; }
+
     // The jobs of the installation register here; the scheduler runs them on its timers in service mode.
     JobRegistry& jobs() { return jobs_; }
     JobScheduler& scheduler() { return scheduler_; }
@@ -86,6 +94,7 @@ private:
     void openDatabase();
     void openTables();
     void closeTables();
+    void bindModules(db::Database* central);
     void FormDestroy();
 
     Options options_;
@@ -99,6 +108,10 @@ private:
     std::unique_ptr<core::MessagingClient> messaging_;
     JobRegistry jobs_;
     JobScheduler scheduler_;
+    // After nxDbMain_, so that their datasets go before the connection.
+    TDMLookUp DMLookUp_;
+    TDM DM_{DMLookUp_};
+    TfrmTisky frmTisky_{DMLookUp_};
 };
 
 // The database session's login: the user name from the setting SessionUser, the password only through

@@ -3,7 +3,9 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vtx::core {
@@ -26,6 +28,13 @@ struct StockLookups {
 
 // An exact key search on the lookup's index, opening it first when closed; false for a lookup not given.
 bool findInLookup(db::Dataset* lookup, const QVariantList& key);
+
+// Pairs of (calculated field of the row, field of the lookup).
+using LookupFields = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Finds the key and copies the lookup's fields into the row's calculated fields; false when not found, and
+// the row's fields are left as they were.
+bool copyFromLookup(db::Dataset& row, db::Dataset* lookup, const QVariantList& key, LookupFields fields);
 
 // Lookup tables of one's own on the central database, closed until first used.
 class StockLookupTables {

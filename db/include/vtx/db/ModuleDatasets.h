@@ -6,17 +6,17 @@
 
 #include <span>
 
-namespace vtx::fieldclient {
+namespace vtx::db {
 
 // One table dataset of a data module: the member it lives in, its table (m_X local, X central), its order,
 // its master link and whether it starts filtered.
 template <class Module> struct DatasetSpec {
-    db::Dataset* Module::*member;
+    Dataset* Module::*member;
     const char* name;
     const char* table;
     const char* index = nullptr;       // a catalogue index of the table
     const char* orderFields = nullptr; // or an order by fields, "A;B"
-    db::Dataset* Module::*master = nullptr;
+    Dataset* Module::*master = nullptr;
     const char* masterFields = nullptr; // "A;B" of the master, matched by detailFields of this table
     const char* detailFields = nullptr;
     bool filtered = false;
@@ -33,8 +33,8 @@ inline QStringList fieldList(const char* fields) {
 // Deletes the module's table datasets and builds them anew, closed, as children of the module: local tables
 // on `local`, central ones on `central`; a dataset whose database is null stays null.
 template <class Module>
-void bindDatasets(Module& module, std::span<const DatasetSpec<Module>> specs, db::Database* local,
-                  db::Database* central) {
+void bindDatasets(Module& module, std::span<const DatasetSpec<Module>> specs, Database* local,
+                  Database* central) {
     for (const DatasetSpec<Module>& spec : specs) {
         delete (module.*spec.member);
         module.*spec.member = nullptr;
@@ -42,17 +42,17 @@ void bindDatasets(Module& module, std::span<const DatasetSpec<Module>> specs, db
     for (const DatasetSpec<Module>& spec : specs) {
         const QString table = QString::fromLatin1(spec.table);
         const bool isLocal = table.startsWith(QLatin1String("m_"));
-        db::Database* database = isLocal ? local : central;
+        Database* database = isLocal ? local : central;
         if (!database)
             continue;
-        const db::Catalogue& catalogue = isLocal ? db::Catalogue::local() : db::Catalogue::central();
-        auto* dataset = new db::Dataset(*database, catalogue.require(table), {}, &module);
+        const Catalogue& catalogue = isLocal ? Catalogue::local() : Catalogue::central();
+        auto* dataset = new Dataset(*database, catalogue.require(table), {}, &module);
         dataset->setObjectName(QString::fromLatin1(spec.name));
         module.*spec.member = dataset;
     }
     // Orders and links once every master exists.
     for (const DatasetSpec<Module>& spec : specs) {
-        db::Dataset* dataset = module.*spec.member;
+        Dataset* dataset = module.*spec.member;
         if (!dataset)
             continue;
         if (spec.index)
@@ -60,7 +60,7 @@ void bindDatasets(Module& module, std::span<const DatasetSpec<Module>> specs, db
         if (spec.orderFields)
             dataset->setIndexFieldNames(detail::fieldList(spec.orderFields));
         if (spec.master) {
-            db::Dataset* master = module.*spec.master;
+            Dataset* master = module.*spec.master;
             if (!master)
                 throw Error(ErrorCode::InvalidState,
                             QStringLiteral("%1: its master is not bound").arg(dataset->objectName()));
@@ -71,4 +71,4 @@ void bindDatasets(Module& module, std::span<const DatasetSpec<Module>> specs, db
     }
 }
 
-} // namespace vtx::fieldclient
+} // namespace vtx::db
