@@ -14,9 +14,9 @@ public:
         box.setWindowTitle(title);
         box.setText(text);
         box.setIcon(icon == MessageIcon::Information ? QMessageBox::Information
-                    : icon == MessageIcon::Warning    ? QMessageBox::Warning
-                    : icon == MessageIcon::Error      ? QMessageBox::Critical
-                                                      : QMessageBox::Question);
+                    : icon == MessageIcon::Warning   ? QMessageBox::Warning
+                    : icon == MessageIcon::Error     ? QMessageBox::Critical
+                                                     : QMessageBox::Question);
         const struct {
             MessageButton ours;
             QMessageBox::StandardButton qt;
@@ -47,7 +47,9 @@ MessageBoxes& MessageBoxes::current() {
     return installed ? *installed : widgets;
 }
 
-void MessageBoxes::install(MessageBoxes* boxes) { installed = boxes; }
+void MessageBoxes::install(MessageBoxes* boxes) {
+    installed = boxes;
+}
 
 void showInformation(const QString& title, const QString& text) {
     MessageBoxes::current().show(MessageIcon::Information, title, text, MessageButton::Ok);

@@ -95,7 +95,9 @@ bool IsServerLocal(int protocol, const QString& serverName, const QString& local
 LocalServerProbe systemLocalServerProbe() {
     // The detection asks only about TCP servers (protocol 0), which need no local set's name.
     return {[] { return IsServerWindowPresent(); }, [] { return ServerNameFromWindow(); },
-            [](int protocol, const QString& serverName) { return IsServerLocal(protocol, serverName, QString()); }};
+            [](int protocol, const QString& serverName) {
+                return IsServerLocal(protocol, serverName, QString());
+            }};
 }
 
 } // namespace vtx::core

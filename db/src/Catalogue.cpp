@@ -7,11 +7,15 @@
 #include <QSet>
 
 // Q_INIT_RESOURCE must run outside any namespace.
-static void initCatalogueResource() { Q_INIT_RESOURCE(catalogue); }
+static void initCatalogueResource() {
+    Q_INIT_RESOURCE(catalogue);
+}
 
 namespace vtx::db {
 
-bool isText(FieldType t) { return t == FieldType::ShortString || t == FieldType::NullString; }
+bool isText(FieldType t) {
+    return t == FieldType::ShortString || t == FieldType::NullString;
+}
 
 bool isInteger(FieldType t) {
     switch (t) {
@@ -27,7 +31,9 @@ bool isInteger(FieldType t) {
     }
 }
 
-bool isBlob(FieldType t) { return t == FieldType::Memo || t == FieldType::Graphic || t == FieldType::Blob; }
+bool isBlob(FieldType t) {
+    return t == FieldType::Memo || t == FieldType::Graphic || t == FieldType::Blob;
+}
 
 namespace {
 
@@ -37,11 +43,11 @@ struct TypeCode {
 };
 
 constexpr TypeCode kPlainCodes[] = {
-    {"B", FieldType::Boolean},    {"U8", FieldType::Byte},       {"U16", FieldType::Word16},
-    {"U32", FieldType::Word32},   {"I16", FieldType::Int16},     {"I32", FieldType::Int32},
-    {"AI", FieldType::AutoInc},   {"F", FieldType::Double},      {"C", FieldType::Currency},
-    {"DT", FieldType::DateTime},  {"D", FieldType::Date},        {"T", FieldType::Time},
-    {"M", FieldType::Memo},       {"G", FieldType::Graphic},     {"BL", FieldType::Blob},
+    {"B", FieldType::Boolean},   {"U8", FieldType::Byte},   {"U16", FieldType::Word16},
+    {"U32", FieldType::Word32},  {"I16", FieldType::Int16}, {"I32", FieldType::Int32},
+    {"AI", FieldType::AutoInc},  {"F", FieldType::Double},  {"C", FieldType::Currency},
+    {"DT", FieldType::DateTime}, {"D", FieldType::Date},    {"T", FieldType::Time},
+    {"M", FieldType::Memo},      {"G", FieldType::Graphic}, {"BL", FieldType::Blob},
 };
 
 bool parseType(const QString& code, FieldDef& field) {
@@ -133,7 +139,8 @@ IndexDef parseIndex(const QString& line, const QString& source, int lineNo) {
     for (const QString& part : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList w = part.simplified().split(QLatin1Char(' '));
         if (w.size() > 2 || (w.size() == 2 && w[1] != QLatin1String("desc")))
-            fail(source, lineNo, QStringLiteral("bad key field \"%1\" in index %2").arg(part.trimmed(), index.name));
+            fail(source, lineNo,
+                 QStringLiteral("bad key field \"%1\" in index %2").arg(part.trimmed(), index.name));
         index.fields.append({w[0], w.size() == 2});
     }
     if (index.fields.isEmpty())
@@ -156,7 +163,8 @@ void checkTable(const TableDef& table, const QString& source, int lineNo) {
         for (const IndexField& f : ix.fields)
             if (!names.contains(f.name.toLower()))
                 fail(source, lineNo,
-                     QStringLiteral("index %1 of table %2 names unknown field %3").arg(ix.name, table.name, f.name));
+                     QStringLiteral("index %1 of table %2 names unknown field %3")
+                         .arg(ix.name, table.name, f.name));
 }
 
 QString readResource(const QString& path) {
@@ -249,7 +257,8 @@ Catalogue Catalogue::parse(const QString& text, const QString& source) {
                 // Extra central fields of a twin; applied by central(), kept as a table named "+X" here.
                 cat.tables_.append(TableDef{QLatin1Char('+') + w[1], {}, {}, {}});
             } else {
-                fail(source, lineNo, QStringLiteral("expected \"table <name> [designer]\", got \"%1\"").arg(trimmed));
+                fail(source, lineNo,
+                     QStringLiteral("expected \"table <name> [designer]\", got \"%1\"").arg(trimmed));
             }
             current = &cat.tables_.last();
             tableLine = lineNo;
@@ -286,18 +295,19 @@ QString Catalogue::centralName(const QString& localName) {
 const Catalogue& Catalogue::local() {
     static const Catalogue cat = [] {
         initCatalogueResource();
-        return parse(readResource(QStringLiteral(":/vtx/catalogue/local.tables")), QStringLiteral("local.tables"));
+        return parse(readResource(QStringLiteral(":/vtx/catalogue/local.tables")),
+                     QStringLiteral("local.tables"));
     }();
     return cat;
 }
 
 Catalogue buildCentral() {
-    static const QSet<QString> localOnly = {QStringLiteral("m_HlaseniVTX"), QStringLiteral("m_DokumentyVTXHla"),
-                                            QStringLiteral("m_InvHl"), QStringLiteral("m_InvRd"),
-                                            QStringLiteral("m_InvPoriz")};
+    static const QSet<QString> localOnly = {QStringLiteral("m_HlaseniVTX"),
+                                            QStringLiteral("m_DokumentyVTXHla"), QStringLiteral("m_InvHl"),
+                                            QStringLiteral("m_InvRd"), QStringLiteral("m_InvPoriz")};
     initCatalogueResource();
-    const Catalogue own =
-        Catalogue::parse(readResource(QStringLiteral(":/vtx/catalogue/central.tables")), QStringLiteral("central.tables"));
+    const Catalogue own = Catalogue::parse(readResource(QStringLiteral(":/vtx/catalogue/central.tables")),
+                                           QStringLiteral("central.tables"));
     Catalogue cat;
     for (const TableDef& t : Catalogue::local().tables()) {
         if (localOnly.contains(t.name))
@@ -314,12 +324,14 @@ Catalogue buildCentral() {
                 return x.name.compare(target, Qt::CaseInsensitive) == 0;
             });
             if (it == cat.tables_.end())
-                throw Error(ErrorCode::Catalogue, QStringLiteral("central.tables extends unknown table %1").arg(target));
+                throw Error(ErrorCode::Catalogue,
+                            QStringLiteral("central.tables extends unknown table %1").arg(target));
             it->fields.append(t.fields);
             it->indexes.append(t.indexes);
         } else {
             if (cat.table(t.name))
-                throw Error(ErrorCode::Catalogue, QStringLiteral("central table %1 is listed twice").arg(t.name));
+                throw Error(ErrorCode::Catalogue,
+                            QStringLiteral("central table %1 is listed twice").arg(t.name));
             cat.tables_.append(t);
         }
     }

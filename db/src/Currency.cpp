@@ -1,7 +1,6 @@
 #include "vtx/db/Currency.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace vtx::db {

@@ -10,10 +10,9 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
 #include <libpq-fe.h>
 #include <sqlite3.h>
-
-#include <atomic>
 
 namespace vtx::db {
 
@@ -43,8 +42,8 @@ bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {
         const int primary = code.toInt() & 0xff;
         return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
     }
-    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
-        code == QLatin1String("57P03"))
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
         return true;
     PGconn* conn = postgresHandle(db);
     return !conn || PQstatus(conn) == CONNECTION_BAD;
@@ -73,7 +72,8 @@ bool ConnectionSettings::isEmbedded() const {
 }
 
 PhysicalConnection::PhysicalConnection(QString name, Engine e, QString path, QString desc)
-    : connectionName(std::move(name)), engine(e), filePath(std::move(path)), description(std::move(desc)) {}
+    : connectionName(std::move(name)), engine(e), filePath(std::move(path)), description(std::move(desc)) {
+}
 
 PhysicalConnection::~PhysicalConnection() {
     {
@@ -102,9 +102,11 @@ quint64 PhysicalConnection::begin(const Database& owner) {
 
 void PhysicalConnection::commit(const Database& owner, quint64 generation) {
     if (generation != generation_)
-        throw Error(ErrorCode::InvalidState,
-                    QStringLiteral("the transaction on %1 was already rolled back by the other database on the same file")
-                        .arg(description));
+        throw Error(
+            ErrorCode::InvalidState,
+            QStringLiteral(
+                "the transaction on %1 was already rolled back by the other database on the same file")
+                .arg(description));
     if (--openLogical_ > 0)
         return;
     ++generation_;
@@ -125,7 +127,8 @@ void PhysicalConnection::rollback(const Database& owner, quint64 generation) {
     owner.exec(QStringLiteral("ROLLBACK"));
 }
 
-Database::Database(std::shared_ptr<PhysicalConnection> physical) : physical_(std::move(physical)) {}
+Database::Database(std::shared_ptr<PhysicalConnection> physical) : physical_(std::move(physical)) {
+}
 
 Database::~Database() {
     if (inTransaction_) {
@@ -145,8 +148,9 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Cred
         return openSqliteFile(QDir(dataFolder).filePath(s.alias.trimmed() + QStringLiteral(".db")), missing);
     }
     if (s.port <= 0 || s.port > 65535)
-        throw Error(ErrorCode::ConnectionFailed,
-                    QStringLiteral("port %1 of server %2 is out of range (1-65535)").arg(s.port).arg(s.serverName));
+        throw Error(
+            ErrorCode::ConnectionFailed,
+            QStringLiteral("port %1 of server %2 is out of range (1-65535)").arg(s.port).arg(s.serverName));
     const QString name = s.serverName.trimmed();
     const qsizetype at = name.indexOf(QLatin1Char('@'));
     QString host = at >= 0 ? name.mid(at + 1) : name;
@@ -164,10 +168,12 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
     if (auto existing = PhysicalConnection::findSqlite(canonical))
         return std::unique_ptr<Database>(new Database(existing));
     if (!QDir().mkpath(info.absolutePath()))
-        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
 
     const QString desc = QStringLiteral("SQLite %1").arg(canonical);
-    auto physical = std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Sqlite, canonical, desc);
+    auto physical =
+        std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Sqlite, canonical, desc);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), physical->connectionName);
     db.setDatabaseName(canonical);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -176,7 +182,8 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
                     QStringLiteral("cannot open %1: %2").arg(desc, db.lastError().text()));
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
-        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("the SQLite driver gives no handle for %1").arg(desc));
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("the SQLite driver gives no handle for %1").arg(desc));
     registerCzechCollation(handle);
     std::unique_ptr<Database> result(new Database(physical));
     try {
@@ -193,7 +200,8 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
 std::unique_ptr<Database> Database::openPostgres(const QString& host, int port, const QString& database,
                                                  const Credentials& credentials) {
     const QString desc = QStringLiteral("PostgreSQL %1 on %2:%3").arg(database, host).arg(port);
-    auto physical = std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Postgres, QString(), desc);
+    auto physical =
+        std::make_shared<PhysicalConnection>(nextConnectionName(), Engine::Postgres, QString(), desc);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), physical->connectionName);
     db.setHostName(host);
     db.setPort(port);
@@ -205,8 +213,9 @@ std::unique_ptr<Database> Database::openPostgres(const QString& host, int port, 
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        throw Error(ErrorCode::ConnectionFailed, QStringLiteral("cannot connect to %1: %2")
-                                                     .arg(desc, db.lastError().databaseText().trimmed()));
+        throw Error(
+            ErrorCode::ConnectionFailed,
+            QStringLiteral("cannot connect to %1: %2").arg(desc, db.lastError().databaseText().trimmed()));
     std::unique_ptr<Database> result(new Database(physical));
     result->exec(QStringLiteral("SET client_min_messages = warning")).finish();
     return result;
@@ -217,27 +226,38 @@ std::unique_ptr<Database> Database::openSeparateConnection() const {
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("%1 has no separate connections").arg(description()));
     const QSqlDatabase main = connection();
-    return openPostgres(main.hostName(), main.port(), main.databaseName(), {main.userName(), main.password()});
+    return openPostgres(main.hostName(), main.port(), main.databaseName(),
+                        {main.userName(), main.password()});
 }
 
-const SqlDialect& Database::dialect() const { return SqlDialect::of(physical_->engine); }
+const SqlDialect& Database::dialect() const {
+    return SqlDialect::of(physical_->engine);
+}
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(physical_->connectionName, false); }
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(physical_->connectionName, false);
+}
 
-QString Database::description() const { return physical_->description; }
+QString Database::description() const {
+    return physical_->description;
+}
 
-QString Database::filePath() const { return physical_->filePath; }
+QString Database::filePath() const {
+    return physical_->filePath;
+}
 
 void Database::startTransaction() {
     if (inTransaction_)
-        throw Error(ErrorCode::InvalidState, QStringLiteral("%1 is already in a transaction").arg(description()));
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("%1 is already in a transaction").arg(description()));
     generation_ = physical_->begin(*this);
     inTransaction_ = true;
 }
 
 void Database::commit() {
     if (!inTransaction_)
-        throw Error(ErrorCode::InvalidState, QStringLiteral("%1 has no transaction to commit").arg(description()));
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("%1 has no transaction to commit").arg(description()));
     inTransaction_ = false;
     physical_->commit(*this, generation_);
 }
@@ -300,13 +320,15 @@ QStringList Database::tableNames() const {
 
 bool Database::tableExists(const QString& table) const {
     if (engine() == Engine::Sqlite) {
-        QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                           {table});
+        QSqlQuery q = exec(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {table});
         return q.next();
     }
-    QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                                      "AND lower(table_name) = lower(?)"),
-                       {table});
+    QSqlQuery q =
+        exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                            "AND lower(table_name) = lower(?)"),
+             {table});
     return q.next();
 }
 
@@ -318,7 +340,8 @@ void Database::checkLink() const {
 
 void Database::raise(const QSqlError& error, const QString& context) const {
     const QSqlDatabase db = connection();
-    const QString text = QStringLiteral("%1: %2 [%3]").arg(description(), error.text().trimmed(), context.left(300));
+    const QString text =
+        QStringLiteral("%1: %2 [%3]").arg(description(), error.text().trimmed(), context.left(300));
     ErrorCode code = ErrorCode::Sql;
     if (isLostLink(db, engine(), error))
         code = ErrorCode::LinkLost;

@@ -3,7 +3,6 @@
 #include "vtx/db/SqlDialect.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace vtx::db {
@@ -27,7 +26,8 @@ public:
 
     // The open connection to this SQLite file, if this program has one.
     static std::shared_ptr<PhysicalConnection> findSqlite(const QString& canonicalPath);
-    static void rememberSqlite(const QString& canonicalPath, const std::shared_ptr<PhysicalConnection>& connection);
+    static void rememberSqlite(const QString& canonicalPath,
+                               const std::shared_ptr<PhysicalConnection>& connection);
 
 private:
     int openLogical_ = 0;

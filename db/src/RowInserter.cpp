@@ -10,7 +10,8 @@ RowInserter::RowInserter(Database& db, const TableDef& table, const QStringList&
     for (const QString& name : fieldNames) {
         const FieldDef* f = table.field(name);
         if (!f)
-            throw Error(ErrorCode::NotFound, QStringLiteral("table %1 has no field %2").arg(table.name, name));
+            throw Error(ErrorCode::NotFound,
+                        QStringLiteral("table %1 has no field %2").arg(table.name, name));
         if (f->type == FieldType::AutoInc)
             autoIncAt_ = fields_.size();
         fields_ << f;
@@ -27,19 +28,24 @@ QSqlQuery& RowInserter::statement(bool withAutoInc) {
             columns << SqlDialect::quote(fields_[i]->name);
             marks << QStringLiteral("?");
         }
-        const QString sql = columns.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlDialect::quote(physicalName_))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(SqlDialect::quote(physicalName_), columns.join(QStringLiteral(", ")),
-                                           marks.join(QStringLiteral(", ")));
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlDialect::quote(physicalName_))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(SqlDialect::quote(physicalName_), columns.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
         slot = db_.prepare(sql);
     }
     return *slot;
 }
 
-void RowInserter::insert(const QVariantList& values) { bindAndExec(values, true); }
+void RowInserter::insert(const QVariantList& values) {
+    bindAndExec(values, true);
+}
 
-void RowInserter::insertStored(const QVariantList& values) { bindAndExec(values, false); }
+void RowInserter::insertStored(const QVariantList& values) {
+    bindAndExec(values, false);
+}
 
 void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     if (values.size() != fields_.size())
@@ -59,7 +65,8 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     db_.exec(q);
 }
 
-void insertRecord(Database& db, const TableDef& table, const QVariantMap& values, const QString& physicalName) {
+void insertRecord(Database& db, const TableDef& table, const QVariantMap& values,
+                  const QString& physicalName) {
     RowInserter inserter(db, table, values.keys(), physicalName);
     inserter.insert(values.values());
 }

@@ -1,8 +1,7 @@
 #include "TableStorage.h"
 
-#include "vtx/platform/Error.h"
-
 #include "vtx/db/RowInserter.h"
+#include "vtx/platform/Error.h"
 
 namespace vtx::db {
 
@@ -124,7 +123,8 @@ void TableStorage::update(qint64 id, const QVariantList& values, const QList<boo
     // Saying nothing here would report a lost edit as saved.
     if (q.numRowsAffected() == 0)
         throw Error(ErrorCode::NotFound,
-                    QStringLiteral("the record of %1 was deleted meanwhile; the change was not saved").arg(table_.name));
+                    QStringLiteral("the record of %1 was deleted meanwhile; the change was not saved")
+                        .arg(table_.name));
 }
 
 void TableStorage::remove(qint64 id) {

@@ -7,7 +7,8 @@
 namespace vtx::fieldclient {
 
 ApplicationErrorHandler::ApplicationErrorHandler(LinkRecovery& recovery, std::function<bool()> testMode)
-    : recovery_(recovery), testMode_(std::move(testMode)) {}
+    : recovery_(recovery), testMode_(std::move(testMode)) {
+}
 
 void ApplicationErrorHandler::AplikaceChybaNx(const std::exception& e) {
     if (recovery_.ObnovaSpojeni)

@@ -12,9 +12,10 @@ std::optional<QString> clockWarning(const QDateTime& local, const QDateTime& ser
     if (std::abs(local.secsTo(server)) <= 120)
         return std::nullopt;
     const QString format = QStringLiteral("d.M.yyyy H:mm:ss");
-    const QString first = language == translations::Czech
-                              ? QStringLiteral("Rozdílný čas oproti serveru! Nastavte si aktuální čas.")
-                              : QStringLiteral("Local time is different form server time! Set up the correct time.");
+    const QString first =
+        language == translations::Czech
+            ? QStringLiteral("Rozdílný čas oproti serveru! Nastavte si aktuální čas.")
+            : QStringLiteral("Local time is different form server time! Set up the correct time.");
     return first + QStringLiteral("\r\nServer time: ") + server.toLocalTime().toString(format) +
            QStringLiteral("\r\nLocal time: ") + local.toString(format);
 }

@@ -26,7 +26,8 @@ const QString strsErrServerConnect = QStringLiteral("Chyba při pokusu o připoj
 } // namespace
 
 DatabaseConnections::DatabaseConnections(Options options, DetectionChooser& chooser)
-    : options_(std::move(options)), chooser_(chooser) {}
+    : options_(std::move(options)), chooser_(chooser) {
+}
 
 DatabaseConnections::~DatabaseConnections() = default;
 
@@ -41,7 +42,8 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
     tag = -1;
     // Datasets on the closed database must not outlive it, whether or not the new one opens.
     try {
-        slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder, missing);
+        slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder,
+                                  missing);
         tag = set.Protocol;
     } catch (const Error&) {
         if (databasesChanged)
@@ -92,9 +94,13 @@ bool DatabaseConnections::connect(Stack stack, bool offerDetection) {
     }
 }
 
-bool DatabaseConnections::PripojitLokalniDB() { return connect(Stack::Local, true); }
+bool DatabaseConnections::PripojitLokalniDB() {
+    return connect(Stack::Local, true);
+}
 
-bool DatabaseConnections::PripojitServerDB(bool nabidnoutDetekci) { return connect(Stack::Central, nabidnoutDetekci); }
+bool DatabaseConnections::PripojitServerDB(bool nabidnoutDetekci) {
+    return connect(Stack::Central, nabidnoutDetekci);
+}
 
 bool DatabaseConnections::OtevritLokalniDB() {
     local_.reset();
@@ -125,9 +131,13 @@ bool DatabaseConnections::reopen(Stack stack) {
     }
 }
 
-bool DatabaseConnections::ObnovitLokalniDB() { return reopen(Stack::Local); }
+bool DatabaseConnections::ObnovitLokalniDB() {
+    return reopen(Stack::Local);
+}
 
-bool DatabaseConnections::ObnovitServerDB() { return reopen(Stack::Central); }
+bool DatabaseConnections::ObnovitServerDB() {
+    return reopen(Stack::Central);
+}
 
 bool DatabaseConnections::PrihlasitKlientaZprav(int kodUIS, const QString& aliasName2) {
     messaging_.reset();
@@ -145,7 +155,8 @@ bool DatabaseConnections::PrihlasitKlientaZprav(int kodUIS, const QString& alias
 }
 
 QString DatabaseConnections::NacistServerName2() {
-    const std::optional<QString> stored = RegistryKey(options_.registryKey).readString(QStringLiteral("ServerName2"));
+    const std::optional<QString> stored =
+        RegistryKey(options_.registryKey).readString(QStringLiteral("ServerName2"));
     ServerSpojeni.ServerName = stored.value_or(QString());
     const qsizetype at = ServerSpojeni.ServerName.indexOf(QLatin1Char('@'));
     return at >= 0 ? ServerSpojeni.ServerName.mid(at + 1) : ServerSpojeni.ServerName;

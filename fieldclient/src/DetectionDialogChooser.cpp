@@ -6,7 +6,8 @@
 namespace vtx::fieldclient {
 
 DetectionDialogChooser::DetectionDialogChooser(QString dataFolder, db::Credentials credentials)
-    : dataFolder_(std::move(dataFolder)), credentials_(std::move(credentials)) {}
+    : dataFolder_(std::move(dataFolder)), credentials_(std::move(credentials)) {
+}
 
 DetectionDialogChooser::~DetectionDialogChooser() = default;
 

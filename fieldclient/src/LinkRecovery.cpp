@@ -9,7 +9,8 @@ namespace vtx::fieldclient {
 const QString LinkRecovery::kLostComLocalDB = QStringLiteral("LostComLocalDB");
 
 LinkRecovery::LinkRecovery(DatabaseConnections& connections, ScreenHost& host)
-    : connections_(connections), host_(host) {}
+    : connections_(connections), host_(host) {
+}
 
 bool LinkRecovery::isLostLocalLink(const std::exception& e) {
     return JeChyba11276(e) || QString::fromUtf8(e.what()) == kLostComLocalDB;

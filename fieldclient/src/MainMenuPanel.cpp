@@ -12,17 +12,22 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
     GroupHlas = group(QStringLiteral("GroupHlas"), QStringLiteral("Hlášení"),
                       {{"btnNoveHlas", "Zápis"}, {"btnUlozeneHlas", "Uložené"}});
     GroupPrace = group(QStringLiteral("GroupPrace"), QStringLiteral("Práce"),
-                       {{"btnZapisPrace", "Zápis"}, {"btnHotovaPrace", "Hotová"}, {"btnPrerusenaPrace", "Přerušená"},
+                       {{"btnZapisPrace", "Zápis"},
+                        {"btnHotovaPrace", "Hotová"},
+                        {"btnPrerusenaPrace", "Přerušená"},
                         {"btnPlan", "Plán"}});
     GroupDiag = group(QStringLiteral("GroupDiag"), QStringLiteral("Diagnostika"),
                       {{"btnZapisDG", "Zápis"}, {"btnUlozenaDG", "Uložená"}});
     GroupPoh = group(QStringLiteral("GroupPoh"), QStringLiteral("Pohyby"),
                      {{"btnZapisPoh", "Zápis"}, {"btnUlozenePoh", "Uložené"}});
     GroupSklad = group(QStringLiteral("GroupSklad"), QStringLiteral("Sklad"),
-                       {{"btnPrevodka", "Převodka"}, {"btnVydejka", "Výdejka"}, {"btnPrijemka", "Příjemka"},
+                       {{"btnPrevodka", "Převodka"},
+                        {"btnVydejka", "Výdejka"},
+                        {"btnPrijemka", "Příjemka"},
                         {"btnUlozeneSklDok", "Uložené"}});
     GroupInventura = group(QStringLiteral("GroupInventura"), QStringLiteral("Inventura"),
-                           {{"btnInventuraNova", "Nová"}, {"btnInventuraUkoncena", "Ukončená"},
+                           {{"btnInventuraNova", "Nová"},
+                            {"btnInventuraUkoncena", "Ukončená"},
                             {"btnInventuraNeukoncena", "Neukončená"}});
     for (QGroupBox* g : {GroupHlas, GroupPrace, GroupDiag, GroupPoh, GroupSklad, GroupInventura})
         column->addWidget(g);
@@ -61,7 +66,9 @@ QPushButton* MainMenuPanel::single(const QString& name, const QString& text) {
     return b;
 }
 
-QPushButton* MainMenuPanel::button(const QString& name) const { return buttons_.value(name); }
+QPushButton* MainMenuPanel::button(const QString& name) const {
+    return buttons_.value(name);
+}
 
 void MainMenuPanel::setScreenAvailable(const QString& buttonName, bool available) {
     available_.insert(buttonName, available);
@@ -79,9 +86,9 @@ void MainMenuPanel::refresh() {
     const struct {
         QGroupBox* group;
         bool shown;
-    } groups[] = {{GroupHlas, layout_.GroupHlas}, {GroupPrace, layout_.GroupPrace}, {GroupDiag, layout_.GroupDiag},
-                  {GroupPoh, layout_.GroupPoh},   {GroupSklad, layout_.GroupSklad},
-                  {GroupInventura, layout_.GroupInventura}};
+    } groups[] = {{GroupHlas, layout_.GroupHlas},   {GroupPrace, layout_.GroupPrace},
+                  {GroupDiag, layout_.GroupDiag},   {GroupPoh, layout_.GroupPoh},
+                  {GroupSklad, layout_.GroupSklad}, {GroupInventura, layout_.GroupInventura}};
     for (const auto& g : groups) {
         bool anyButton = false;
         for (const QPushButton* b : g.group->findChildren<QPushButton*>())

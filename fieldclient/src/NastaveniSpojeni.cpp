@@ -44,13 +44,17 @@ bool writeSet(const QString& path, const QString& suffix, const NastaveniSpojeni
 
 } // namespace
 
-bool NacistNastaveni(const QString& key, NastaveniSpojeni& set, const QString& parameter1, QStringList* problems) {
+bool NacistNastaveni(const QString& key, NastaveniSpojeni& set, const QString& parameter1,
+                     QStringList* problems) {
     return readSet(key, QString(), set, parameter1, problems);
 }
 
-bool UlozitNastaveni(const QString& key, const NastaveniSpojeni& set) { return writeSet(key, QString(), set); }
+bool UlozitNastaveni(const QString& key, const NastaveniSpojeni& set) {
+    return writeSet(key, QString(), set);
+}
 
-bool NacistNastaveni2(const QString& key, NastaveniSpojeni& set, const QString& parameter1, QStringList* problems) {
+bool NacistNastaveni2(const QString& key, NastaveniSpojeni& set, const QString& parameter1,
+                      QStringList* problems) {
     return readSet(key, QStringLiteral("2"), set, parameter1, problems);
 }
 

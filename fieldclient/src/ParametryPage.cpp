@@ -1,9 +1,8 @@
 #include "vtx/fieldclient/ParametryPage.h"
 
-#include "vtx/fieldclient/DataVersion.h"
-
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/ColorBox.h"
+#include "vtx/fieldclient/DataVersion.h"
 #include "vtx/fieldclient/FolderEdit.h"
 #include "vtx/fieldclient/NastaveniSpojeni.h"
 #include "vtx/fieldclient/RadioGroup.h"

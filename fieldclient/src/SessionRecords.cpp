@@ -8,7 +8,8 @@
 namespace vtx::fieldclient {
 
 bool NacistInstalaci(db::Database& db, const QString& paramTable, TInstalace& instalace) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT \"AdrKod\", \"JeFiltrPrac\" FROM %1").arg(db::SqlDialect::quote(paramTable)));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT \"AdrKod\", \"JeFiltrPrac\" FROM %1").arg(db::SqlDialect::quote(paramTable)));
     if (!q.next() || q.value(0).toString().trimmed().isEmpty())
         return false;
     instalace.AdrKod = q.value(0).toString().trimmed();
@@ -19,9 +20,11 @@ bool NacistInstalaci(db::Database& db, const QString& paramTable, TInstalace& in
 
 void NacistParametryUzivatele(db::Database& local, TPrihlaseni& p) {
     QSqlQuery q = local.exec(
-        QStringLiteral("SELECT \"ImplOsOpr\", \"StrojeRights\", \"SkladKamPrijem\", \"SkladOdPrevod\", \"SkladKamPrevod\", "
-                       "\"DrPprijem\", \"DrPprevod\", \"DrPvydej\", \"VyberViceHlavnichSkladu\", \"LzeNulCenyPrij\", "
-                       "\"JeUpozorNulCenyPrij\" FROM \"m_UisParam\" WHERE \"KodUIS\" = ?"),
+        QStringLiteral(
+            "SELECT \"ImplOsOpr\", \"StrojeRights\", \"SkladKamPrijem\", \"SkladOdPrevod\", "
+            "\"SkladKamPrevod\", "
+            "\"DrPprijem\", \"DrPprevod\", \"DrPvydej\", \"VyberViceHlavnichSkladu\", \"LzeNulCenyPrij\", "
+            "\"JeUpozorNulCenyPrij\" FROM \"m_UisParam\" WHERE \"KodUIS\" = ?"),
         {p.KodUIS});
     if (!q.next())
         return;

@@ -1,7 +1,6 @@
 #include "vtx/fieldclient/StoreRights.h"
 
 #include "vtx/core/StoreRights.h"
-
 #include "vtx/db/Catalogue.h"
 
 namespace vtx::fieldclient {

@@ -1,16 +1,15 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/fieldclient/ClockCheck.h"
 #include "vtx/fieldclient/DataVersion.h"
 #include "vtx/fieldclient/LoginRules.h"
 #include "vtx/fieldclient/SessionRecords.h"
+#include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/fieldclient/TfrmLogin.h"
 #include "vtx/fieldclient/UsersCopy.h"
-#include "vtx/fieldclient/TDMcheckTableNX3.h"
-#include "vtx/platform/DataFolders.h"
-
-#include "vtx/core/MessageBoxes.h"
-#include "vtx/fieldclient/ClockCheck.h"
 #include "vtx/platform/Clock.h"
+#include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -20,9 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,7 +30,8 @@ namespace vtx::fieldclient {
 TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
                    QWidget* parent)
     : QMainWindow(parent), Prihlaseni(prihlaseni), options_(options),
-      connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()}, chooser),
+      connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()},
+                   chooser),
       recovery_(connections_, *this), errorHandler_(recovery_, [this] { return TabParametry->testMode(); }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(NazevProgramu());
@@ -138,8 +138,9 @@ void TfrmMain::FormShow() {
     // The central server's clock; any failure (e.g. no central connection) is no reason to warn.
     if (db::Database* central = connections_.NxDbMain2()) {
         try {
-            if (const auto warning = clockWarning(Clock::system().now(), serverTime(*central),
-                                                  translations::LanguageDispatcher::instance().activeLanguage()))
+            if (const auto warning =
+                    clockWarning(Clock::system().now(), serverTime(*central),
+                                 translations::LanguageDispatcher::instance().activeLanguage()))
                 core::showWarning(QStringLiteral("VORTANEX"), *warning);
         } catch (const Error&) {
         }
@@ -151,8 +152,9 @@ void TfrmMain::FormShow() {
         // A working copy without parameters keeps the installation read from the central database.
     }
     if (hasPendingReportsFromVtx(Instalace))
-        PageControl1->setTabText(PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
-                                 translations::IDS(QStringLiteral("TfrmMain"), 759));
+        PageControl1->setTabText(
+            PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
+            translations::IDS(QStringLiteral("TfrmMain"), 759));
     TimerKontrolaSpojeni->start();
     applyMenu();
     splash_.reset();
@@ -235,8 +237,8 @@ bool TfrmMain::FormCloseQuery() {
             return false;
         }
     }
-    return core::ask(NazevProgramu(), translations::IDS(form, 445), core::MessageButton::Yes | core::MessageButton::No) ==
-           core::MessageButton::Yes;
+    return core::ask(NazevProgramu(), translations::IDS(form, 445),
+                     core::MessageButton::Yes | core::MessageButton::No) == core::MessageButton::Yes;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,8 @@ namespace vtx {
 
 Error::Error(ErrorCode code, const QString& message, std::exception_ptr cause, std::source_location where)
     : std::runtime_error(message.toStdString()), code_(code), message_(message), cause_(std::move(cause)),
-      where_(where) {}
+      where_(where) {
+}
 
 QString Error::fullMessage() const {
     QString text = message_;

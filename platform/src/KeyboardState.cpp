@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
 #include <cstdlib>
 
 namespace vtx {

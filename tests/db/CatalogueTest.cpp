@@ -1,4 +1,5 @@
 #include "vtx/db/Catalogue.h"
+
 #include "vtx/platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ TEST(Catalogue, LocalHoldsTheFortyNineTablesWithTheirDeclaredShapes) {
     const IndexDef* byId = stroje.index(QStringLiteral("byID"));
     ASSERT_NE(byId, nullptr);
     EXPECT_TRUE(byId->fields.first().descending);
-    EXPECT_EQ(cat.require(QStringLiteral("m_Uis")).field(QStringLiteral("HESLO"))->typeCode(), QStringLiteral("S255"));
+    EXPECT_EQ(cat.require(QStringLiteral("m_Uis")).field(QStringLiteral("HESLO"))->typeCode(),
+              QStringLiteral("S255"));
     EXPECT_EQ(cat.require(QStringLiteral("m_Plan")).field(QStringLiteral("DatumP"))->description,
               QStringLiteral("Plán.Datum"));
 }

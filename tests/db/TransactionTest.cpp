@@ -25,8 +25,8 @@ protected:
         createTable(db(), Catalogue::central().require(QStringLiteral("TypHlas")));
     }
     void add(Database& target, const QString& table, const char* typ) {
-        insertRecord(target, Catalogue::local().require(QStringLiteral("m_TypHlas")), {{QStringLiteral("Typ"), typ}},
-                     table);
+        insertRecord(target, Catalogue::local().require(QStringLiteral("m_TypHlas")),
+                     {{QStringLiteral("Typ"), typ}}, table);
     }
 };
 
@@ -131,8 +131,10 @@ TEST(OpenErrors, EachNamesWhatWasWrong) {
         const char* expected;
     } cases[] = {
         {{0, QStringLiteral("local server"), QStringLiteral("Broken"), 16000}, "is not a usable database"},
-        {{0, QStringLiteral("db@127.0.0.1"), QStringLiteral("x"), 70000}, "port 70000 of server db@127.0.0.1 is out of range"},
-        {{0, QStringLiteral("127.0.0.1"), QStringLiteral("x"), 1}, "cannot connect to PostgreSQL x on 127.0.0.1:1"},
+        {{0, QStringLiteral("db@127.0.0.1"), QStringLiteral("x"), 70000},
+         "port 70000 of server db@127.0.0.1 is out of range"},
+        {{0, QStringLiteral("127.0.0.1"), QStringLiteral("x"), 1},
+         "cannot connect to PostgreSQL x on 127.0.0.1:1"},
         {{0, QString(), QString(), 16000}, "no database alias is set"},
         {{0, QStringLiteral("LOCAL SERVER"), QStringLiteral("Missing"), 16000}, "Missing.db does not exist"},
     };

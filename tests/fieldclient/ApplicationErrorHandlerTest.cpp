@@ -1,4 +1,5 @@
 #include "vtx/fieldclient/ApplicationErrorHandler.h"
+
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/platform/Error.h"
@@ -33,10 +34,12 @@ protected:
     QTemporaryDir data;
     NoDialog chooser;
     test::ScriptedMessageBoxes boxes;
-    DatabaseConnections connections{{QStringLiteral("\\Software\\Qorv\\KivoVTXTest") +
-                                         QUuid::createUuid().toString(QUuid::Id128).left(8),
-                                     {}, {}, data.path()},
-                                    chooser};
+    DatabaseConnections connections{
+        {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),
+         {},
+         {},
+         data.path()},
+        chooser};
     CountingHost host;
     LinkRecovery recovery{connections, host};
     bool testMode = false;

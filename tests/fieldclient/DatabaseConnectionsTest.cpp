@@ -1,5 +1,6 @@
-#include "vtx/core/MessagingClient.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
+
+#include "vtx/core/MessagingClient.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -18,14 +19,19 @@ class ScriptedChooser final : public DetectionChooser {
 public:
     QList<std::optional<NastaveniSpojeni>> choices;
     QList<std::pair<Variant, NastaveniSpojeni>> presets;
-    void detect(Variant variant, const NastaveniSpojeni& preset) override { presets.append({variant, preset}); }
-    std::optional<NastaveniSpojeni> choose() override { return choices.isEmpty() ? std::nullopt : choices.takeFirst(); }
+    void detect(Variant variant, const NastaveniSpojeni& preset) override {
+        presets.append({variant, preset});
+    }
+    std::optional<NastaveniSpojeni> choose() override {
+        return choices.isEmpty() ? std::nullopt : choices.takeFirst();
+    }
 };
 
 class Connections : public ::testing::Test {
 protected:
     QTemporaryDir data;
-    QString key = QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QString key =
+        QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     ScriptedChooser chooser;
     test::ScriptedMessageBoxes boxes;
     DatabaseConnections connections{{key, {}, {}, data.path()}, chooser};
@@ -60,7 +66,8 @@ TEST_F(Connections, FailedCentralConnectOffersTheDialogRetriesWithTheChoiceAndSt
     EXPECT_EQ(chooser.presets[0].first, DetectionChooser::Variant::Central);
     EXPECT_EQ(chooser.presets[0].second.AliasName, QStringLiteral("Nowhere"));
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("KivoVTX\n\rPracovní databáze není dostupná ! \n\r")));
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(
+        QStringLiteral("KivoVTX\n\rPracovní databáze není dostupná ! \n\r")));
 
     NastaveniSpojeni stored;
     NacistNastaveni2(key, stored, {});
@@ -78,8 +85,8 @@ TEST_F(Connections, CancelledDialogReportsTheErrorAndEndsTheProgram) {
     EXPECT_FALSE(connections.OtevritServerDB());
     EXPECT_TRUE(ended);
     ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_TRUE(boxes.shown()[1].text.startsWith(
-        QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !\n\rcannot connect to PostgreSQL")))
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(QStringLiteral(
+        "Chyba při pokusu o připojení k databázovému serveru !\n\rcannot connect to PostgreSQL")))
         << boxes.shown()[1].text.toStdString();
     NastaveniSpojeni stored;
     NacistNastaveni2(key, stored, {});
@@ -121,7 +128,8 @@ TEST_F(Connections, RegistersTheTerminalWithTheMessagingClient) {
 
     store(QStringLiteral("AliasName2"), QStringLiteral("Missing"));
     connections.PripojitServerDB(false);
-    EXPECT_FALSE(connections.PrihlasitKlientaZprav(12, QStringLiteral("Missing"))) << "no message, just false";
+    EXPECT_FALSE(connections.PrihlasitKlientaZprav(12, QStringLiteral("Missing")))
+        << "no message, just false";
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 

@@ -1,5 +1,6 @@
-#include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/LinkRecovery.h"
+
+#include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
@@ -47,10 +48,12 @@ protected:
     QTemporaryDir data;
     NoDialog chooser;
     test::ScriptedMessageBoxes boxes;
-    DatabaseConnections connections{{QStringLiteral("\\Software\\Qorv\\KivoVTXTest") +
-                                         QUuid::createUuid().toString(QUuid::Id128).left(8),
-                                     {}, {}, data.path()},
-                                    chooser};
+    DatabaseConnections connections{
+        {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),
+         {},
+         {},
+         data.path()},
+        chooser};
     RecordingHost host;
     LinkRecovery recovery{connections, host};
 };
@@ -84,7 +87,7 @@ TEST_F(Recovery, LinkStillDownWarnsAndTriesAgainUntilItIsBack) {
 TEST_F(Recovery, NoSecondRecoveryWhileOneRuns) {
     loseLink();
     host.onHide = [&] {
-        recovery.recover(); // an error raised by a screen during the recovery
+        recovery.recover();                   // an error raised by a screen during the recovery
         recovery.TimerKontrolaSpojeniTimer(); // the timer firing while a box is open
         restoreLink();
     };

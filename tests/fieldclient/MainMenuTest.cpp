@@ -1,5 +1,6 @@
-#include "vtx/fieldclient/ClockCheck.h"
 #include "vtx/fieldclient/MainMenu.h"
+
+#include "vtx/fieldclient/ClockCheck.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 
 #include <gtest/gtest.h>

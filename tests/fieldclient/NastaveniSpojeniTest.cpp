@@ -1,4 +1,5 @@
 #include "vtx/fieldclient/NastaveniSpojeni.h"
+
 #include "vtx/platform/RegistryKey.h"
 
 #include <QUuid>
@@ -10,7 +11,8 @@ using namespace vtx::fieldclient;
 namespace {
 
 QString freshKey() {
-    return QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    return QStringLiteral("\\Software\\Qorv\\KivoVTXTest") +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
 }
 
 TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
@@ -28,8 +30,13 @@ TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
          {2, "local server", "TEST", 16000},
          {2, "local server", "TEST", 16000}},
         {"stored sets",
-         {{"Protocol", 1}, {"ServerName", "vtx@10.1.2.3"}, {"Port", 5433}, {"AliasName", "Dilna"},
-          {"Protocol2", 7}, {"ServerName2", "SRV1"}, {"AliasName2", "Centrala"}},
+         {{"Protocol", 1},
+          {"ServerName", "vtx@10.1.2.3"},
+          {"Port", 5433},
+          {"AliasName", "Dilna"},
+          {"Protocol2", 7},
+          {"ServerName2", "SRV1"},
+          {"AliasName2", "Centrala"}},
          {},
          {1, "vtx@10.1.2.3", "Dilna", 5433},
          {7, "SRV1", "Centrala", 16000}},
@@ -76,7 +83,8 @@ TEST(NastaveniSpojeni, AValueOfTheWrongKindKeepsTheDefaultAndIsReported) {
     EXPECT_EQ(set.Port, 16000);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("\"sixteen\"")));
-    EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("Port")), QStringLiteral("sixteen")) << "kept as it is";
+    EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("Port")), QStringLiteral("sixteen"))
+        << "kept as it is";
 }
 
 } // namespace

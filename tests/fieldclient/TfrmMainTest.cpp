@@ -1,10 +1,11 @@
 #include "vtx/fieldclient/TfrmMain.h"
+
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QGroupBox>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -71,7 +72,8 @@ TEST(TfrmMain, UnreadableUserListIsReportedAndEndsTheProgram) {
     form.FormShow();
     ASSERT_FALSE(boxes.shown().isEmpty());
     EXPECT_EQ(boxes.shown().last().icon, core::MessageIcon::Error);
-    EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("m_Uis"))) << boxes.shown().last().text.toStdString();
+    EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("m_Uis")))
+        << boxes.shown().last().text.toStdString();
     EXPECT_TRUE(form.terminated());
     dataDir.remove(QStringLiteral("DataDir"));
 }

@@ -1,5 +1,6 @@
-#include "vtx/platform/Error.h"
 #include "vtx/platform/RegistryKey.h"
+
+#include "vtx/platform/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ TEST(RegistryKey, ValuesRoundTripUnderTheirGroupAndAbsentStaysAbsent) {
     RegistryKey again(path);
     EXPECT_EQ(again.readInteger(QStringLiteral("Port")), 16001);
     EXPECT_EQ(again.readString(QStringLiteral("ServerName")), QStringLiteral("vtx@server"));
-    EXPECT_FALSE(RegistryKey(QStringLiteral("\\Software\\Qorv\\KivoVTXTest")).contains(QStringLiteral("Port")));
+    EXPECT_FALSE(
+        RegistryKey(QStringLiteral("\\Software\\Qorv\\KivoVTXTest")).contains(QStringLiteral("Port")));
 }
 
 TEST(RegistryKey, AValueOfTheWrongKindIsNamed) {

@@ -19,7 +19,8 @@ TEST(SingleInstance, SecondHolderIsRefusedAndItsMessageReachesTheFirst) {
         loop.quit();
     });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(SingleInstance::sendToFirst(QStringLiteral("TestMutex"), QStringLiteral("VtxAppServShowMainForm")));
+    ASSERT_TRUE(
+        SingleInstance::sendToFirst(QStringLiteral("TestMutex"), QStringLiteral("VtxAppServShowMainForm")));
     loop.exec();
     EXPECT_EQ(received, QStringLiteral("VtxAppServShowMainForm"));
 }

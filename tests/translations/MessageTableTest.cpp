@@ -1,5 +1,6 @@
-#include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
+
+#include "vtx/platform/Error.h"
 
 #include <gtest/gtest.h>
 

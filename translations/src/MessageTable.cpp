@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
-
 #include <map>
 
 // Q_INIT_RESOURCE must run outside any namespace.
-static void initTranslationResources() { Q_INIT_RESOURCE(translations); }
+static void initTranslationResources() {
+    Q_INIT_RESOURCE(translations);
+}
 
 namespace vtx::translations {
 
@@ -49,10 +50,11 @@ MessageTable MessageTable::parse(const QString& text, const QString& sourceName)
         const QStringList cells = line.split(QLatin1Char('\t'));
         const auto m = idPattern.match(cells[0]);
         if (!m.hasMatch() || cells.size() < 2 || cells.size() > 4)
-            throw Error(ErrorCode::General, QStringLiteral("%1, line %2: expected \"IDS_<n><tab>Czech[<tab>English"
-                                                           "[<tab>Romanian]]\"")
-                                                .arg(sourceName)
-                                                .arg(i + 1));
+            throw Error(ErrorCode::General,
+                        QStringLiteral("%1, line %2: expected \"IDS_<n><tab>Czech[<tab>English"
+                                       "[<tab>Romanian]]\"")
+                            .arg(sourceName)
+                            .arg(i + 1));
         QStringList texts;
         for (int c = 1; c < cells.size(); ++c)
             texts << unescape(cells[c]);
@@ -74,7 +76,9 @@ const MessageTable& MessageTable::of(const QString& formName) {
     return tables.emplace(formName, parse(QString::fromUtf8(file.readAll()), file.fileName())).first->second;
 }
 
-QString MessageTable::text(int id) const { return text(id, LanguageDispatcher::instance().activeLanguage()); }
+QString MessageTable::text(int id) const {
+    return text(id, LanguageDispatcher::instance().activeLanguage());
+}
 
 QString MessageTable::text(int id, int language) const {
     const auto it = texts_.constFind(id);
@@ -84,6 +88,8 @@ QString MessageTable::text(int id, int language) const {
     return wanted.isEmpty() ? it->first() : wanted;
 }
 
-QString IDS(const QString& formName, int id) { return MessageTable::of(formName).text(id); }
+QString IDS(const QString& formName, int id) {
+    return MessageTable::of(formName).text(id);
+}
 
 } // namespace vtx::translations

@@ -14,7 +14,6 @@
 #include "vtx/platform/KeyboardState.h"
 #include "vtx/platform/SingleInstance.h"
 
-
 #include <memory>
 
 using namespace vtx;
@@ -56,8 +55,8 @@ int main(int argc, char** argv) {
     if (!appMutex.acquire())
         return 0;
 
-    // Created in this order and kept for the whole run. The main form's creation runs once all exist: it checks
-    // the local tables (listing and table check) before it opens the modules' tables.
+    // Created in this order and kept for the whole run. The main form's creation runs once all exist: it
+    // checks the local tables (listing and table check) before it opens the modules' tables.
     TPrihlaseni Prihlaseni;
     std::unique_ptr<TDM> DM;
     std::unique_ptr<TDMsklad> DMsklad;

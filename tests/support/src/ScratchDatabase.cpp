@@ -30,9 +30,11 @@ ScratchDatabase::ScratchDatabase(db::Engine engine) : engine_(engine) {
 ScratchDatabase::~ScratchDatabase() {
     if (engine_ == db::Engine::Postgres && cluster_) {
         try {
-            auto admin = db::Database::openPostgres(cluster_->host, cluster_->port, QStringLiteral("postgres"),
-                                                    cluster_->credentials());
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::SqlDialect::quote(name_)))
+            auto admin = db::Database::openPostgres(cluster_->host, cluster_->port,
+                                                    QStringLiteral("postgres"), cluster_->credentials());
+            admin
+                ->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                           .arg(db::SqlDialect::quote(name_)))
                 .finish();
         } catch (const Error&) {
             // a leftover database dies with the throw-away cluster

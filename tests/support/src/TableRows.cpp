@@ -11,9 +11,10 @@ QList<QVariantList> tableRows(const db::Database& db, const db::TableDef& table,
     QStringList columns;
     for (const QString& f : fields)
         columns << db::SqlDialect::quote(f);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                              .arg(columns.join(QStringLiteral(", ")),
-                                   db::SqlDialect::quote(physicalName.isEmpty() ? table.name : physicalName)));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                    .arg(columns.join(QStringLiteral(", ")),
+                         db::SqlDialect::quote(physicalName.isEmpty() ? table.name : physicalName)));
     QList<QVariantList> out;
     while (q.next()) {
         QVariantList row;

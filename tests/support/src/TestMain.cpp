@@ -1,10 +1,8 @@
 #include <QApplication>
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 // Tests never touch the user's real settings or databases: HOME and the XDG folders point into a
 // temporary folder for the whole run.

@@ -17,8 +17,8 @@ Q_DECLARE_FLAGS(MessageButtons, MessageButton)
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual MessageButton show(MessageIcon icon, const QString& title, const QString& text, MessageButtons buttons,
-                               QWidget* parent = nullptr) = 0;
+    virtual MessageButton show(MessageIcon icon, const QString& title, const QString& text,
+                               MessageButtons buttons, QWidget* parent = nullptr) = 0;
 
     // The boxes in use; QMessageBox-based unless something else was installed.
     static MessageBoxes& current();

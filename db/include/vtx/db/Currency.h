@@ -2,7 +2,6 @@
 
 #include <QMetaType>
 #include <QString>
-
 #include <compare>
 #include <cstdint>
 #include <optional>

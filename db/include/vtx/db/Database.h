@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-
 #include <memory>
 
 class QSqlError;
@@ -44,8 +43,10 @@ public:
     // An embedded database file that does not exist yet is created, or refused with a message naming it.
     enum class MissingFile { Create, Refuse };
     static std::unique_ptr<Database> open(const ConnectionSettings& settings, const Credentials& credentials,
-                                          const QString& dataFolder, MissingFile missing = MissingFile::Create);
-    static std::unique_ptr<Database> openSqliteFile(const QString& path, MissingFile missing = MissingFile::Create);
+                                          const QString& dataFolder,
+                                          MissingFile missing = MissingFile::Create);
+    static std::unique_ptr<Database> openSqliteFile(const QString& path,
+                                                    MissingFile missing = MissingFile::Create);
     static std::unique_ptr<Database> openPostgres(const QString& host, int port, const QString& database,
                                                   const Credentials& credentials);
     // Another PostgreSQL connection to the same database, with a session and transactions of its own, for

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 

@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
-
 #include <optional>
 
 namespace vtx::db {
@@ -16,7 +15,8 @@ namespace vtx::db {
 class RowInserter {
 public:
     // fieldNames are catalogue names of `table` (any case); an unknown name raises.
-    RowInserter(Database& db, const TableDef& table, const QStringList& fieldNames, const QString& physicalName = {});
+    RowInserter(Database& db, const TableDef& table, const QStringList& fieldNames,
+                const QString& physicalName = {});
     void insert(const QVariantList& values);
     // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
     void insertStored(const QVariantList& values);
@@ -34,6 +34,7 @@ private:
 };
 
 // One row by field name; fields not named keep their defaults.
-void insertRecord(Database& db, const TableDef& table, const QVariantMap& values, const QString& physicalName = {});
+void insertRecord(Database& db, const TableDef& table, const QVariantMap& values,
+                  const QString& physicalName = {});
 
 } // namespace vtx::db

@@ -19,9 +19,9 @@ class DatabaseConnections {
 public:
     struct Options {
         QString registryKey = kKlicKivoVTX;
-        QString parameter1;       // command-line alias override
+        QString parameter1; // command-line alias override
         db::Credentials credentials;
-        QString dataFolder;       // of the embedded databases
+        QString dataFolder; // of the embedded databases
     };
     DatabaseConnections(Options options, DetectionChooser& chooser);
     ~DatabaseConnections();

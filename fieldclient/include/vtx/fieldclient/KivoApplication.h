@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-
 #include <exception>
 #include <functional>
 
@@ -12,7 +11,9 @@ namespace vtx::fieldclient {
 class KivoApplication : public QApplication {
 public:
     KivoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-    void setErrorHandler(std::function<void(const std::exception&)> handler) { handler_ = std::move(handler); }
+    void setErrorHandler(std::function<void(const std::exception&)> handler) {
+        handler_ = std::move(handler);
+    }
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:

@@ -25,9 +25,9 @@ struct MenuLayout {
     bool GroupSklad = false;
     bool btnStroje = false;
     bool GroupInventura = false;
-    bool machineTree = false;      // inventory-only: the machine tree instead of the list
-    bool pendingFromVtx = false;   // 200010, 150884, 150814: captions IDS_757-759 and btnPrevzitHlas
-    bool hideRepairTypes = false;  // 150884: repair types 4 to 6 hidden
+    bool machineTree = false;     // inventory-only: the machine tree instead of the list
+    bool pendingFromVtx = false;  // 200010, 150884, 150814: captions IDS_757-759 and btnPrevzitHlas
+    bool hideRepairTypes = false; // 150884: repair types 4 to 6 hidden
 };
 
 MenuLayout menuLayout(const MenuOptions& options, const TInstalace& instalace);

@@ -35,7 +35,8 @@ public:
     void apply(const MenuLayout& layout);
 
 private:
-    QGroupBox* group(const QString& name, const QString& title, const QList<std::pair<QString, QString>>& buttons);
+    QGroupBox* group(const QString& name, const QString& title,
+                     const QList<std::pair<QString, QString>>& buttons);
     QPushButton* single(const QString& name, const QString& text);
     void refresh();
 

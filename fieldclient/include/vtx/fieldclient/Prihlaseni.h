@@ -4,14 +4,15 @@
 
 namespace vtx::fieldclient {
 
-// The logged-in user as every screen reads it: the m_Uis row, the user's m_UisParam row and the central alias.
+// The logged-in user as every screen reads it: the m_Uis row, the user's m_UisParam row and the central
+// alias.
 struct TPrihlaseni {
     int KodUIS = 0;
     QString JmenoUIS;
     QString CeleJmeno;
     qint64 OsCis = 0;
-    QString Domena;  // the worker's profession code
-    int TypUIS = 0;  // 1: may use every store and every worker
+    QString Domena;    // the worker's profession code
+    int TypUIS = 0;    // 1: may use every store and every worker
     QString ImplOsOpr; // personal repair kind
     bool StrojeRights = false;
     QString SkladKamPrijem;

@@ -10,12 +10,11 @@
 #include "vtx/fieldclient/MainPages.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/Prihlaseni.h"
-#include "vtx/fieldclient/TimeEntryPanel.h"
 #include "vtx/fieldclient/StartupOptions.h"
+#include "vtx/fieldclient/TimeEntryPanel.h"
 
 #include <QHash>
 #include <QMainWindow>
-
 #include <functional>
 #include <memory>
 
@@ -63,13 +62,13 @@ public:
     // May the form close: refused while an entry sheet is open, otherwise asked.
     bool FormCloseQuery();
 
-    MainMenuPanel* Panel;          // the menu of work screens
-    QWidget* PanelNeaktivni;       // shown by entry screens while the menu is disabled
+    MainMenuPanel* Panel;    // the menu of work screens
+    QWidget* PanelNeaktivni; // shown by entry screens while the menu is disabled
     MainPages* PageControl1;
     QLineEdit* Status;
     QWidget* WaitIcon;
-    QTimer* TimerKontrolaSpojeni;  // 15 s check of the local link, on from the first show
-    QPlainTextEdit* Memo_ping;     // the last ping reply
+    QTimer* TimerKontrolaSpojeni; // 15 s check of the local link, on from the first show
+    QPlainTextEdit* Memo_ping;    // the last ping reply
     ParametryPage* TabParametry;
     TimeEntryPanel* TimePanel;
     core::IcmpClient IdIcmpClient1;

@@ -8,8 +8,8 @@ namespace vtx {
 // Both programs resolve it the same way so that they meet in the same files.
 QString dataFolder();
 
-// The field client's folder of grid layouts and of its upgrade log ("Gridy"): $XDG_DATA_HOME/Qorv/KivoVTX/Gridy,
-// a per-user folder that the program may write, unlike its own.
+// The field client's folder of grid layouts and of its upgrade log ("Gridy"):
+// $XDG_DATA_HOME/Qorv/KivoVTX/Gridy, a per-user folder that the program may write, unlike its own.
 QString gridFolder();
 
 } // namespace vtx

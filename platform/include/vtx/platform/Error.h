@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <source_location>
 #include <stdexcept>
@@ -11,15 +10,15 @@ namespace vtx {
 // What went wrong, so that a caller can react without parsing message texts.
 enum class ErrorCode {
     General,
-    LinkLost,       // the link to a database dropped; the field client reconnects
+    LinkLost, // the link to a database dropped; the field client reconnects
     ConnectionFailed,
-    Catalogue,      // a table catalogue line that does not parse or names an unknown table
-    Filter,         // a filter expression that does not parse
-    Sql,            // the engine refused a statement
-    Busy,           // another connection holds a lock that this statement needs
-    Structure,      // a table structure operation failed
+    Catalogue, // a table catalogue line that does not parse or names an unknown table
+    Filter,    // a filter expression that does not parse
+    Sql,       // the engine refused a statement
+    Busy,      // another connection holds a lock that this statement needs
+    Structure, // a table structure operation failed
     NotFound,
-    InvalidState,   // e.g. post without edit, commit without begin
+    InvalidState, // e.g. post without edit, commit without begin
     Io,
 };
 

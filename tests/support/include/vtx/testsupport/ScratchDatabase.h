@@ -4,7 +4,6 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 
@@ -60,6 +59,7 @@ std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
 } // namespace vtx::test
 
-#define VTX_INSTANTIATE_FOR_ENGINES(Suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(vtx::db::Engine::Sqlite, vtx::db::Engine::Postgres), \
+#define VTX_INSTANTIATE_FOR_ENGINES(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                 \
+                             ::testing::Values(vtx::db::Engine::Sqlite, vtx::db::Engine::Postgres),          \
                              vtx::test::engineName)

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QVariantList>
-
 #include <string>
 
 namespace vtx::test {
