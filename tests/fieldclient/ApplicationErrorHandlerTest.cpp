@@ -7,18 +7,14 @@
 
 #include <QTemporaryDir>
 #include <QUuid>
+#include "NoDetectionDialog.h"
+
 #include <gtest/gtest.h>
 
 using namespace vtx;
 using namespace vtx::fieldclient;
 
 namespace {
-
-class NoDialog final : public DetectionChooser {
-public:
-    void detect(Variant, const NastaveniSpojeni&) override {}
-    std::optional<NastaveniSpojeni> choose() override { return std::nullopt; }
-};
 
 class CountingHost final : public ScreenHost {
 public:
@@ -32,7 +28,7 @@ class ErrorHandler : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(connections.OtevritLokalniDB()); }
     QTemporaryDir data;
-    NoDialog chooser;
+    test::NoDetectionDialog chooser;
     test::ScriptedMessageBoxes boxes;
     DatabaseConnections connections{
         {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),

@@ -8,18 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include "NoDetectionDialog.h"
+
 #include <gtest/gtest.h>
 
 using namespace vtx;
 using namespace vtx::fieldclient;
 
 namespace {
-
-class NoDialog final : public DetectionChooser {
-public:
-    void detect(Variant, const NastaveniSpojeni&) override {}
-    std::optional<NastaveniSpojeni> choose() override { return std::nullopt; }
-};
 
 class RecordingHost final : public ScreenHost {
 public:
@@ -46,7 +42,7 @@ protected:
     void restoreLink() { QFile::rename(file() + QStringLiteral(".away"), file()); }
 
     QTemporaryDir data;
-    NoDialog chooser;
+    test::NoDetectionDialog chooser;
     test::ScriptedMessageBoxes boxes;
     DatabaseConnections connections{
         {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),

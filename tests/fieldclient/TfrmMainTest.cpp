@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "NoDetectionDialog.h"
+
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -13,14 +15,8 @@ using namespace vtx::fieldclient;
 
 namespace {
 
-class NoDialog final : public DetectionChooser {
-public:
-    void detect(Variant, const NastaveniSpojeni&) override {}
-    std::optional<NastaveniSpojeni> choose() override { return std::nullopt; }
-};
-
 TEST(TfrmMain, KonecIsRefusedWhileAnEntrySheetIsOpenAndAskedOtherwise) {
-    NoDialog chooser;
+    test::NoDetectionDialog chooser;
     test::ScriptedMessageBoxes boxes;
     TPrihlaseni prihlaseni;
     TfrmMain form(StartupOptions{}, chooser, prihlaseni);
@@ -65,7 +61,7 @@ TEST(TfrmMain, UnreadableUserListIsReportedAndEndsTheProgram) {
     RegistryKey dataDir(QStringLiteral("\\Software\\Qorv\\Databases"));
     dataDir.writeString(QStringLiteral("DataDir"), data.path());
     test::ScriptedMessageBoxes boxes;
-    NoDialog chooser;
+    test::NoDetectionDialog chooser;
     TPrihlaseni prihlaseni;
     TfrmMain form(StartupOptions{}, chooser, prihlaseni);
     ASSERT_TRUE(form.connections().OtevritLokalniDB()); // an empty working copy: no m_Uis at all
