@@ -83,8 +83,7 @@ struct Databases {
 
     // An empty m_Stroje, with or without its 23 indexes, outside the measured time.
     void emptyTarget(bool withIndexes) {
-        local->exec(QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::quote(localMachines().name))
-            .finish();
+        dropTable(*local, localMachines().name);
         if (withIndexes) {
             createTable(*local, localMachines());
             return;

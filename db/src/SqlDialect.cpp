@@ -1,5 +1,7 @@
 #include "vtx/db/SqlDialect.h"
 
+#include "SqlLiteral.h"
+#include "SqliteAutoNumber.h"
 #include "StructureReaders.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Database.h"
@@ -18,12 +20,6 @@ const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
 [[noreturn]] void badValue(const FieldDef& field, const QVariant& value) {
     throw Error(ErrorCode::General, QStringLiteral("value \"%1\" does not fit field %2 (%3)")
                                         .arg(value.toString(), field.name, field.typeCode()));
-}
-
-QString quoteLiteral(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
 bool isTrueText(const QString& s) { return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
@@ -134,16 +130,19 @@ public:
     bool streamsResults() const override { return false; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
-        if (!db.tableExists(QStringLiteral("sqlite_sequence")))
-            return 0;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
-        return q.next() ? q.value(0).toLongLong() : 0;
+        return sqlite_autonumber::last(db, table);
     }
-    void setLastAutoInc(Database& db, const QString& table, const QString& field, std::int64_t value) const override {
-        // sqlite_sequence exists once any AUTOINCREMENT table exists, which the caller's table is.
-        db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
-        db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, qlonglong(value)});
-        Q_UNUSED(field);
+    void setLastAutoInc(Database& db, const QString& table, const QString&,
+                        std::int64_t value) const override {
+        sqlite_autonumber::setLast(db, table, value);
+    }
+    void tableRenamed(Database& db, const TableDef& table, const QString& from,
+                      const QString& to) const override {
+        if (const FieldDef* ai = table.autoIncField())
+            sqlite_autonumber::renamed(db, ai->name, from, to);
+    }
+    void tableDropped(Database& db, const QString& table) const override {
+        sqlite_autonumber::dropped(db, table);
     }
 
     QVariant toStorage(const FieldDef& f, const QVariant& value) const override {
@@ -169,9 +168,12 @@ public:
 
 protected:
     QString autoIncColumn(const FieldDef& f) const override {
-        return quote(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        return quote(f.name) + QLatin1Char(' ') + columnType(f);
     }
-    QStringList afterCreate(const TableDef&, const QString&) const override { return {}; }
+    QStringList afterCreate(const TableDef& table, const QString& physicalName) const override {
+        const FieldDef* ai = table.autoIncField();
+        return ai ? sqlite_autonumber::creation(physicalName, ai->name) : QStringList();
+    }
     QString literal(const FieldDef& f, const QString& value) const override {
         if (f.type == FieldType::Currency)
             return QString::number(Currency::fromString(value).value_or(Currency()).scaled());
@@ -268,6 +270,10 @@ public:
         else
             db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"), {quote(table), field});
     }
+
+    // The sequence belongs to the column, and the trigger finds the table's name when it runs.
+    void tableRenamed(Database&, const TableDef&, const QString&, const QString&) const override {}
+    void tableDropped(Database&, const QString&) const override {}
 
     QVariant toStorage(const FieldDef& f, const QVariant& value) const override {
         const QVariant v = normalizeValue(f, value);

@@ -1,3 +1,4 @@
+#include "SqliteAutoNumber.h"
 #include "SqliteHandle.h"
 #include "StructureReaders.h"
 #include "vtx/db/Database.h"
@@ -9,8 +10,21 @@ namespace vtx::db {
 
 namespace {
 
+// The texts of the table's triggers, where its auto number shows.
+QStringList triggersOf(const Database& db, const QString& table) {
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"),
+                {table});
+    QStringList texts;
+    while (q.next())
+        texts << q.value(0).toString();
+    return texts;
+}
+
 // Collation and AUTOINCREMENT are not in table_info; the column metadata of the library has both.
-void readColumnMetadata(const Database& db, const QString& table, ColumnInfo& column) {
+void readColumnMetadata(const Database& db, const QString& table, const QStringList& triggers,
+                        ColumnInfo& column) {
     const char* collation = nullptr;
     int autoIncrement = 0;
     const QByteArray tableName = table.toUtf8();
@@ -22,7 +36,14 @@ void readColumnMetadata(const Database& db, const QString& table, ColumnInfo& co
         throw Error(
             ErrorCode::Structure,
             QStringLiteral("%1: no metadata for column %2 of %3").arg(db.description(), column.name, table));
-    column.autoIncrement = autoIncrement != 0;
+    if (autoIncrement != 0) {
+        // The older form of an auto number: the row identity itself, which cannot repeat a number.
+        column.type = QStringLiteral("INTEGER PRIMARY KEY");
+        column.autoIncrement = true;
+    } else {
+        column.autoIncrement =
+            triggers.contains(sqlite_autonumber::trigger(table, column.name), Qt::CaseInsensitive);
+    }
     const QString name = QString::fromUtf8(collation);
     column.collation = name.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0 ? QString() : name;
 }
@@ -43,8 +64,9 @@ TableStructure readSqliteStructure(const Database& db, const QString& table) {
             c.defaultValue = columns.value(3).toString();
         s.columns << c;
     }
+    const QStringList triggers = triggersOf(db, table);
     for (ColumnInfo& c : s.columns)
-        readColumnMetadata(db, table, c);
+        readColumnMetadata(db, table, triggers, c);
 
     QSqlQuery indexes = db.exec(
         QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY name"), {table});

@@ -9,4 +9,9 @@ void createTable(Database& db, const TableDef& table, const QString& physicalNam
         db.exec(sql).finish();
 }
 
+void dropTable(Database& db, const QString& table) {
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + SqlDialect::quote(table)).finish();
+    db.dialect().tableDropped(db, table);
+}
+
 } // namespace vtx::db

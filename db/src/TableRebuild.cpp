@@ -85,8 +85,7 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     // A table that another connection uses is left alone (Busy) rather than waited for.
     if (const QString lock = dialect.lockTableStatement(name); !lock.isEmpty())
         db.exec(lock).finish();
-    if (db.tableExists(rebuilt)) // left by an interrupted rebuild
-        db.exec(QStringLiteral("DROP TABLE ") + SqlDialect::quote(rebuilt)).finish();
+    dropTable(db, rebuilt); // left by an interrupted rebuild
     for (const QString& sql : dialect.createTable(table, rebuilt))
         db.exec(sql).finish();
     carryAutoNumber(db, table, structure, name, rebuilt);
@@ -94,10 +93,11 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     copyRows(db, select, copier, db, inserter, total, progress, report,
              workOrderNumbers(dialect, name, old, copier));
     select.finish();
-    db.exec(QStringLiteral("DROP TABLE ") + SqlDialect::quote(name)).finish();
+    dropTable(db, name);
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                 .arg(SqlDialect::quote(rebuilt), SqlDialect::quote(name)))
         .finish();
+    dialect.tableRenamed(db, table, rebuilt, name);
     // Indexes come last: under their final names, and built once instead of row by row.
     for (const QString& sql : dialect.createIndexes(table, name))
         db.exec(sql).finish();

@@ -49,8 +49,7 @@ void TNXTableDesigner::CreateTableFromDictionary(const QString& name) const {
         std::optional<db::TransactionGuard> work;
         if (!db.inTransaction())
             work.emplace(db);
-        if (db.tableExists(table))
-            db.exec(QStringLiteral("DROP TABLE ") + db::SqlDialect::quote(table)).finish();
+        db::dropTable(db, table);
         db::createTable(db, dictionary_, table);
         if (work)
             work->commit();

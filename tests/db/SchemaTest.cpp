@@ -1,8 +1,11 @@
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/Dataset.h"
+#include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/TableRows.h"
 
 #include <QSqlRecord>
 
@@ -16,7 +19,7 @@ class Schema : public test::EngineTest {};
 TEST_P(Schema, EveryLocalTableIsCreatedWithItsIndexes) {
     for (const TableDef& t : Catalogue::local().tables())
         createTable(db(), t);
-    EXPECT_EQ(db().tableNames().size(), 49 + (db().engine() == Engine::Sqlite ? 1 : 0)); // + sqlite_sequence
+    EXPECT_EQ(db().tableNames().size(), 49 + (db().engine() == Engine::Sqlite ? 1 : 0)); // + vtx_autoinc
     const QString indexCount = db().engine() == Engine::Sqlite
                                    ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                                     "AND sql IS NOT NULL")
@@ -56,20 +59,30 @@ TEST_P(Schema, CurrencyStaysExact) {
     EXPECT_EQ(db().dialect().fromStorage(cena, q.value(1)).value<Currency>(), Currency());
 }
 
-TEST_P(Schema, ExplicitAutoNumberMovesTheCounterOn) {
-    createTable(db(), Catalogue::local().require(QStringLiteral("m_DokumentyHla")));
-    createTable(db(), Catalogue::local().require(QStringLiteral("m_InvHl")));
-    // The layer leaves an unset auto number out of the INSERT; the engine then assigns it.
-    const QString automatic = QStringLiteral("INSERT INTO \"m_InvHl\" (\"DatumInv\", \"KdoInv\") VALUES ('2026-01-01', 'x')");
-    db().exec(automatic);
-    db().exec(QStringLiteral("INSERT INTO \"m_InvHl\" (\"PorInv\", \"DatumInv\", \"KdoInv\") VALUES (41, '2026-01-01', 'x')"));
-    db().exec(automatic);
-    QSqlQuery q = db().exec(QStringLiteral("SELECT \"PorInv\" FROM \"m_InvHl\" ORDER BY \"PorInv\""));
-    QList<int> numbers;
-    while (q.next())
-        numbers << q.value(0).toInt();
-    EXPECT_EQ(numbers, (QList<int>{1, 41, 42}));
-    EXPECT_EQ(db().dialect().lastAutoInc(db(), QStringLiteral("m_InvHl"), QStringLiteral("PorInv")), 42);
+// Every row of a stock document carries its header's number in the auto number CDokl.
+TEST_P(Schema, AutoNumbersTakeRepeatedExplicitValuesAndNeverGoBack) {
+    const TableDef& t = Catalogue::local().require(QStringLiteral("m_SklDokR"));
+    createTable(db(), t);
+    RowInserter insert(db(), t, {QStringLiteral("CDokl"), QStringLiteral("KodPol")});
+    insert.insert({QVariant(), QStringLiteral("a")});
+    insert.insert({41, QStringLiteral("b")});
+    insert.insert({41, QStringLiteral("c")});
+    insert.insert({7, QStringLiteral("d")}); // below the counter, which stays
+    insert.insert({QVariant(), QStringLiteral("e")});
+    db().exec(QStringLiteral("DELETE FROM \"m_SklDokR\" WHERE \"KodPol\" = 'e'")).finish();
+
+    // A posted record is found again, with the number the engine gave it.
+    Dataset rows(db(), t);
+    rows.open();
+    rows.append();
+    rows.setValue(QStringLiteral("KodPol"), QStringLiteral("f"));
+    rows.post();
+    EXPECT_EQ(rows.value(QStringLiteral("KodPol")), QVariant(QStringLiteral("f")));
+    EXPECT_EQ(rows.value(QStringLiteral("CDokl")).toLongLong(), 43);
+
+    EXPECT_EQ(test::rowsText(test::tableRows(db(), t, {QStringLiteral("KodPol"), QStringLiteral("CDokl")})),
+              "a|1\nb|41\nc|41\nd|7\nf|43");
+    EXPECT_EQ(db().dialect().lastAutoInc(db(), t.name, QStringLiteral("CDokl")), 43);
 }
 
 TEST_P(Schema, TextKeysCompareCzechWithoutCase) {

@@ -196,6 +196,40 @@ TEST_P(Structure, RebuildKeepsRowsAndNumbering) {
     EXPECT_EQ(test::rowsText(test::tableRows(db(), current, {QStringLiteral("PorInv")})), "1\n2\n4\n10\n11");
 }
 
+// Working copies made before auto numbers could repeat hold them as the engine's own row identity.
+TEST(SqliteStructure, OlderAutoNumberFormIsRebuiltKeepingRowsAndCounter) {
+    test::ScratchDatabase scratch(Engine::Sqlite);
+    const std::unique_ptr<Database> db = scratch.connect();
+    const TableDef& current = Catalogue::local().require(QStringLiteral("m_InvHl"));
+    QString older = db->dialect().createTable(current, current.name).first();
+    older.replace(QStringLiteral("\"PorInv\" INTEGER"),
+                  QStringLiteral("\"PorInv\" INTEGER PRIMARY KEY AUTOINCREMENT"));
+    db->exec(older).finish();
+    for (const QString& sql : db->dialect().createIndexes(current, current.name))
+        db->exec(sql).finish();
+    RowInserter insert(*db, current,
+                       {QStringLiteral("PorInv"), QStringLiteral("DatumInv"), QStringLiteral("KdoInv")});
+    for (const char* who : {"a", "b", "c"})
+        insert.insert({QVariant(), QDateTime(QDate(2026, 1, 1), QTime()), QLatin1String(who)});
+    db->exec(QStringLiteral("DELETE FROM \"m_InvHl\" WHERE \"PorInv\" = 3")).finish();
+    EXPECT_EQ(lines(compareStructure(*db, current)),
+              "field PorInv: type INTEGER PRIMARY KEY auto number, expected INTEGER auto number");
+
+    rebuildTable(*db, current);
+
+    EXPECT_EQ(lines(compareStructure(*db, current)), "");
+    RowInserter again(*db, current,
+                      {QStringLiteral("PorInv"), QStringLiteral("DatumInv"), QStringLiteral("KdoInv")});
+    again.insert({QVariant(), QDateTime(QDate(2026, 1, 2), QTime()), QStringLiteral("d")});
+    again.insert({2, QDateTime(QDate(2026, 1, 2), QTime()), QStringLiteral("e")});
+    EXPECT_EQ(
+        test::rowsText(test::tableRows(*db, current, {QStringLiteral("KdoInv"), QStringLiteral("PorInv")})),
+        "a|1\nb|2\nd|4\ne|2");
+
+    dropTable(*db, current.name);
+    EXPECT_EQ(db->dialect().lastAutoInc(*db, current.name, QStringLiteral("PorInv")), 0);
+}
+
 TEST_P(Structure, RebuildReplacesALeftoverOfAnInterruptedRun) {
     const TableDef& current = Catalogue::local().require(QStringLiteral("m_InvHl"));
     createTable(db(), olderInventoryHeads());

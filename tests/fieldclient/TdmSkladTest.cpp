@@ -97,12 +97,10 @@ protected:
     TDMsklad dm{prihlaseni};
 };
 
-// One row per document: SQLite keeps the auto number CDokl unique, so two rows of one document do not fit.
 TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
     insert("SklDokH", {{"CDokl", 1}, {"Zn", "P"}, {"Sklad", "S1"}, {"Partner", 5}});
     insert("SklDokH", {{"CDokl", 2}, {"Zn", "V"}, {"Sklad", "S1"}});
     insert("SklDokH", {{"CDokl", 3}, {"Zn", "M"}, {"Sklad", "S1"}, {"SklKam", "S2"}});
-    insert("SklDokH", {{"CDokl", 4}, {"Zn", "P"}, {"Sklad", "S1"}});
     insert("SklDokR", {{"CDokl", 1},
                        {"Zn", "P"},
                        {"Sklad", "S1"},
@@ -116,6 +114,13 @@ TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
                        {"Dim1", "D1"},
                        {"IDstroje", "L1"},
                        {"Por", 1}});
+    insert("SklDokR", {{"CDokl", 1},
+                       {"Zn", "P"},
+                       {"Sklad", "S1"},
+                       {"KodPol", "NEZNAMY"},
+                       {"Prijem", 0.5},
+                       {"FakCena", 2.0},
+                       {"Por", 2}});
     insert("SklDokR", {{"CDokl", 2},
                        {"Zn", "V"},
                        {"Sklad", "S1"},
@@ -124,6 +129,14 @@ TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
                        {"CenaMJ", 10.0},
                        {"Umisteni", "A2"},
                        {"Por", 1}});
+    insert("SklDokR", {{"CDokl", 2},
+                       {"Zn", "V"},
+                       {"Sklad", "S1"},
+                       {"KodPol", "M1"},
+                       {"Vydej", 1.0},
+                       {"CenaMJ", 10.0},
+                       {"Umisteni", "A1"},
+                       {"Por", 2}});
     // Nothing of the material is kept in the target store or location.
     insert("SklDokR", {{"CDokl", 3},
                        {"Zn", "M"},
@@ -135,13 +148,16 @@ TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
                        {"Umisteni", "A1"},
                        {"UmisteniKam", "B9"},
                        {"Por", 1}});
-    insert("SklDokR", {{"CDokl", 4},
-                       {"Zn", "P"},
+    insert("SklDokR", {{"CDokl", 3},
+                       {"Zn", "M"},
                        {"Sklad", "S1"},
-                       {"KodPol", "NEZNAMY"},
-                       {"Prijem", 0.5},
-                       {"FakCena", 2.0},
-                       {"Por", 1}});
+                       {"SklKam", "S2"},
+                       {"KodPol", "M1"},
+                       {"Prevod", 1.0},
+                       {"CenaMJ", 10.0},
+                       {"Umisteni", "A1"},
+                       {"UmisteniKam", "B9"},
+                       {"Por", 2}});
 
     const QStringList fields{"CDokl",          "KodPol",         "NazevMatLookUp", "JednotkaLookUp",
                              "CenaPlanLookUp", "StavPredLookUp", "StavPoCalc",     "StavPredKamLookUp",
@@ -157,9 +173,11 @@ TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
     dm.fftSklDokR->open();
     EXPECT_EQ(everyDocument(fields),
               "1|M1|Ložisko 6204|ks|12.0000|7|10|null|null|31.5000|0.0000|0.5000|A1|Linka 1|501|Lis\n"
+              "1|NEZNAMY|null|null|null|null|0.5|null|null|1.0000|0.0000|0.0000|null|null|null|null\n"
               "2|M1|Ložisko 6204|ks|12.0000|7|4.5|null|null|0.0000|25.0000|null|A1|null|null|null\n"
+              "2|M1|Ložisko 6204|ks|12.0000|7|6|null|null|0.0000|10.0000|null|A1|null|null|null\n"
               "3|M1|Ložisko 6204|ks|12.0000|7|5|null|2|0.0000|20.0000|null|A1|null|null|null\n"
-              "4|NEZNAMY|null|null|null|null|0.5|null|null|1.0000|0.0000|0.0000|null|null|null|null\n");
+              "3|M1|Ložisko 6204|ks|12.0000|7|6|null|1|0.0000|10.0000|null|A1|null|null|null\n");
 
     // Kept per location: the row's own location, and 0 where the location holds no stock row.
     dm.fftSklDokR->close();
@@ -171,23 +189,23 @@ TEST_P(TdmSkladTest, CentralRowsShowStockBeforeAndAfterAndTheirMoney) {
     dm.fftSklDokR->open();
     EXPECT_EQ(everyDocument({"KodPol", "StavPredLookUp", "StavPoCalc", "StavPredKamLookUp", "StavPoKamCalc"}),
               "M1|4|7|0|null\n"
+              "NEZNAMY|0|0.5|0|null\n"
               "M1|3|0.5|0|null\n"
+              "M1|4|3|0|null\n"
               "M1|4|2|0|2\n"
-              "NEZNAMY|0|0.5|0|null\n");
+              "M1|4|3|0|1\n");
 
     EXPECT_EQ(rows(*dm.fftSklDokH, {"CDokl", "SkladNazevLookUp", "JednaLokaceCisSklCalc",
                                     "SkladKamNazevLookUp", "JednaLokaceCisSklKamCalc", "PartnerLookUp"}),
               "1|Hlavní sklad|false|null|null|Dodavatel s.r.o.\n"
               "2|Hlavní sklad|false|null|null|null\n"
-              "3|Hlavní sklad|false|Dílna|true|null\n"
-              "4|Hlavní sklad|false|null|null|null");
+              "3|Hlavní sklad|false|Dílna|true|null");
 
-    EXPECT_EQ(dm.ffqSumFak(1).Prijem, db::Currency::fromScaled(315000));
-    EXPECT_EQ(dm.ffqSumFak(2).Vydej, db::Currency::fromScaled(250000));
-    EXPECT_EQ(dm.ffqSumFak(3).Prevod, db::Currency::fromScaled(200000));
+    EXPECT_EQ(dm.ffqSumFak(1).Prijem, db::Currency::fromScaled(325000));
+    EXPECT_EQ(dm.ffqSumFak(2).Vydej, db::Currency::fromScaled(350000));
+    EXPECT_EQ(dm.ffqSumFak(3).Prevod, db::Currency::fromScaled(300000));
     EXPECT_EQ(dm.ffqSumFak(3).Prijem, db::Currency());
-    EXPECT_EQ(dm.ffqSumFak(4).Prijem, db::Currency::fromScaled(10000));
-    EXPECT_EQ(dm.ffqSumFak(5).Prijem, db::Currency());
+    EXPECT_EQ(dm.ffqSumFak(4).Prijem, db::Currency());
 }
 
 TEST_P(TdmSkladTest, StockLevelsAndMaterialsShowTheirLookups) {

@@ -63,6 +63,11 @@ public:
     virtual std::int64_t lastAutoInc(class Database& db, const QString& table, const QString& field) const = 0;
     virtual void setLastAutoInc(class Database& db, const QString& table, const QString& field,
                                 std::int64_t value) const = 0;
+    // What the engine keeps under a table's name beside the table (SQLite: the auto-number trigger and
+    // counter) follows a rename and goes with a drop; PostgreSQL keeps it in the table itself.
+    virtual void tableRenamed(class Database& db, const TableDef& table, const QString& from,
+                              const QString& to) const = 0;
+    virtual void tableDropped(class Database& db, const QString& table) const = 0;
 
     // Values cross into and out of the engine through these, by the catalogue type of the field.
     virtual QVariant toStorage(const FieldDef& field, const QVariant& value) const = 0;

@@ -10,6 +10,9 @@ namespace vtx::db {
 
 // Creates the table and its indexes from the catalogue under physicalName (the table's own name when empty).
 void createTable(Database& db, const TableDef& table, const QString& physicalName = {});
+// Drops the table when it exists, together with what the engine keeps for it by name (its auto-number
+// counter).
+void dropTable(Database& db, const QString& table);
 
 // How the existing table differs from the catalogue, one readable line per difference, e.g.
 // "field Popis: type TEXT, expected VARCHAR(50)" or "index byNazev: keys (Nazev), expected (Nazev desc)".

@@ -39,8 +39,7 @@ void initCentralDatabase(db::Database& db, const InitOptions& options) {
     const QList<db::TableDef>& tables = db::Catalogue::central().tables();
     if (options.force) {
         for (const db::TableDef& table : tables)
-            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::SqlDialect::quote(table.name)))
-                .finish();
+            db::dropTable(db, table.name);
     }
     for (const db::TableDef& table : tables)
         db::createTable(db, table);
