@@ -22,8 +22,12 @@ const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
                                         .arg(value.toString(), field.name, field.typeCode()));
 }
 
-bool isTrueText(const QString& s) { return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
-bool isFalseText(const QString& s) { return s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0; }
+bool isTrueText(const QString& s) {
+    return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+bool isFalseText(const QString& s) {
+    return s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
 
 // Literal of a catalogue default; only numbers, booleans and quoted text can reach the DDL.
 QString defaultLiteral(const FieldDef& field, const QString& value, const QString& trueText,
@@ -52,7 +56,8 @@ QString defaultLiteral(const FieldDef& field, const QString& value, const QStrin
         if (isText(field.type) || field.type == FieldType::Memo)
             return quoteLiteral(value.left(isText(field.type) ? field.size : value.size()));
     }
-    throw Error(ErrorCode::Catalogue, QStringLiteral("default \"%1\" does not fit field %2").arg(value, field.name));
+    throw Error(ErrorCode::Catalogue,
+                QStringLiteral("default \"%1\" does not fit field %2").arg(value, field.name));
 }
 
 // Dates and times travel as fixed-format text on both engines, never through the machine's locale or zone;
@@ -232,7 +237,8 @@ public:
         return readPostgresStructure(db, table);
     }
     QString packStatement(const QString& table) const override {
-        return table.isEmpty() ? QStringLiteral("VACUUM (FULL)") : QStringLiteral("VACUUM (FULL) ") + quote(table);
+        return table.isEmpty() ? QStringLiteral("VACUUM (FULL)")
+                               : QStringLiteral("VACUUM (FULL) ") + quote(table);
     }
     QString lockTableStatement(const QString& table) const override {
         return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
@@ -242,15 +248,17 @@ public:
     QStringList prepareDatabase() const override {
         return {
             // Non-deterministic ICU collation: "Č" = "č", "ch" after "h".
-            QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'vtx_cs_ci') "
-                           "THEN CREATE COLLATION vtx_cs_ci (provider = icu, locale = 'cs-u-ks-level2', "
-                           "deterministic = false); END IF; END $$"),
+            QStringLiteral(
+                "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'vtx_cs_ci') "
+                "THEN CREATE COLLATION vtx_cs_ci (provider = icu, locale = 'cs-u-ks-level2', "
+                "deterministic = false); END IF; END $$"),
             // Explicit auto numbers move the counter on, so later automatic ones do not collide.
             QStringLiteral(
                 "CREATE OR REPLACE FUNCTION vtx_follow_autoinc() RETURNS trigger LANGUAGE plpgsql AS $f$ "
                 "DECLARE seq text; top bigint; "
                 "BEGIN "
-                "seq := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), "
+                "seq := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || "
+                "quote_ident(TG_TABLE_NAME), "
                 "TG_ARGV[0]); "
                 "EXECUTE format('SELECT max(%I) FROM vtx_inserted', TG_ARGV[0]) INTO top; "
                 "IF top IS NOT NULL AND top > coalesce(pg_sequence_last_value(seq::regclass), 0) THEN "
@@ -260,15 +268,20 @@ public:
     }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString& field) const override {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
-                              {quote(table), field});
+        QSqlQuery q =
+            db.exec(QStringLiteral(
+                        "SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
+                    {quote(table), field});
         return q.next() ? q.value(0).toLongLong() : 0;
     }
-    void setLastAutoInc(Database& db, const QString& table, const QString& field, std::int64_t value) const override {
+    void setLastAutoInc(Database& db, const QString& table, const QString& field,
+                        std::int64_t value) const override {
         if (value > 0)
-            db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"), {quote(table), field, qlonglong(value)});
+            db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"),
+                    {quote(table), field, qlonglong(value)});
         else
-            db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"), {quote(table), field});
+            db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), 1, false)"),
+                    {quote(table), field});
     }
 
     // The sequence belongs to the column, and the trigger finds the table's name when it runs.
@@ -345,7 +358,8 @@ QStringList SqlDialect::createTable(const TableDef& table, const QString& physic
         columns << column;
     }
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(physicalName), columns.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TABLE %1 (%2)")
+               .arg(quote(physicalName), columns.join(QStringLiteral(", ")));
     out << afterCreate(table, physicalName);
     return out;
 }
@@ -410,7 +424,8 @@ QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
         if (value.canConvert<Currency>() && value.userType() == qMetaTypeId<Currency>())
             return value.value<Currency>().toDouble();
         QString s = isString ? value.toString() : QString();
-        const double d = isString ? s.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : value.toDouble(&ok);
+        const double d =
+            isString ? s.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
             badValue(f, value);
         return d;

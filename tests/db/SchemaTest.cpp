@@ -20,11 +20,12 @@ TEST_P(Schema, EveryLocalTableIsCreatedWithItsIndexes) {
     for (const TableDef& t : Catalogue::local().tables())
         createTable(db(), t);
     EXPECT_EQ(db().tableNames().size(), 49 + (db().engine() == Engine::Sqlite ? 1 : 0)); // + vtx_autoinc
-    const QString indexCount = db().engine() == Engine::Sqlite
-                                   ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                                    "AND sql IS NOT NULL")
-                                   : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public' "
-                                                    "AND indexname NOT LIKE '%_pkey'");
+    const QString indexCount =
+        db().engine() == Engine::Sqlite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                             "AND sql IS NOT NULL")
+            : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'public' "
+                             "AND indexname NOT LIKE '%_pkey'");
     int expected = 0;
     for (const TableDef& t : Catalogue::local().tables())
         expected += t.indexes.size();
@@ -49,9 +50,11 @@ TEST_P(Schema, CurrencyStaysExact) {
     const TableDef& t = Catalogue::local().require(QStringLiteral("m_MatCis"));
     createTable(db(), t);
     const FieldDef& cena = *t.field(QStringLiteral("Cena"));
-    const Currency sum = *Currency::fromString(QStringLiteral("0.1")) + *Currency::fromString(QStringLiteral("0.2"));
-    db().exec(QStringLiteral("INSERT INTO \"m_MatCis\" (\"KodMat\", \"NazevMat\", \"Cena\") VALUES ('A', 'a', ?)"),
-              {db().dialect().toStorage(cena, QVariant::fromValue(sum))});
+    const Currency sum =
+        *Currency::fromString(QStringLiteral("0.1")) + *Currency::fromString(QStringLiteral("0.2"));
+    db().exec(
+        QStringLiteral("INSERT INTO \"m_MatCis\" (\"KodMat\", \"NazevMat\", \"Cena\") VALUES ('A', 'a', ?)"),
+        {db().dialect().toStorage(cena, QVariant::fromValue(sum))});
     QSqlQuery q = db().exec(QStringLiteral("SELECT \"Cena\", \"PocStavKc\" FROM \"m_MatCis\""));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(db().dialect().fromStorage(cena, q.value(0)).value<Currency>(),

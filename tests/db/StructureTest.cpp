@@ -282,7 +282,8 @@ TEST_P(Structure, FailedRebuildLeavesTheOldTable) {
         }
         EXPECT_FALSE(db().tableExists(QStringLiteral("m_InvHl_new"))) << f.what;
         EXPECT_EQ(lines(compareStructure(db(), f.old)), "") << f.what;
-        EXPECT_EQ(test::tableRows(db(), f.old, {QStringLiteral("PorInv")}).size(), f.insideCallersTransaction ? 4 : 3)
+        EXPECT_EQ(test::tableRows(db(), f.old, {QStringLiteral("PorInv")}).size(),
+                  f.insideCallersTransaction ? 4 : 3)
             << f.what;
         db().exec(QStringLiteral("DROP TABLE \"m_InvHl\"")).finish();
     }

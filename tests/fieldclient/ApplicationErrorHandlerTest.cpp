@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/ApplicationErrorHandler.h"
 
+#include "NoDetectionDialog.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/platform/Error.h"
@@ -7,8 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QUuid>
-#include "NoDetectionDialog.h"
-
 #include <gtest/gtest.h>
 
 using namespace vtx;

@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/LinkRecovery.h"
 
+#include "NoDetectionDialog.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
-#include "NoDetectionDialog.h"
-
 #include <gtest/gtest.h>
 
 using namespace vtx;

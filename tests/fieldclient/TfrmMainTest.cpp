@@ -1,13 +1,12 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
+#include "NoDetectionDialog.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include "NoDetectionDialog.h"
-
 #include <gtest/gtest.h>
 
 using namespace vtx;

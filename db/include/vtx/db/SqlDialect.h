@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QVariant>
-
 #include <optional>
 
 namespace vtx::db {
@@ -60,7 +59,8 @@ public:
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.
-    virtual std::int64_t lastAutoInc(class Database& db, const QString& table, const QString& field) const = 0;
+    virtual std::int64_t lastAutoInc(class Database& db, const QString& table,
+                                     const QString& field) const = 0;
     virtual void setLastAutoInc(class Database& db, const QString& table, const QString& field,
                                 std::int64_t value) const = 0;
     // What the engine keeps under a table's name beside the table (SQLite: the auto-number trigger and
