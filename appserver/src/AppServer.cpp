@@ -6,6 +6,7 @@
 #include "vtx/core/HostAddress.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/MessagingClient.h"
+#include "vtx/core/TfrmDetectNX.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/platform/Error.h"
@@ -20,15 +21,6 @@ namespace {
 const QString IDS_9 = QStringLiteral("Spuštění programu - služba");
 const QString IDS_11 = QStringLiteral("Spuštění programu - aplikace");
 const QString IDS_12 = QStringLiteral("Ukončení programu");
-const QString kLineBreak = QStringLiteral("\n\r");
-const QString strsErrServerConnect = QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !");
-
-QString unreachableWarning() {
-    return QStringList{QStringLiteral("Pracovní databáze není dostupná ! "),
-                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
-                       QStringLiteral("Vyberte novou pracovní databázi !")}
-        .join(kLineBreak);
-}
 
 } // namespace
 
@@ -94,11 +86,11 @@ bool AppServer::TryConnectDatabase() {
         std::optional<ServerConnection> choice;
         if (chooser_) {
             chooser_->detect(connection_);
-            core::showWarning(kProgramName, unreachableWarning());
+            core::showWarning(kProgramName, core::TfrmDetectNX::databaseUnavailableWarning());
             choice = chooser_->choose();
         }
         if (!choice) {
-            core::showError(kProgramName, strsErrServerConnect + kLineBreak + failure);
+            core::showError(kProgramName, core::TfrmDetectNX::connectionFailedMessage(failure));
             return false;
         }
         connection_ = *choice;

@@ -379,4 +379,15 @@ void TfrmDetectNX::btnTestClick() {
     }
 }
 
+QString TfrmDetectNX::databaseUnavailableWarning() {
+    return QStringList{QStringLiteral("Pracovní databáze není dostupná ! "),
+                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
+                       QStringLiteral("Vyberte novou pracovní databázi !")}
+        .join(QStringLiteral("\n\r"));
+}
+
+QString TfrmDetectNX::connectionFailedMessage(const QString& cause) {
+    return detectDialogText("strsErrServerConnect", 0) + QStringLiteral("\n\r") + cause;
+}
+
 } // namespace vtx::core

@@ -3,6 +3,7 @@
 #include "vtx/core/ClientNames.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/MessagingClient.h"
+#include "vtx/core/TfrmDetectNX.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/RegistryKey.h"
@@ -13,15 +14,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("KivoVTX");
 const QString kLineBreak = QStringLiteral("\n\r");
-
-QString unreachableWarning() {
-    return QStringList{kTitle, QStringLiteral("Pracovní databáze není dostupná ! "),
-                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
-                       QStringLiteral("Vyberte novou pracovní databázi !")}
-        .join(kLineBreak);
-}
-
-const QString strsErrServerConnect = QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !");
 
 } // namespace
 
@@ -78,10 +70,10 @@ bool DatabaseConnections::connect(Stack stack, bool offerDetection) {
         if (!offerDetection)
             return false;
         chooser_.detect(isLocal ? DetectionChooser::Variant::Local : DetectionChooser::Variant::Central, set);
-        core::showWarning(kTitle, unreachableWarning());
+        core::showWarning(kTitle, kTitle + kLineBreak + core::TfrmDetectNX::databaseUnavailableWarning());
         const std::optional<NastaveniSpojeni> choice = chooser_.choose();
         if (!choice) {
-            core::showError(kTitle, strsErrServerConnect + kLineBreak + failure);
+            core::showError(kTitle, core::TfrmDetectNX::connectionFailedMessage(failure));
             return false;
         }
         set.Protocol = choice->Protocol;

@@ -33,6 +33,12 @@ public:
     static constexpr int StatePictureRole = Qt::UserRole + 1;
     static constexpr int ProtocolRole = Qt::UserRole + 2;
 
+    // What a caller shows around the dialog after a failed connection: the warning before it opens (its three
+    // lines joined by "\n\r") and, when it is cancelled, strsErrServerConnect followed by "\n\r" and the
+    // cause.
+    static QString databaseUnavailableWarning();
+    static QString connectionFailedMessage(const QString& cause);
+
     // port: the connection set's port (0 counts as 16000); the probes use it.
     TfrmDetectNX(Variant variant, const QString& dataFolder, int port, const db::Credentials& credentials,
                  QWidget* parent = nullptr);
