@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/ApplicationErrorHandler.h"
 
+#include "FreshSettingsKey.h"
 #include "NoDetectionDialog.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/LinkRecovery.h"
@@ -7,7 +8,6 @@
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QTemporaryDir>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -29,12 +29,7 @@ protected:
     QTemporaryDir data;
     test::NoDetectionDialog chooser;
     test::ScriptedMessageBoxes boxes;
-    DatabaseConnections connections{
-        {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),
-         {},
-         {},
-         data.path()},
-        chooser};
+    DatabaseConnections connections{{freshProgramKey(), {}, {}, data.path()}, chooser};
     CountingHost host;
     LinkRecovery recovery{connections, host};
     bool testMode = false;

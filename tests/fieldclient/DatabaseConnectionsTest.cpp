@@ -1,12 +1,12 @@
 #include "vtx/fieldclient/DatabaseConnections.h"
 
+#include "FreshSettingsKey.h"
 #include "vtx/core/MessagingClient.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QDir>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -30,8 +30,7 @@ public:
 class Connections : public ::testing::Test {
 protected:
     QTemporaryDir data;
-    QString key =
-        QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QString key = freshProgramKey();
     ScriptedChooser chooser;
     test::ScriptedMessageBoxes boxes;
     DatabaseConnections connections{{key, {}, {}, data.path()}, chooser};

@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/LinkRecovery.h"
 
+#include "FreshSettingsKey.h"
 #include "NoDetectionDialog.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/platform/Error.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -43,12 +43,7 @@ protected:
     QTemporaryDir data;
     test::NoDetectionDialog chooser;
     test::ScriptedMessageBoxes boxes;
-    DatabaseConnections connections{
-        {QStringLiteral("\\Software\\Qorv\\KivoVTXTest") + QUuid::createUuid().toString(QUuid::Id128).left(8),
-         {},
-         {},
-         data.path()},
-        chooser};
+    DatabaseConnections connections{{freshProgramKey(), {}, {}, data.path()}, chooser};
     RecordingHost host;
     LinkRecovery recovery{connections, host};
 };

@@ -1,19 +1,14 @@
 #include "vtx/fieldclient/NastaveniSpojeni.h"
 
+#include "FreshSettingsKey.h"
 #include "vtx/platform/RegistryKey.h"
 
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vtx;
 using namespace vtx::fieldclient;
 
 namespace {
-
-QString freshKey() {
-    return QStringLiteral("\\Software\\Qorv\\KivoVTXTest") +
-           QUuid::createUuid().toString(QUuid::Id128).left(8);
-}
 
 TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
     const struct Case {
@@ -43,7 +38,7 @@ TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
         {"protocol 0", {{"Protocol", 0}}, {}, {0, "local server", "Vortanex", 16000}, {}},
     };
     for (const Case& c : cases) {
-        const QString key = freshKey();
+        const QString key = freshProgramKey();
         RegistryKey store(key);
         for (const auto& [name, value] : c.stored)
             value.typeId() == QMetaType::Int ? store.writeInteger(name, value.toInt())
@@ -61,7 +56,7 @@ TEST(NastaveniSpojeni, DefaultsOverridesAndStoredValues) {
 }
 
 TEST(NastaveniSpojeni, WrittenSetsReadBackAndAliasName2IsRaw) {
-    const QString key = freshKey();
+    const QString key = freshProgramKey();
     EXPECT_EQ(NacistAliasName2(key), QString());
     const NastaveniSpojeni central{0, QStringLiteral("vtx@db"), QStringLiteral("Centrala"), 5432};
     UlozitNastaveni2(key, central);
@@ -75,7 +70,7 @@ TEST(NastaveniSpojeni, WrittenSetsReadBackAndAliasName2IsRaw) {
 }
 
 TEST(NastaveniSpojeni, AValueOfTheWrongKindKeepsTheDefaultAndIsReported) {
-    const QString key = freshKey();
+    const QString key = freshProgramKey();
     RegistryKey(key).writeString(QStringLiteral("Port"), QStringLiteral("sixteen"));
     NastaveniSpojeni set;
     QStringList problems;

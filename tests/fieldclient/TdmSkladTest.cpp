@@ -68,14 +68,7 @@ protected:
 
     // The fields of every visible row, as text.
     static std::string rows(db::Dataset& ds, const QStringList& fields) {
-        QList<QVariantList> out;
-        for (ds.first(); !ds.eof(); ds.next()) {
-            QVariantList row;
-            for (const QString& field : fields)
-                row << ds.value(field);
-            out << row;
-        }
-        return test::rowsText(out);
+        return test::rowsText(test::datasetRows(ds, fields));
     }
 
     // The fields of the current row, also of a row being edited.

@@ -25,6 +25,19 @@ QList<QVariantList> tableRows(const db::Database& db, const db::TableDef& table,
     return out;
 }
 
+QList<QVariantList> datasetRows(db::Dataset& dataset, const QStringList& fields) {
+    if (!dataset.isActive())
+        dataset.open();
+    QList<QVariantList> out;
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        QVariantList row;
+        for (const QString& field : fields)
+            row << dataset.value(field);
+        out << row;
+    }
+    return out;
+}
+
 std::string rowsText(const QList<QVariantList>& rows) {
     QStringList out;
     for (const QVariantList& row : rows) {
