@@ -7,7 +7,7 @@ bool hasPendingReportsFromVtx(const TInstalace& instalace) {
     return code == 200010 || code == 150884 || code == 150814;
 }
 
-MenuLayout menuLayout(const MenuOptions& options, const TInstalace& instalace) {
+MenuLayout menuLayout(const TerminalOptions& options, const TInstalace& instalace) {
     MenuLayout layout;
     layout.pendingFromVtx = hasPendingReportsFromVtx(instalace);
     layout.hideRepairTypes = instalace.code() == 150884;

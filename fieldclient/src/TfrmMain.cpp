@@ -198,10 +198,7 @@ bool TfrmMain::prihlasit() {
 }
 
 void TfrmMain::applyMenu() {
-    const TerminalOptions o = TabParametry->options();
-    const MenuOptions options{o.ParamMenuHlas, o.ParamMenuPrace, o.ParamMenuDiag,
-                              o.ParamMenuPoh,  o.ParamMenuSklad, o.ParamMenuStroje};
-    Panel->apply(menuLayout(options, Instalace));
+    Panel->apply(menuLayout(TabParametry->options(), Instalace));
 }
 
 void TfrmMain::btnParametryClick() {

@@ -11,12 +11,12 @@ using namespace vtx::fieldclient;
 namespace {
 
 TEST(MainMenu, LayoutByOptionsAndInstallationCode) {
-    const MenuOptions defaults;
-    MenuOptions allOn;
+    const TerminalOptions defaults;
+    TerminalOptions allOn;
     allOn.ParamMenuSklad = true;
     const struct {
         const char* code;
-        MenuOptions options;
+        TerminalOptions options;
         bool hlas, sklad, stroje, inventura, tree, pendingFromVtx, hideRepairTypes;
     } cases[] = {
         {"100001", defaults, true, false, true, false, false, false, false},

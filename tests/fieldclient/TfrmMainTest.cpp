@@ -40,7 +40,7 @@ TEST(TfrmMain, KonecIsRefusedWhileAnEntrySheetIsOpenAndAskedOtherwise) {
 
 TEST(TfrmMain, MenuOffersOnlyScreensThatExist) {
     MainMenuPanel panel;
-    panel.apply(menuLayout(MenuOptions{}, TInstalace{}));
+    panel.apply(menuLayout(TerminalOptions{}, TInstalace{}));
     panel.show();
     EXPECT_FALSE(panel.GroupHlas->isVisible()) << "no report screen yet";
     panel.setScreenAvailable(QStringLiteral("btnNoveHlas"), true);

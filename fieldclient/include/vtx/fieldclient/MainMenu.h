@@ -1,20 +1,11 @@
 #pragma once
 
 #include "vtx/fieldclient/Instalace.h"
+#include "vtx/fieldclient/TerminalOptions.h"
 
 #include <QString>
 
 namespace vtx::fieldclient {
-
-// The menu options of the settings page.
-struct MenuOptions {
-    bool ParamMenuHlas = true;
-    bool ParamMenuPrace = true;
-    bool ParamMenuDiag = true;
-    bool ParamMenuPoh = true;
-    bool ParamMenuSklad = false;
-    bool ParamMenuStroje = true;
-};
 
 // What the main menu shows after the first show, from the options and the installation code.
 struct MenuLayout {
@@ -30,7 +21,7 @@ struct MenuLayout {
     bool hideRepairTypes = false; // 150884: repair types 4 to 6 hidden
 };
 
-MenuLayout menuLayout(const MenuOptions& options, const TInstalace& instalace);
+MenuLayout menuLayout(const TerminalOptions& options, const TInstalace& instalace);
 
 // Installation codes with switches of their own.
 inline constexpr int kInventuraOnly = 200027;
