@@ -10,10 +10,10 @@
 #include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/DataFolders.h"
-#include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
 #include "vtx/platform/SingleInstance.h"
 
+#include <cstdlib>
 #include <memory>
 
 using namespace vtx;
@@ -50,10 +50,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KivoVTX"));
     QApplication::setApplicationDisplayName(QStringLiteral("KivoVTX"));
 
-    // A second instance ends silently after the splash.
+    // A second instance ends silently after the splash; the one already running serves the user, so this is
+    // no failure.
     SingleInstance appMutex(QStringLiteral("AppMutex"));
     if (!appMutex.acquire())
-        return 0;
+        return EXIT_SUCCESS;
 
     // Created in this order and kept for the whole run. The main form's creation runs once all exist: it
     // checks the local tables (listing and table check) before it opens the modules' tables.
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmVypis> frmVypis;
     std::unique_ptr<TDMcheckTableNX3> DMcheckTableNX3;
-    try {
+    const bool created = app.guarded([&] {
         DM = std::make_unique<TDM>();
         DMsklad = std::make_unique<TDMsklad>(Prihlaseni);
         DMLookUp = std::make_unique<TDMLookUp>();
@@ -81,14 +82,14 @@ int main(int argc, char** argv) {
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
-        if (!frmMain->FormCreate(*DMcheckTableNX3))
-            return 0;
-    } catch (const Error& e) {
-        qCritical("%s", qPrintable(e.fullMessage()));
-        if (!frmMain)
-            return 1;
+        frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code
+    });
+    if (!frmMain) // without a main form the message loop would end at once
+        return EXIT_FAILURE;
+    if (!frmMain->terminated()) {
+        frmMain->setSplash(std::move(splash));
+        frmMain->show();
     }
-    frmMain->setSplash(std::move(splash));
-    frmMain->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    return created ? exitCode : EXIT_FAILURE;
 }
