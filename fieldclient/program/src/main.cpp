@@ -10,9 +10,12 @@
 #include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/DataFolders.h"
+#include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
 #include "vtx/platform/SingleInstance.h"
 
+#include <QFile>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -39,7 +42,15 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 
 int main(int argc, char** argv) {
     KivoApplication app(argc, argv);
-    const StartupOptions options = StartupOptions::parse(app.arguments().mid(1));
+    StartupOptions options;
+    QFile standardInput;
+    if (!app.guarded([&] {
+            options = StartupOptions::parse(app.arguments().mid(1));
+            if (options.passwordFromStdin && !standardInput.open(stdin, QIODevice::ReadOnly))
+                throw Error(ErrorCode::Io, QStringLiteral("cannot read standard input"));
+            readAutoLoginPassword(options, standardInput);
+        }))
+        return EXIT_FAILURE;
     DetectionDialogChooser chooser(dataFolder(), sessionCredentials(kKlicKivoVTX));
     if (options.selectLocalDatabase || isF10Held())
         VybratLokalniDB(chooser, options);
