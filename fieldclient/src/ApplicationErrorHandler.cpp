@@ -13,8 +13,7 @@ ApplicationErrorHandler::ApplicationErrorHandler(LinkRecovery& recovery, std::fu
 void ApplicationErrorHandler::AplikaceChybaNx(const std::exception& e) {
     if (recovery_.ObnovaSpojeni)
         return;
-    const auto* error = dynamic_cast<const Error*>(&e);
-    const QString message = error ? error->fullMessage() : QString::fromUtf8(e.what());
+    const QString message = errorText(e);
     const QString title = QStringLiteral("KivoVTX");
     if (testMode_ && testMode_() && !testBoxOpen_) {
         testBoxOpen_ = true;

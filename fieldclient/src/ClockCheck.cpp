@@ -5,11 +5,14 @@
 #include "vtx/translations/MessageTable.h"
 
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace vtx::fieldclient {
 
 std::optional<QString> clockWarning(const QDateTime& local, const QDateTime& server, int language) {
-    if (std::abs(local.secsTo(server)) <= 120)
+    // Milliseconds: whole seconds would let 120.9 s pass as two minutes.
+    constexpr qint64 kTwoMinutes = 120 * 1000;
+    if (std::abs(local.msecsTo(server)) <= kTwoMinutes)
         return std::nullopt;
     const QString format = QStringLiteral("d.M.yyyy H:mm:ss");
     const QString first =

@@ -58,7 +58,9 @@ void KontrolaVerzeDat(TDMcheckTableNX3& kontrola) {
         core::showError(kTitle, IDS_749 + kCrLf + IDS_750);
         if (kontrola.terminate)
             kontrola.terminate();
-    } else if (stored < own) {
+    } else if (stored < own || !kontrola.KontrolaTabulek(true)) {
+        // The stored version belongs to this terminal, not to the working copy it now opens (another alias, a
+        // replaced file, a new database chosen with F10): the tables themselves decide as well.
         core::showInformation(kTitle, IDS_752 + kCrLf + IDS_753);
         kontrola.KontrolaTabulek(false);
     }

@@ -3,13 +3,16 @@
 #include "vtx/platform/Error.h"
 #include "vtx/platform/RegistryKey.h"
 
+#include <limits>
+
 namespace vtx::fieldclient {
 
 namespace {
 
-void readInteger(const RegistryKey& key, const QString& name, int& target, QStringList* problems) {
+void readInteger(const RegistryKey& key, const QString& name, int& target, int lowest, int highest,
+                 QStringList* problems) {
     try {
-        if (const auto v = key.readInteger(name))
+        if (const auto v = key.readInteger(name, lowest, highest))
             target = *v;
     } catch (const Error& e) {
         if (problems)
@@ -24,9 +27,10 @@ bool readSet(const QString& path, const QString& suffix, NastaveniSpojeni& set, 
     if (!parameter1.isEmpty())
         set.AliasName = parameter1;
     const RegistryKey key(path);
-    readInteger(key, QStringLiteral("Protocol") + suffix, set.Protocol, problems);
+    readInteger(key, QStringLiteral("Protocol") + suffix, set.Protocol, std::numeric_limits<int>::min(),
+                std::numeric_limits<int>::max(), problems);
     set.ServerName = key.readString(QStringLiteral("ServerName") + suffix).value_or(defaults.ServerName);
-    readInteger(key, QStringLiteral("Port") + suffix, set.Port, problems);
+    readInteger(key, QStringLiteral("Port") + suffix, set.Port, 0, 65535, problems);
     if (parameter1.isEmpty())
         set.AliasName = key.readString(QStringLiteral("AliasName") + suffix).value_or(defaults.AliasName);
     return true;

@@ -107,7 +107,21 @@ void TDMcheckTableNX3::appendListingToLog() const {
         throw Error(ErrorCode::Io, QStringLiteral("cannot write %1: %2").arg(logPath(), log.errorString()));
 }
 
+bool TDMcheckTableNX3::StrukturySouhlasi() const {
+    try {
+        for (const TNXTableDesigner* d : activeDesigners())
+            if (!d->TableExists() || !d->StructureMatches())
+                return false;
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("table check: %s", qPrintable(errorText(e)));
+        return false;
+    }
+}
+
 bool TDMcheckTableNX3::KontrolaTabulek(bool checkOnly) {
+    if (checkOnly)
+        return StrukturySouhlasi();
     const QList<TNXTableDesigner*> active = activeDesigners();
     const TNXTableDesigner* current = nullptr;
     try {
@@ -121,8 +135,6 @@ bool TDMcheckTableNX3::KontrolaTabulek(bool checkOnly) {
                 missing << d;
         }
         if (!missing.isEmpty()) {
-            if (checkOnly)
-                return false;
             addLine(text(1));
             for (TNXTableDesigner* d : missing) {
                 current = d;
@@ -140,8 +152,6 @@ bool TDMcheckTableNX3::KontrolaTabulek(bool checkOnly) {
         }
         bool allMatch = true;
         if (!different.isEmpty()) {
-            if (checkOnly)
-                return false;
             addLine(text(2));
             for (TNXTableDesigner* d : different) {
                 current = d;
@@ -152,8 +162,6 @@ bool TDMcheckTableNX3::KontrolaTabulek(bool checkOnly) {
                     allMatch = false;
             }
         }
-        if (checkOnly)
-            return true;
         if (!allMatch) {
             core::showInformation(kTitle, text(10));
             return false;
@@ -171,8 +179,7 @@ bool TDMcheckTableNX3::KontrolaTabulek(bool checkOnly) {
         frmVypis_.exec();
         return true;
     } catch (const std::exception& e) {
-        const Error* error = dynamic_cast<const Error*>(&e);
-        qWarning("table check: %s", qPrintable(error ? error->fullMessage() : QString::fromUtf8(e.what())));
+        qWarning("table check: %s", qPrintable(errorText(e)));
         core::showError(kTitle, text(11));
         core::showError(kTitle, text(12) + (current ? current->TableName() : QString()));
         if (terminate)

@@ -52,13 +52,8 @@ public:
 
     void integer(const QString& name, int& target, int lowest, int highest) {
         try {
-            const std::optional<int> v = key_.readInteger(name);
-            if (!v)
-                return;
-            if (*v < lowest || *v > highest)
-                return reject(name, QString::number(*v),
-                              QStringLiteral("outside %1 to %2").arg(lowest).arg(highest));
-            target = *v;
+            if (const std::optional<int> v = key_.readInteger(name, lowest, highest))
+                target = *v;
         } catch (const Error& e) {
             report(e.message());
         }

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace vtx::fieldclient {
 
@@ -81,7 +82,7 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     TimerKontrolaSpojeni->setInterval(15000);
     connect(TimerKontrolaSpojeni, &QTimer::timeout, this, [this] { recovery_.TimerKontrolaSpojeniTimer(); });
 
-    connections_.terminate = [this] { terminateProgram(); };
+    connections_.terminate = [this] { terminateProgram(EXIT_FAILURE); };
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -174,13 +175,13 @@ bool TfrmMain::prihlasit() {
     try {
         TfrmLogin login(*connections_.NxDbMain(), options_, environment, this);
         if (login.exec() != QDialog::Accepted) {
-            terminateProgram();
+            terminateProgram(EXIT_SUCCESS); // the user chose to leave
             return false;
         }
         user = checkCredentials(*connections_.NxDbMain(), login.entry());
         if (!user) {
             core::showWarning(NazevProgramu(), translations::IDS(QStringLiteral("TfrmMain"), 744));
-            terminateProgram();
+            terminateProgram(EXIT_FAILURE);
             return false;
         }
         Prihlaseni = *user;
@@ -188,7 +189,7 @@ bool TfrmMain::prihlasit() {
     } catch (const Error& e) {
         // The program still ends, but says why: a user list that cannot be read is not a wrong password.
         core::showError(NazevProgramu(), e.fullMessage());
-        terminateProgram();
+        terminateProgram(EXIT_FAILURE);
         return false;
     }
     setWindowTitle(QStringLiteral("KivoVTX (%1 - %2)").arg(Prihlaseni.CeleJmeno, Prihlaseni.JmenoUIS));
@@ -212,11 +213,12 @@ void TfrmMain::btnParametryClick() {
     PageControl1->showSheet(QStringLiteral("TabParametry"));
 }
 
-void TfrmMain::terminateProgram() {
+void TfrmMain::terminateProgram(int exitCode) {
     terminated_ = true;
     hide();
     // Queued, so that it also ends a program whose event loop has not started yet.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 void TfrmMain::SkrytZalozky() {

@@ -26,4 +26,9 @@ QString Error::fullMessage() const {
     return text;
 }
 
+QString errorText(const std::exception& e) {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error ? error->fullMessage() : QString::fromUtf8(e.what());
+}
+
 } // namespace vtx

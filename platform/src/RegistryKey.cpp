@@ -41,6 +41,17 @@ std::optional<int> RegistryKey::readInteger(const QString& name) const {
     return n;
 }
 
+std::optional<int> RegistryKey::readInteger(const QString& name, int lowest, int highest) const {
+    const std::optional<int> n = readInteger(name);
+    if (n && (*n < lowest || *n > highest))
+        throw Error(ErrorCode::General, QStringLiteral("the setting %1 of %2 holds \"%3\", outside %4 to %5")
+                                            .arg(name, path_)
+                                            .arg(*n)
+                                            .arg(lowest)
+                                            .arg(highest));
+    return n;
+}
+
 std::optional<QString> RegistryKey::readString(const QString& name) const {
     const QVariant v = settings_->value(keyOf(group_, name));
     if (!v.isValid())

@@ -3,6 +3,7 @@
 #include "FreshSettingsKey.h"
 #include "NoDetectionDialog.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
+#include "vtx/fieldclient/GuardedRun.h"
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -59,6 +60,34 @@ TEST_F(ErrorHandler, TestModeShowsEveryErrorFirst) {
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Test mód:\n\rboom"));
     EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Warning);
     EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("boom"));
+}
+
+// Whatever a start-up step or an event handler throws reaches the handler; nothing ends the program.
+TEST_F(ErrorHandler, ErrorsOfEveryKindReachItFromAGuardedStep) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        QString shown;
+    } cases[] = {
+        {"ours", [] { throw Error(ErrorCode::Sql, QStringLiteral("no such table: m_Uis")); },
+         QStringLiteral("no such table: m_Uis")},
+        {"standard", [] { throw std::out_of_range("vector::at"); }, QStringLiteral("vector::at")},
+        {"allocation", [] { throw std::bad_alloc(); }, QStringLiteral("std::bad_alloc")},
+        {"unknown", [] { throw 42; }, QStringLiteral("an error of unknown kind")},
+    };
+    const fieldclient::ErrorHandler toForm = [this](const std::exception& e) { handler.AplikaceChybaNx(e); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = boxes.shown().size();
+        EXPECT_FALSE(runGuarded(c.step, toForm));
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_EQ(boxes.shown().last().icon, core::MessageIcon::Error);
+        EXPECT_EQ(boxes.shown().last().text, c.shown);
+    }
+    bool ran = false;
+    EXPECT_TRUE(runGuarded([&] { ran = true; }, toForm));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(boxes.shown().size(), 4);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/DataVersion.h"
 
+#include "FreshSettingsKey.h"
 #include "ListingReader.h"
 #include "vtx/db/Structure.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
@@ -90,6 +91,43 @@ TEST(DataVersion, StoredDateDecidesWhatTheStartDoes) {
     }
 }
 
+// The terminal's stored version is this program's, but the working copy it opens is not up to date.
+TEST(DataVersion, CurrentVersionStillUpgradesAWorkingCopyThatIsNot) {
+    test::ScratchDatabase scratch(db::Engine::Sqlite);
+    const std::unique_ptr<db::Database> local = scratch.connect();
+    const db::Catalogue& catalogue = db::Catalogue::local();
+    for (const db::TableDef& t : catalogue.tables()) {
+        if (t.name == QLatin1String("m_Uis"))
+            continue;
+        db::TableDef older = t;
+        if (t.name == QLatin1String("m_Stroje"))
+            older.fields.removeLast();
+        db::createTable(*local, older);
+    }
+    QTemporaryDir logs;
+    TfrmVypis frmVypis;
+    test::ListingReader listing(frmVypis);
+    const QString key = freshProgramKey() + QStringLiteral("\\frmMain\\TfrmMain");
+    ulozitVerziDat(key, verzeProgramu());
+    test::ScriptedMessageBoxes boxes;
+    TDMcheckTableNX3 check(frmVypis, {key, logs.path()});
+    check.setDatabase(local.get());
+
+    KontrolaVerzeDat(check);
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, kUpgrading);
+    ASSERT_EQ(listing.shown.size(), 1);
+    EXPECT_TRUE(listing.shown[0].contains(QStringLiteral("\nm_Uis\n")));
+    EXPECT_TRUE(listing.shown[0].contains(QStringLiteral("\nm_Stroje\n")));
+    EXPECT_TRUE(local->tableExists(QStringLiteral("m_Uis")));
+    EXPECT_TRUE(db::structureMatches(*local, *catalogue.table(QStringLiteral("m_Stroje"))));
+
+    KontrolaVerzeDat(check); // now up to date: nothing more
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(listing.shown.size(), 1);
+}
+
 class NoDetection final : public DetectionChooser {
 public:
     void detect(Variant, const NastaveniSpojeni&) override {
@@ -119,11 +157,22 @@ TEST(KivoVTXStart, FreshWorkingCopyHasItsTablesOnceTheMainFormIsCreated) {
     EXPECT_TRUE(listing.shown[0].contains(QStringLiteral("\nm_UISFiltr\n")));
     EXPECT_TRUE(QFile::exists(QDir(gridFolder()).filePath(QStringLiteral("Upgrade.log"))));
 
-    // The next start finds the data version of this program and checks nothing.
-    TfrmMain frmMain(StartupOptions{}, chooser, prihlaseni);
+    {
+        // The next start finds the data version of this program and tables that match: nothing to do.
+        TfrmMain frmMain(StartupOptions{}, chooser, prihlaseni);
+        ASSERT_TRUE(frmMain.FormCreate(DMcheckTableNX3));
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(listing.shown.size(), 1);
+    }
+
+    // Started on another alias, a working copy that does not exist yet: its tables are created all the same.
+    StartupOptions otherAlias;
+    otherAlias.parameter1 = QStringLiteral("Jina") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    TfrmMain frmMain(otherAlias, chooser, prihlaseni);
     ASSERT_TRUE(frmMain.FormCreate(DMcheckTableNX3));
-    EXPECT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(listing.shown.size(), 1);
+    EXPECT_TRUE(frmMain.connections().NxDbMain()->tableExists(QStringLiteral("m_Uis")));
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(listing.shown.size(), 2);
 }
 
 } // namespace

@@ -16,9 +16,12 @@ struct LocalUsers {
     ScratchDatabase scratch{db::Engine::Sqlite};
     std::unique_ptr<db::Database> local = scratch.connect();
 
-    LocalUsers() {
+    LocalUsers() { fill(*local); }
+
+    // Creates m_Uis in `local` with the three users.
+    static void fill(db::Database& local) {
         const db::TableDef& uis = db::Catalogue::local().require(QStringLiteral("m_Uis"));
-        db::createTable(*local, uis);
+        db::createTable(local, uis);
         struct User {
             int kod;
             const char* jmeno;
@@ -32,7 +35,7 @@ struct LocalUsers {
                               User{2, "DVORAK", "Jan Dvořák", "Dvořák1", 102, "", 1},
                               User{3, "ČERNÁ", "Lucie Černá", "sklad", 104, "SKL", 2}})
             db::insertRecord(
-                *local, uis,
+                local, uis,
                 {{QStringLiteral("KODUIS"), u.kod},
                  {QStringLiteral("JMENOUIS"), QString::fromUtf8(u.jmeno)},
                  {QStringLiteral("CELEJMENO"), QString::fromUtf8(u.celeJmeno)},

@@ -42,10 +42,15 @@ TEST(MainMenu, LayoutByOptionsAndInstallationCode) {
     }
 }
 
-TEST(ClockCheck, WarnsFromTwoMinutesAndOneSecond) {
+TEST(ClockCheck, WarnsBeyondTwoMinutesToTheMillisecond) {
     const QDateTime server(QDate(2026, 12, 17), QTime(10, 0, 0));
-    EXPECT_FALSE(clockWarning(server.addSecs(119), server, 1));
-    EXPECT_FALSE(clockWarning(server.addSecs(-120), server, 1));
+    const struct {
+        qint64 msecs; // local minus server
+        bool warns;
+    } cases[] = {{119'000, false}, {-120'000, false}, {120'000, false}, {120'001, true},
+                 {120'900, true},  {-120'900, true},  {-120'001, true}, {121'000, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(clockWarning(server.addMSecs(c.msecs), server, 1).has_value(), c.warns) << c.msecs;
     const auto late = clockWarning(server.addSecs(121), server, 1);
     ASSERT_TRUE(late);
     EXPECT_EQ(*late, QStringLiteral("Rozdílný čas oproti serveru! Nastavte si aktuální čas.\r\n"

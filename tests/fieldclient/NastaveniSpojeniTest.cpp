@@ -70,16 +70,33 @@ TEST(NastaveniSpojeni, WrittenSetsReadBackAndAliasName2IsRaw) {
 }
 
 TEST(NastaveniSpojeni, AValueOfTheWrongKindKeepsTheDefaultAndIsReported) {
-    const QString key = freshProgramKey();
-    RegistryKey(key).writeString(QStringLiteral("Port"), QStringLiteral("sixteen"));
-    NastaveniSpojeni set;
-    QStringList problems;
-    NacistNastaveni(key, set, {}, &problems);
-    EXPECT_EQ(set.Port, 16000);
-    ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains(QStringLiteral("\"sixteen\"")));
-    EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("Port")), QStringLiteral("sixteen"))
-        << "kept as it is";
+    const struct {
+        const char* stored;
+        int port;
+        bool reported;
+    } cases[] = {{"sixteen", 16000, true}, {"65536", 16000, true},  {"-1", 16000, true},
+                 {"70000", 16000, true},   {"65535", 65535, false}, {"0", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString key = freshProgramKey();
+        RegistryKey store(key);
+        store.writeString(QStringLiteral("Port"), QLatin1String(c.stored));
+        store.writeString(QStringLiteral("Port2"), QLatin1String(c.stored));
+        store.flush();
+        NastaveniSpojeni local, central;
+        QStringList problems;
+        NacistNastaveni(key, local, {}, &problems);
+        NacistNastaveni2(key, central, {}, &problems);
+        EXPECT_EQ(local.Port, c.port);
+        EXPECT_EQ(central.Port, c.port);
+        ASSERT_EQ(problems.size(), c.reported ? 2 : 0);
+        if (c.reported) {
+            EXPECT_TRUE(problems[0].contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.stored))))
+                << problems[0].toStdString();
+        }
+        EXPECT_EQ(RegistryKey(key).readString(QStringLiteral("Port")), QLatin1String(c.stored))
+            << "kept as it is";
+    }
 }
 
 } // namespace

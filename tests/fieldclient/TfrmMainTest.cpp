@@ -1,12 +1,21 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
+#include "LocalUsers.h"
 #include "NoDetectionDialog.h"
+#include "vtx/fieldclient/DataVersion.h"
+#include "vtx/fieldclient/TDMcheckTableNX3.h"
+#include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -70,7 +79,92 @@ TEST(TfrmMain, UnreadableUserListIsReportedAndEndsTheProgram) {
     EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("m_Uis")))
         << boxes.shown().last().text.toStdString();
     EXPECT_TRUE(form.terminated());
+    EXPECT_EQ(QCoreApplication::exec(), EXIT_FAILURE);
     dataDir.remove(QStringLiteral("DataDir"));
+}
+
+// The working copy of one test: the data folder setting points into a folder of its own while it lives.
+class OwnDataFolder {
+public:
+    explicit OwnDataFolder(const QString& path) { setting_.writeString(QStringLiteral("DataDir"), path); }
+    ~OwnDataFolder() { setting_.remove(QStringLiteral("DataDir")); }
+
+private:
+    RegistryKey setting_{QStringLiteral("\\Software\\Qorv\\Databases")};
+};
+
+// Clicks "Zpět" of the login dialog once it is up.
+void leaveTheLoginDialog() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->findChild<QPushButton*>(QStringLiteral("btnZpet"))->click();
+        else
+            leaveTheLoginDialog();
+    });
+}
+
+// The exit code tells scripts and the service manager whether the run ended on a failure.
+TEST(TfrmMain, LoginThatEndsTheProgramSetsTheExitCode) {
+    const struct {
+        const char* name;
+        const char* user; // automatic login; nullptr: "Zpět" is clicked
+        const char* password;
+        int exitCode;
+    } cases[] = {
+        {"wrong password", "NOVAK", "spatne", EXIT_FAILURE},
+        {"unknown user", "NIKDO", "novak", EXIT_FAILURE},
+        {"Zpět: the user chose to leave", nullptr, nullptr, EXIT_SUCCESS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        OwnDataFolder folder(data.path());
+        test::ScriptedMessageBoxes boxes;
+        test::NoDetectionDialog chooser;
+        TPrihlaseni prihlaseni;
+        StartupOptions options;
+        if (c.user) {
+            options.parameter2 = QLatin1String(c.user);
+            options.parameter3 = QLatin1String(c.password);
+        } else {
+            leaveTheLoginDialog();
+        }
+        TfrmMain form(options, chooser, prihlaseni);
+        ASSERT_TRUE(form.connections().OtevritLokalniDB());
+        test::LocalUsers::fill(*form.connections().NxDbMain());
+
+        form.FormShow();
+
+        EXPECT_TRUE(form.terminated());
+        EXPECT_EQ(QCoreApplication::exec(), c.exitCode);
+    }
+}
+
+TEST(TfrmMain, FailureWhileCreatedSetsTheExitCode) {
+    QTemporaryDir data;
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmVypis frmVypis;
+    TDMcheckTableNX3 DMcheckTableNX3(frmVypis);
+    {
+        // No working copy can be opened (its folder would lie inside a file) and none is chosen.
+        QFile blocker(QDir(data.path()).filePath(QStringLiteral("soubor")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        OwnDataFolder folder(QDir(data.path()).filePath(QStringLiteral("soubor/data")));
+        TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+        EXPECT_FALSE(form.FormCreate(DMcheckTableNX3));
+        EXPECT_EQ(QCoreApplication::exec(), EXIT_FAILURE);
+    }
+    {
+        // Data that a newer program has upgraded.
+        OwnDataFolder folder(data.path());
+        ulozitVerziDat(kKlicTfrmMain, {QStringLiteral("99.01"), QDate(2099, 1, 1)});
+        TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+        EXPECT_FALSE(form.FormCreate(DMcheckTableNX3));
+        EXPECT_EQ(QCoreApplication::exec(), EXIT_FAILURE);
+        RegistryKey(kKlicTfrmMain).remove(QStringLiteral("lDatVerze_Caption"));
+    }
 }
 
 } // namespace

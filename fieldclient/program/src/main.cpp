@@ -14,6 +14,9 @@
 #include "vtx/platform/KeyboardState.h"
 #include "vtx/platform/SingleInstance.h"
 
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace vtx;
@@ -39,7 +42,15 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 
 int main(int argc, char** argv) {
     KivoApplication app(argc, argv);
-    const StartupOptions options = StartupOptions::parse(app.arguments().mid(1));
+    StartupOptions options;
+    QFile standardInput;
+    if (!app.guarded([&] {
+            options = StartupOptions::parse(app.arguments().mid(1));
+            if (options.passwordFromStdin && !standardInput.open(stdin, QIODevice::ReadOnly))
+                throw Error(ErrorCode::Io, QStringLiteral("cannot read standard input"));
+            readAutoLoginPassword(options, standardInput);
+        }))
+        return EXIT_FAILURE;
     DetectionDialogChooser chooser(dataFolder(), sessionCredentials(kKlicKivoVTX));
     if (options.selectLocalDatabase || isF10Held())
         VybratLokalniDB(chooser, options);
@@ -50,10 +61,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KivoVTX"));
     QApplication::setApplicationDisplayName(QStringLiteral("KivoVTX"));
 
-    // A second instance ends silently after the splash.
+    // A second instance ends silently after the splash; the one already running serves the user, so this is
+    // no failure.
     SingleInstance appMutex(QStringLiteral("AppMutex"));
     if (!appMutex.acquire())
-        return 0;
+        return EXIT_SUCCESS;
 
     // Created in this order and kept for the whole run. The main form's creation runs once all exist: it
     // checks the local tables (listing and table check) before it opens the modules' tables.
@@ -64,7 +76,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmVypis> frmVypis;
     std::unique_ptr<TDMcheckTableNX3> DMcheckTableNX3;
-    try {
+    const bool created = app.guarded([&] {
         DM = std::make_unique<TDM>();
         DMsklad = std::make_unique<TDMsklad>(Prihlaseni);
         DMLookUp = std::make_unique<TDMLookUp>();
@@ -81,14 +93,14 @@ int main(int argc, char** argv) {
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
-        if (!frmMain->FormCreate(*DMcheckTableNX3))
-            return 0;
-    } catch (const Error& e) {
-        qCritical("%s", qPrintable(e.fullMessage()));
-        if (!frmMain)
-            return 1;
+        frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code
+    });
+    if (!frmMain) // without a main form the message loop would end at once
+        return EXIT_FAILURE;
+    if (!frmMain->terminated()) {
+        frmMain->setSplash(std::move(splash));
+        frmMain->show();
     }
-    frmMain->setSplash(std::move(splash));
-    frmMain->show();
-    return app.exec();
+    const int exitCode = app.exec();
+    return created ? exitCode : EXIT_FAILURE;
 }

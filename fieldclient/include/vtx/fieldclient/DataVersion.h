@@ -30,7 +30,7 @@ VerzeDat nacistVerziDat(const QString& key);
 void ulozitVerziDat(const QString& key, const VerzeDat& verze);
 
 // The start-up check of the data version: data that a newer program has upgraded end this one (through the
-// module's terminate); older data have their tables checked and upgraded; the same version does nothing.
+// module's terminate); older data, or any table missing or differing, have the tables checked and upgraded.
 void KontrolaVerzeDat(TDMcheckTableNX3& kontrola);
 
 } // namespace vtx::fieldclient

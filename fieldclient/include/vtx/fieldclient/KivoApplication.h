@@ -1,23 +1,24 @@
 #pragma once
 
+#include "vtx/fieldclient/GuardedRun.h"
+
 #include <QApplication>
-#include <exception>
-#include <functional>
 
 namespace vtx::fieldclient {
 
-// The application object: an error that escapes an event handler goes to the installed handler instead of
-// ending the program.
+// The application object: an error that escapes an event handler or the creation of the long-lived objects
+// goes to the installed handler instead of ending the program.
 class KivoApplication : public QApplication {
 public:
     KivoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-    void setErrorHandler(std::function<void(const std::exception&)> handler) {
-        handler_ = std::move(handler);
-    }
+    void setErrorHandler(ErrorHandler handler) { handler_ = std::move(handler); }
     bool notify(QObject* receiver, QEvent* event) override;
+    // Runs `step` with its errors going to the installed handler; until one is installed (there is no main
+    // form yet) an error box shows them. False when the step raised.
+    bool guarded(const std::function<void()>& step);
 
 private:
-    std::function<void(const std::exception&)> handler_;
+    ErrorHandler handler_;
 };
 
 } // namespace vtx::fieldclient

@@ -33,10 +33,11 @@ public:
     // Binds every designer to the local working copy (again after it was reopened).
     void setDatabase(db::Database* local);
 
-    // True when every table exists and matches its structure. Unless checkOnly, missing tables are created
-    // and differing ones rebuilt; after full success the program's data version is stored, the listing
-    // appended to Upgrade.log and shown. A table that still differs: IDS_10, false, the version unchanged.
-    // Any other error: IDS_11 and IDS_12 with the table, terminate, false.
+    // True when every table exists and matches its structure. checkOnly only looks: no listing, no message,
+    // and a table that cannot be read counts as differing (the full pass that follows reports it).
+    // Otherwise missing tables are created and differing ones rebuilt; after full success the program's data
+    // version is stored, the listing appended to Upgrade.log and shown. A table that still differs: IDS_10,
+    // false, the version unchanged. Any other error: IDS_11 and IDS_12 with the table, terminate, false.
     bool KontrolaTabulek(bool checkOnly);
     // Packs every local table that exists; an error is shown and leaves the rest unpacked.
     void ZhutnitTabulky();
@@ -53,6 +54,7 @@ private:
     QString logPath() const;
     void appendListingToLog() const;
     QList<TNXTableDesigner*> activeDesigners() const;
+    bool StrukturySouhlasi() const;
 
     TfrmVypis& frmVypis_;
     TableCheckOptions options_;

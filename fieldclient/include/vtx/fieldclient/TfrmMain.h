@@ -95,7 +95,9 @@ private:
     core::ServerPing serverPing_{IdIcmpClient1};
     bool prihlasit(); // the login step of the first show; false when the program has to end
     void applyMenu();
-    void terminateProgram();
+    // Ends the program once the event loop runs, with this exit code (EXIT_FAILURE when it ends on a
+    // failure).
+    void terminateProgram(int exitCode);
     QHash<QString, std::function<void()>> reopeners_;
     std::unique_ptr<QWidget> splash_;
     bool terminated_ = false;

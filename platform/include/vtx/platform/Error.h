@@ -42,4 +42,7 @@ private:
     std::source_location where_;
 };
 
+// What any exception says: the full message of ours, what() of any other.
+QString errorText(const std::exception& e);
+
 } // namespace vtx

@@ -21,6 +21,8 @@ public:
     bool contains(const QString& name) const;
     // nullopt when absent; a value that is present but not a whole number raises an Error naming it.
     std::optional<int> readInteger(const QString& name) const;
+    // The same, and a whole number outside lowest..highest raises an Error naming it too.
+    std::optional<int> readInteger(const QString& name, int lowest, int highest) const;
     std::optional<QString> readString(const QString& name) const;
     void writeInteger(const QString& name, int value);
     void writeString(const QString& name, const QString& value);
