@@ -1,3 +1,4 @@
+#include "vtx/core/ProgramSetup.h"
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/StartupOptions.h"
@@ -39,6 +40,7 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 
 int main(int argc, char** argv) {
     KivoApplication app(argc, argv);
+    core::setUpProgram(app, QStringLiteral("KivoVTX"));
     const StartupOptions options = StartupOptions::parse(app.arguments().mid(1));
     DetectionDialogChooser chooser(dataFolder(), sessionCredentials(kKlicKivoVTX));
     if (options.selectLocalDatabase || isF10Held())
@@ -47,8 +49,6 @@ int main(int argc, char** argv) {
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
     app.processEvents();
-    QApplication::setApplicationName(QStringLiteral("KivoVTX"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KivoVTX"));
 
     // A second instance ends silently after the splash.
     SingleInstance appMutex(QStringLiteral("AppMutex"));
