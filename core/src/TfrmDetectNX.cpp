@@ -1,44 +1,54 @@
 #include "vtx/core/TfrmDetectNX.h"
 
-#include "DetectDialogTexts.h"
 #include "ui_TfrmDetectNX.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/RegistryKey.h"
+#include "vtx/translations/MessageTable.h"
+#include "vtx/translations/StoredLanguage.h"
 
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 
 namespace vtx::core {
 
 namespace {
 
-struct ProtocolItem {
+struct VariantTraits {
+    const char* caption;
+    QList<int> protocolsDetected;
+    bool fieldClient; // reads "Lang" and keeps its settings under KivoVTX
+};
+
+// The engines of the manual page, by the protocol number a settings set stores for them.
+struct EngineItem {
     const char* text;
     int protocol;
 };
 
-struct VariantTraits {
-    const char* caption;
-    QList<int> protocolsDetected;
-    QList<ProtocolItem> protocolItems;
-    bool fieldClient; // reads "Lang" and keeps its settings under KivoVTX
+const EngineItem engineItems[] = {
+    {"Vestavěná databáze (soubor)", EmbeddedProtocol},
+    {"PostgreSQL přes TCP/IP", TcpProtocol},
+    {"PostgreSQL na tomto počítači (socket)", LocalSocketProtocol},
 };
 
+constexpr int postgresPort = 5432;
+// The settings sets' default port, which no PostgreSQL server listens on.
+constexpr int defaultSetPort = 16000;
+const QString postgresDefaultServer = QStringLiteral("localhost");
+
 const VariantTraits& traitsOf(TfrmDetectNX::Variant variant) {
-    static const ProtocolItem tcp{"TCP/IP (Winsock)", TcpProtocol};
-    static const ProtocolItem pipe{"NP (NamedPipe)", LocalSocketProtocol};
-    static const ProtocolItem com{"COM (ComponentObjectModel)", EmbeddedProtocol};
     static const VariantTraits local{
-        "Lokální dostupné databáze", {LocalSocketProtocol, EmbeddedProtocol}, {pipe}, true};
+        "Lokální dostupné databáze", {LocalSocketProtocol, EmbeddedProtocol}, true};
     static const VariantTraits central{
-        "Dostupné databáze VTX na serveru", {TcpProtocol, EmbeddedProtocol}, {tcp}, true};
+        "Dostupné databáze VTX na serveru", {TcpProtocol, EmbeddedProtocol}, true};
     static const VariantTraits appServer{
-        "Dostupné databáze", {TcpProtocol, LocalSocketProtocol, EmbeddedProtocol}, {tcp, pipe, com}, false};
+        "Dostupné databáze", {TcpProtocol, LocalSocketProtocol, EmbeddedProtocol}, false};
     switch (variant) {
     case TfrmDetectNX::Variant::FieldClientLocal:
         return local;
@@ -53,6 +63,16 @@ const VariantTraits& traitsOf(TfrmDetectNX::Variant variant) {
 QString settingsKeyOf(const VariantTraits& traits) {
     return traits.fieldClient ? QStringLiteral("\\Software\\Qorv\\KivoVTX")
                               : QStringLiteral("\\Software\\Qorv\\VtxAppServ");
+}
+
+// A text with one "%s" (the English table also writes "% s") filled in.
+QString formatDetectDialogText(const QString& text, const QString& argument) {
+    static const QRegularExpression placeholder(QStringLiteral("% ?s"));
+    QString result = text;
+    const QRegularExpressionMatch match = placeholder.match(result);
+    if (match.hasMatch())
+        result.replace(match.capturedStart(), match.capturedLength(), argument);
+    return result;
 }
 
 QString protocolName(int protocol) {
@@ -123,7 +143,7 @@ TfrmDetectNX::TfrmDetectNX(Variant variant, const QString& dataFolder, int port,
     setWindowFlag(Qt::Tool);
     const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
     ui_->treTelva->setIconSize(QSize(2 * size, size));
-    addProtocolItems();
+    addEngineItems();
     connect(ui_->btnReg, &QPushButton::clicked, this, &TfrmDetectNX::btnRegClick);
     connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->btnTest, &QPushButton::clicked, this, &TfrmDetectNX::btnTestClick);
@@ -134,14 +154,49 @@ TfrmDetectNX::TfrmDetectNX(Variant variant, const QString& dataFolder, int port,
 
 TfrmDetectNX::~TfrmDetectNX() = default;
 
-void TfrmDetectNX::addProtocolItems() {
-    protocolItems_ = new QButtonGroup(this);
-    for (const ProtocolItem& item : traitsOf(variant_).protocolItems) {
+void TfrmDetectNX::addEngineItems() {
+    engineItems_ = new QButtonGroup(this);
+    for (const EngineItem& item : engineItems) {
         auto* button = new QRadioButton(QString::fromUtf8(item.text), ui_->rgpProtocol);
         ui_->rgpProtocol->layout()->addWidget(button);
-        protocolItems_->addButton(button, item.protocol);
+        engineItems_->addButton(button, item.protocol);
     }
-    protocolItems_->buttons().constFirst()->setChecked(true);
+    connect(engineItems_, &QButtonGroup::idToggled, this, [this](int protocol, bool checked) {
+        if (checked)
+            rgpProtocolClick(protocol);
+    });
+    engineItems_->button(EmbeddedProtocol)->setChecked(true);
+}
+
+// The embedded engine has one server and no port; PostgreSQL needs a host and listens on its usual port
+// unless told otherwise.
+void TfrmDetectNX::rgpProtocolClick(int protocol) {
+    const bool embedded = protocol == EmbeddedProtocol;
+    if (embedded)
+        ui_->edtServer->setText(embeddedServerName.toString());
+    else if (db::ConnectionSettings{protocol, ui_->edtServer->text(), {}, 0}.isEmbedded())
+        ui_->edtServer->setText(postgresDefaultServer);
+    if (!embedded && ui_->edtPort->text().trimmed().isEmpty())
+        ui_->edtPort->setText(QString::number(postgresPort));
+    ui_->edtServer->setEnabled(!embedded);
+    ui_->edtPort->setEnabled(!embedded);
+}
+
+void TfrmDetectNX::presetManualPage() {
+    const bool embedded = current_.isEmbedded();
+    const int protocol = embedded                                   ? EmbeddedProtocol
+                         : current_.protocol == LocalSocketProtocol ? LocalSocketProtocol
+                                                                    : TcpProtocol;
+    ui_->edtPort->setText(
+        QString::number(embedded || current_.port == defaultSetPort ? postgresPort : port_));
+    ui_->edtServer->setText(current_.serverName);
+    if (variant_ != Variant::AppServer)
+        ui_->edtDatabase->setText(current_.alias);
+    QAbstractButton* item = engineItems_->button(protocol);
+    if (item->isChecked())
+        rgpProtocolClick(protocol);
+    else
+        item->setChecked(true);
 }
 
 void TfrmDetectNX::FormCreate() {
@@ -158,14 +213,10 @@ void TfrmDetectNX::FormCreate() {
     ui_->lblState->clear();
     ui_->btnReg->setEnabled(false);
     ui_->pgeDetect->setTabVisible(ui_->pgeDetect->indexOf(ui_->tabErrors), false);
-    if (traits.fieldClient) {
-        try {
-            language_ =
-                RegistryKey(settingsKeyOf(traits)).readInteger(QStringLiteral("Lang")).value_or(language_);
-        } catch (const Error&) {
-            // "Lang" that is not a number leaves the default language
-        }
-    }
+    if (traits.fieldClient)
+        if (const std::optional<translations::Language> language =
+                translations::storedLanguage(settingsKeyOf(traits)))
+            translations::LanguageDispatcher::instance().setActiveLanguage(*language);
 }
 
 void TfrmDetectNX::setCurrent(int protocol, const QString& serverName, const QString& alias) {
@@ -176,8 +227,8 @@ void TfrmDetectNX::setLocalServerProbe(LocalServerProbe probe) {
     localServer_ = std::move(probe);
 }
 
-QString TfrmDetectNX::text(const char* name) const {
-    return detectDialogText(name, language_);
+QString TfrmDetectNX::text(const char* name) {
+    return translations::MessageTable::of(QStringLiteral("TfrmDetectNX")).text(QString::fromLatin1(name));
 }
 
 MessageButton TfrmDetectNX::message(MessageIcon icon, const QString& text, MessageButtons buttons) {
@@ -195,21 +246,7 @@ DatabaseDetector TfrmDetectNX::detector() const {
 void TfrmDetectNX::DetekovatServery() {
     WaitCursor wait;
     ui_->treTelva->clear();
-    switch (variant_) {
-    case Variant::FieldClientLocal:
-        ui_->edtServer->setText(QStringLiteral("NexusDB"));
-        ui_->edtDatabase->setText(QStringLiteral("KivoVTX"));
-        break;
-    case Variant::FieldClientCentral:
-        ui_->edtServer->setText(current_.serverName);
-        ui_->edtDatabase->setText(current_.alias);
-        break;
-    case Variant::AppServer:
-        ui_->edtServer->setText(current_.serverName);
-        if (QAbstractButton* item = protocolItems_->button(current_.protocol))
-            item->setChecked(true);
-        break;
-    }
+    presetManualPage();
     const DatabaseDetector probe = detector();
     for (int protocol : traitsOf(variant_).protocolsDetected)
         DetekovatProtokol(probe, protocol);
@@ -303,7 +340,9 @@ bool TfrmDetectNX::VybratZeStromu() {
     return true;
 }
 
-std::optional<int> TfrmDetectNX::enteredPort() const {
+std::optional<int> TfrmDetectNX::manualPort() const {
+    if (manualProtocol() == EmbeddedProtocol)
+        return port_;
     bool number = false;
     const int port = ui_->edtPort->text().trimmed().toInt(&number);
     if (!number || port < 0 || port > 65535)
@@ -312,11 +351,11 @@ std::optional<int> TfrmDetectNX::enteredPort() const {
 }
 
 int TfrmDetectNX::manualProtocol() const {
-    return protocolItems_->checkedId();
+    return engineItems_->checkedId();
 }
 
 bool TfrmDetectNX::VybratRucne() {
-    const std::optional<int> port = enteredPort();
+    const std::optional<int> port = manualPort();
     if (!port) {
         message(MessageIcon::Error, text("strsErrPort"));
         return false;
@@ -331,7 +370,7 @@ bool TfrmDetectNX::VybratRucne() {
                 MessageButton::Yes | MessageButton::No | MessageButton::Cancel) != MessageButton::Yes)
         return false;
     const int protocol = manualProtocol();
-    if (!TestPripojeni(server, database, protocol)) {
+    if (!TestPripojeni(server, database, *port, protocol)) {
         message(MessageIcon::Error, text("strsErrServerConnect"));
         return false;
     }
@@ -340,11 +379,10 @@ bool TfrmDetectNX::VybratRucne() {
     return true;
 }
 
-// The probes keep the port the dialog was created with; only btnTest tries the entered one.
-bool TfrmDetectNX::TestPripojeni(const QString& serverName, const QString& alias, int protocol) {
+bool TfrmDetectNX::TestPripojeni(const QString& serverName, const QString& alias, int port, int protocol) {
     WaitCursor wait;
     try {
-        return detector().databases(serverName, protocol, port_).contains(alias, Qt::CaseInsensitive);
+        return detector().databases(serverName, protocol, port).contains(alias, Qt::CaseInsensitive);
     } catch (const Error& e) {
         ZapsatChybuDetekce(e.fullMessage());
         return false;
@@ -359,7 +397,7 @@ void TfrmDetectNX::btnTestClick() {
         message(MessageIcon::Error, text("strsErrServerName"));
         return;
     }
-    const std::optional<int> port = enteredPort();
+    const std::optional<int> port = manualPort();
     if (!port) {
         message(MessageIcon::Error, text("strsErrPort"));
         return;
@@ -380,14 +418,11 @@ void TfrmDetectNX::btnTestClick() {
 }
 
 QString TfrmDetectNX::databaseUnavailableWarning() {
-    return QStringList{QStringLiteral("Pracovní databáze není dostupná ! "),
-                       QStringLiteral("V seznamu budou nabídnuty všechny momentálně dostupné databáze."),
-                       QStringLiteral("Vyberte novou pracovní databázi !")}
-        .join(QStringLiteral("\n\r"));
+    return text("strsDatabazeNedostupna");
 }
 
 QString TfrmDetectNX::connectionFailedMessage(const QString& cause) {
-    return detectDialogText("strsErrServerConnect", 0) + QStringLiteral("\n\r") + cause;
+    return text("strsErrServerConnect") + lineBreak + cause;
 }
 
 } // namespace vtx::core

@@ -3,6 +3,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/platform/RegistryKey.h"
+#include "vtx/translations/MessageTable.h"
 
 namespace vtx::fieldclient {
 
@@ -13,10 +14,10 @@ const QString kDatVerze = QStringLiteral("lDatVerze_Caption");
 const QString kTitle = QStringLiteral("KivoVTX - upgrade");
 const QString kCrLf = QStringLiteral("\r\n");
 
-const QString IDS_749 = QStringLiteral("Verze programu je starší než dosud používaná!!!");
-const QString IDS_750 = QStringLiteral("Nelze spustit.");
-const QString IDS_752 = QStringLiteral("Verze programu je odlišná od struktury databáze.");
-const QString IDS_753 = QStringLiteral("Nyní dojde ke kontrole struktury databáze a provede se upgrade.");
+// The data version's boxes are the main form's.
+QString IDS(int id) {
+    return translations::IDS(QStringLiteral("TfrmMain"), id);
+}
 
 const VerzeDat kVychozi{QStringLiteral("16.03"), QDate(2016, 7, 15)};
 
@@ -55,13 +56,13 @@ void KontrolaVerzeDat(TDMcheckTableNX3& kontrola) {
     const QDate stored = nacistVerziDat(kontrola.settingsKey()).Datum;
     const QDate own = verzeProgramu().Datum;
     if (stored > own) {
-        core::showError(kTitle, IDS_749 + kCrLf + IDS_750);
+        core::showError(kTitle, IDS(749) + kCrLf + IDS(750));
         if (kontrola.terminate)
             kontrola.terminate();
     } else if (stored < own || !kontrola.KontrolaTabulek(true)) {
         // The stored version belongs to this terminal, not to the working copy it now opens (another alias, a
         // replaced file, a new database chosen with F10): the tables themselves decide as well.
-        core::showInformation(kTitle, IDS_752 + kCrLf + IDS_753);
+        core::showInformation(kTitle, IDS(752) + kCrLf + IDS(753));
         kontrola.KontrolaTabulek(false);
     }
 }

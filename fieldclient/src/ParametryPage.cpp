@@ -9,6 +9,7 @@
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
+#include "vtx/translations/StoredLanguage.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -425,8 +426,12 @@ void ParametryPage::setTestMode(bool on) {
 
 void ParametryPage::LangPropertiesChange() {
     const int language = Lang->itemIndex() + 1;
+    if (language < translations::Czech)
+        return;
+    // Kept where the detection dialog reads it, which may open before this page is restored.
+    translations::storeLanguage(programKey_, translations::languageOf(language));
     auto& dispatcher = translations::LanguageDispatcher::instance();
-    if (language < translations::Czech || language == dispatcher.activeLanguage())
+    if (language == dispatcher.activeLanguage())
         return;
     dispatcher.setActiveLanguage(language);
     emit languageChanged(language);

@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/TfrmJazMutUpgrade.h"
 #include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/Error.h"
+#include "vtx/translations/MessageTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,27 +22,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("KivoVTX");
 const QString kRule = QStringLiteral(" ----------");
-
-struct Text {
-    int id;
-    const char* czech;
-    const char* english;
-};
-
-const Text kTexts[] = {
-    {0, "---------- upgrade zahájen ", "---------- Upgrade initializing "},
-    {1, "---------- vytvořeny tabulky ----------", "---------- Tables created ----------"},
-    {2, "---------- upgradovány tabulky ----------", "---------- Tables upgraded ----------"},
-    {3, "Stará verze : ", "Old version : "},
-    {5, "Nová verze : ", "New version : "},
-    {6, "---------- upgrade úspěšně ukončen ", "---------- Upgrade successfully completed "},
-    {7, "Struktura databáze souhlasí s verzí programu", "Database structure corresponds to program version"},
-    {10, "Struktura databáze nesouhlasí. Nepodařilo se ji opravit. Zkuste znovu",
-     "Database structure not corresponding. Correction attempt failed. Try again"},
-    {11, "Chyba upgrade! Chybné naplnění položek souboru. Kontaktujte servis.",
-     "Upgrade error! Wrong completion of file items. Contact service."},
-    {12, "Chyba : ", "Error : "},
-};
 
 } // namespace
 
@@ -72,11 +52,8 @@ QString TDMcheckTableNX3::logPath() const {
     return QDir(options_.logFolder).filePath(QStringLiteral("Upgrade.log"));
 }
 
-QString TDMcheckTableNX3::text(int id) const {
-    for (const Text& t : kTexts)
-        if (t.id == id)
-            return QString::fromUtf8(options_.language == 1 ? t.english : t.czech);
-    return {};
+QString TDMcheckTableNX3::text(int id) {
+    return translations::IDS(QStringLiteral("TDMcheckTableNX3"), id);
 }
 
 // Short date and long time as the Czech terminals wrote them, whatever the machine's locale.

@@ -2,6 +2,7 @@
 #include "vtx/core/TfrmDetectNX.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
+#include "vtx/translations/MessageTable.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,9 @@ const QString regDone = QStringLiteral("Změna pracovní databáze byla proveden
 const QString errPort = QStringLiteral("Neplatná hodnata portu TCP/IP, NP. Platný rozsah je 0 .. 65535.");
 const QString errServerName = QStringLiteral("Zadejte jméno serveru a databáze !");
 const QString errServerConnect = QStringLiteral("Chyba při pokusu o připojení k databázovému serveru !");
+const QString embeddedItem = QStringLiteral("Vestavěná databáze (soubor)");
+const QString tcpItem = QStringLiteral("PostgreSQL přes TCP/IP");
+const QString socketItem = QStringLiteral("PostgreSQL na tomto počítači (socket)");
 
 template <class T> T* widget(const QWidget& dialog, const char* name) {
     T* found = dialog.findChild<T*>(QLatin1String(name));
@@ -71,6 +75,19 @@ int statePicture(const QTreeWidgetItem* item) {
     return item->data(0, TfrmDetectNX::StatePictureRole).toInt();
 }
 
+void chooseEngine(const QWidget& dialog, const QString& item) {
+    for (QRadioButton* button : widget<QGroupBox>(dialog, "rgpProtocol")->findChildren<QRadioButton*>())
+        if (button->text() == item)
+            button->setChecked(true);
+}
+
+QString chosenEngine(const QWidget& dialog) {
+    for (const QRadioButton* button : widget<QGroupBox>(dialog, "rgpProtocol")->findChildren<QRadioButton*>())
+        if (button->isChecked())
+            return button->text();
+    return {};
+}
+
 QStringList shownTexts(const test::ScriptedMessageBoxes& boxes) {
     QStringList result;
     for (const auto& shown : boxes.shown())
@@ -87,6 +104,7 @@ protected:
             key.remove(QStringLiteral("DetectHosts"));
             key.flush();
         }
+        translations::LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
         test::DetectClusterTest::TearDown();
     }
 
@@ -107,9 +125,10 @@ protected:
 
     QString inUseServer() const { return QStringLiteral("vtx@") + cluster().host; }
 
-    void openManualPage(const TfrmDetectNX& d, const QString& server, const QString& database,
-                        const QString& port) {
+    void openManualPage(const TfrmDetectNX& d, const QString& engine, const QString& server,
+                        const QString& database, const QString& port) {
         widget<QTabWidget>(d, "pgeDetect")->setCurrentWidget(widget<QWidget>(d, "tabManualDet"));
+        chooseEngine(d, engine);
         widget<QLineEdit>(d, "edtServer")->setText(server);
         widget<QLineEdit>(d, "edtDatabase")->setText(database);
         widget<QLineEdit>(d, "edtPort")->setText(port);
@@ -187,55 +206,100 @@ TEST_F(DetectDialog, OnlyADatabaseNotInUseCanBeChosenFromTheTreeAndItReportsTheD
     EXPECT_EQ(choice.port, 16000);
 }
 
-TEST_F(DetectDialog, ManualEntryChecksPortAndNamesTestsTheServerAndReportsTheEnteredPort) {
+// The dialog is made for the sets' default port, as on a fresh terminal: the test and the choice go to the
+// entered one.
+TEST_F(DetectDialog, ManualEntryChecksPortAndNamesTestsTheEngineAndReportsTheEnteredPort) {
     const test::ScopedSocketFolder socket(socketFolder());
     const QString db = first().name().toUpper(); // databases compare without case
     const QString ask = QStringLiteral("Opravdu chcete vybrat databázi  %1 jako pracovní ?");
+    const QString port = QString::number(cluster().port);
+    const QString localServer = QStringLiteral("local server");
     struct Case {
-        const char* protocolItem;
-        QString server, database, port;
+        QString engine, server, database, port;
         MessageButton answer;
         QStringList shown;
-        int acceptedPort;
+        int acceptedProtocol, acceptedPort;
     };
     const Case cases[] = {
-        {"TCP/IP (Winsock)", inUseServer(), db, "70000", MessageButton::Yes, {errPort}, 0},
-        {"TCP/IP (Winsock)", inUseServer(), db, "abc", MessageButton::Yes, {errPort}, 0},
-        {"TCP/IP (Winsock)", "", db, "5999", MessageButton::Yes, {errServerName}, 0},
-        {"TCP/IP (Winsock)", inUseServer(), " ", "5999", MessageButton::Yes, {errServerName}, 0},
-        {"TCP/IP (Winsock)", inUseServer(), db, "5999", MessageButton::No, {ask.arg(db)}, 0},
-        {"TCP/IP (Winsock)",
+        {tcpItem, inUseServer(), db, "70000", MessageButton::Yes, {errPort}, 0, 0},
+        {tcpItem, inUseServer(), db, "abc", MessageButton::Yes, {errPort}, 0, 0},
+        {tcpItem, "", db, port, MessageButton::Yes, {errServerName}, 0, 0},
+        {tcpItem, inUseServer(), " ", port, MessageButton::Yes, {errServerName}, 0, 0},
+        {tcpItem, inUseServer(), db, port, MessageButton::No, {ask.arg(db)}, 0, 0},
+        {tcpItem,
          inUseServer(),
          "nothing",
-         "5999",
+         port,
          MessageButton::Yes,
          {ask.arg("nothing"), errServerConnect},
+         0,
          0},
-        {"TCP/IP (Winsock)", "127.0.0.2", db, "5999", MessageButton::Yes, {ask.arg(db), errServerConnect}, 0},
-        // The probe keeps the dialog's port; the entered one is only reported.
-        {"TCP/IP (Winsock)", inUseServer(), db, "5999", MessageButton::Yes, {ask.arg(db), regDone}, 5999},
-        {"NP (NamedPipe)", "NexusDB", db, "0", MessageButton::Yes, {ask.arg(db), regDone}, 0},
+        {tcpItem, "127.0.0.2", db, port, MessageButton::Yes, {ask.arg(db), errServerConnect}, 0, 0},
+        {tcpItem, inUseServer(), db, "5999", MessageButton::Yes, {ask.arg(db), errServerConnect}, 0, 0},
+        {tcpItem, inUseServer(), db, port, MessageButton::Yes, {ask.arg(db), regDone}, 0, cluster().port},
+        {socketItem, "localhost", db, port, MessageButton::Yes, {ask.arg(db), regDone}, 1, cluster().port},
+        // The embedded engine has no port of its own: the set keeps its one, whatever the field says.
+        {embeddedItem,
+         localServer,
+         "Sklad",
+         "abc",
+         MessageButton::Yes,
+         {ask.arg("Sklad"), regDone},
+         2,
+         16000},
+        {embeddedItem,
+         localServer,
+         "nothing",
+         "",
+         MessageButton::Yes,
+         {ask.arg("nothing"), errServerConnect},
+         2,
+         0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.protocolItem + (" " + c.server + "/" + c.database + ":" + c.port).toStdString());
+        SCOPED_TRACE((c.engine + " " + c.server + "/" + c.database + ":" + c.port).toStdString());
         test::ScriptedMessageBoxes answers;
         answers.answer({c.answer});
-        const auto d = dialog(Variant::AppServer, cluster().port);
-        openManualPage(*d, c.server, c.database, c.port);
-        for (QRadioButton* item : d->findChildren<QRadioButton*>())
-            if (item->text() == QLatin1String(c.protocolItem))
-                item->setChecked(true);
+        const auto d = dialog(Variant::AppServer, 16000);
+        openManualPage(*d, c.engine, c.server, c.database, c.port);
         widget<QPushButton>(*d, "btnReg")->click();
         EXPECT_EQ(shownTexts(answers), c.shown);
         const bool accepted = c.shown.endsWith(regDone);
         EXPECT_EQ(d->result() == QDialog::Accepted, accepted);
         if (accepted) {
             EXPECT_EQ(d->choice().port, c.acceptedPort);
-            EXPECT_EQ(d->choice().protocol,
-                      QLatin1String(c.protocolItem).startsWith(QLatin1String("NP")) ? 1 : 0);
+            EXPECT_EQ(d->choice().protocol, c.acceptedProtocol);
             EXPECT_EQ(d->choice().serverName, c.server);
+            EXPECT_EQ(d->choice().alias, c.database);
         }
     }
+}
+
+// Switching the engine gives the fields what it needs: the embedded server, or a host and PostgreSQL's port.
+TEST_F(DetectDialog, EngineItemsSetServerAndPort) {
+    const auto d = dialog(Variant::FieldClientCentral, 16000);
+    QLineEdit* server = widget<QLineEdit>(*d, "edtServer");
+    QLineEdit* port = widget<QLineEdit>(*d, "edtPort");
+    EXPECT_EQ(chosenEngine(*d), embeddedItem);
+    EXPECT_EQ(server->text(), QStringLiteral("local server"));
+    EXPECT_FALSE(server->isEnabled());
+    EXPECT_FALSE(port->isEnabled());
+
+    chooseEngine(*d, tcpItem);
+    EXPECT_EQ(server->text(), QStringLiteral("localhost"));
+    EXPECT_EQ(port->text(), QStringLiteral("5432"));
+    EXPECT_TRUE(server->isEnabled());
+    EXPECT_TRUE(port->isEnabled());
+
+    server->setText(QStringLiteral("vtx@db1"));
+    port->setText(QStringLiteral("6543"));
+    chooseEngine(*d, socketItem);
+    EXPECT_EQ(server->text(), QStringLiteral("vtx@db1"));
+    EXPECT_EQ(port->text(), QStringLiteral("6543"));
+
+    chooseEngine(*d, embeddedItem);
+    EXPECT_EQ(server->text(), QStringLiteral("local server"));
+    EXPECT_FALSE(server->isEnabled());
 }
 
 TEST_F(DetectDialog, TestShowsTheElapsedTimeAMissingDatabaseOrTheError) {
@@ -257,7 +321,7 @@ TEST_F(DetectDialog, TestShowsTheElapsedTimeAMissingDatabaseOrTheError) {
         test::ScriptedMessageBoxes answers;
         // Created for the default port: the test tries the entered one.
         const auto d = dialog(Variant::FieldClientCentral, 16000);
-        openManualPage(*d, c.server, c.database, c.port);
+        openManualPage(*d, tcpItem, c.server, c.database, c.port);
         widget<QPushButton>(*d, "btnTest")->click();
         const QString state = widget<QLabel>(*d, "lblState")->text();
         EXPECT_TRUE(state.contains(QRegularExpression(c.state))) << state.toStdString();
@@ -265,9 +329,8 @@ TEST_F(DetectDialog, TestShowsTheElapsedTimeAMissingDatabaseOrTheError) {
     }
 }
 
-TEST_F(DetectDialog, LocalVariantFindsTheSocketServerAndTheEmbeddedFilesInItsLanguage) {
+TEST_F(DetectDialog, LocalVariantFindsTheSocketServerAndTheEmbeddedFiles) {
     RegistryKey key(fieldClientKey);
-    key.writeInteger(QStringLiteral("Lang"), 1);
     key.writeString(QStringLiteral("DetectHosts"), QStringLiteral("127.0.0.2"));
     key.flush();
     const test::ScopedSocketFolder socket(socketFolder());
@@ -282,45 +345,66 @@ TEST_F(DetectDialog, LocalVariantFindsTheSocketServerAndTheEmbeddedFilesInItsLan
     EXPECT_EQ(picture(node(servers[0], first().name())), 5);
     EXPECT_EQ(picture(node(servers[1], "Vortanex")), 4);
     EXPECT_EQ(picture(node(servers[1], "Sklad")), 5);
-    EXPECT_EQ(widget<QLineEdit>(*d, "edtServer")->text(), QStringLiteral("NexusDB"));
-    EXPECT_EQ(widget<QLineEdit>(*d, "edtDatabase")->text(), QStringLiteral("KivoVTX"));
-
-    tree->setCurrentItem(node(servers[1], "Vortanex"));
-    widget<QPushButton>(*d, "btnReg")->click();
-    EXPECT_EQ(shownTexts(boxes), (QStringList{"Select the database you want to use as working!"}));
+    EXPECT_EQ(chosenEngine(*d), embeddedItem);
+    EXPECT_EQ(widget<QLineEdit>(*d, "edtServer")->text(), QStringLiteral("local server"));
+    EXPECT_EQ(widget<QLineEdit>(*d, "edtDatabase")->text(), QStringLiteral("vortanex"));
 }
 
-TEST_F(DetectDialog, EachVariantHasItsCaptionProtocolsAndManualPreset) {
+// The field client's stored language counts as the program numbers it (1 Czech, 2 English, 3 Romanian),
+// becomes the active one, and the texts around the dialog follow it.
+TEST_F(DetectDialog, FieldClientDialogSpeaksTheStoredLanguage) {
+    struct Case {
+        int stored;
+        Variant variant;
+        QString pickAlias, failed;
+    };
+    const QString englishPick = QStringLiteral("Select the database you want to use as working!");
+    const QString englishFailed = QStringLiteral("Error when trying to connect to database server!\n\rcause");
+    const QString czechFailed = errServerConnect + QStringLiteral("\n\rcause");
+    const Case cases[] = {
+        {2, Variant::FieldClientLocal, englishPick, englishFailed},
+        {1, Variant::FieldClientCentral, pickAlias, czechFailed},
+        {3, Variant::FieldClientLocal, pickAlias, czechFailed}, // no Romanian texts: Czech
+        {2, Variant::AppServer, pickAlias, czechFailed},        // the server keeps no language
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        RegistryKey key(fieldClientKey);
+        key.writeInteger(QStringLiteral("Lang"), c.stored);
+        key.flush();
+        translations::LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
+        test::ScriptedMessageBoxes answers;
+        const auto d = dialog(c.variant, 16000);
+        d->setCurrent(2, QStringLiteral("local server"), QStringLiteral("Vortanex"));
+        d->DetekovatServery();
+        QTreeWidget* tree = widget<QTreeWidget>(*d, "treTelva");
+        const QList<QTreeWidgetItem*> servers = roots(tree);
+        ASSERT_FALSE(servers.isEmpty());
+        tree->setCurrentItem(node(servers.last(), QStringLiteral("Vortanex"))); // the one in use
+        widget<QPushButton>(*d, "btnReg")->click();
+        EXPECT_EQ(shownTexts(answers), QStringList{c.pickAlias});
+        EXPECT_EQ(TfrmDetectNX::connectionFailedMessage(QStringLiteral("cause")), c.failed);
+    }
+}
+
+TEST_F(DetectDialog, EachVariantOffersTheEnginesAndPresetsTheManualPage) {
     struct Case {
         Variant variant;
         int port;
         QString caption;
-        QStringList items;
         QStringList roots;
-        QString server, database;
+        QString database, shownPort;
     };
+    const QString clusterPort = QString::number(cluster().port);
     const Case cases[] = {
-        {Variant::FieldClientLocal,
-         0,
-         "Lokální dostupné databáze",
-         {"NP (NamedPipe)"},
-         {"local server"},
-         "NexusDB",
-         "KivoVTX"},
+        {Variant::FieldClientLocal, 0, "Lokální dostupné databáze", {"local server"}, first().name(), "5432"},
         {Variant::FieldClientCentral,
          cluster().port,
          QStringLiteral("Dostupné databáze VTX na serveru PORT : %1").arg(cluster().port),
-         {"TCP/IP (Winsock)"},
          {inUseServer(), "local server"},
-         inUseServer(),
-         first().name()},
-        {Variant::AppServer,
-         16000,
-         "Dostupné databáze",
-         {"TCP/IP (Winsock)", "NP (NamedPipe)", "COM (ComponentObjectModel)"},
-         {inUseServer(), "local server"},
-         inUseServer(),
-         "VORTANEX"},
+         first().name(),
+         clusterPort},
+        {Variant::AppServer, 16000, "Dostupné databáze", {inUseServer(), "local server"}, "VORTANEX", "5432"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
@@ -329,13 +413,15 @@ TEST_F(DetectDialog, EachVariantHasItsCaptionProtocolsAndManualPreset) {
         QStringList items;
         for (const QRadioButton* item : widget<QGroupBox>(*d, "rgpProtocol")->findChildren<QRadioButton*>())
             items << item->text();
-        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(items, (QStringList{embeddedItem, tcpItem, socketItem}));
         d->setCurrent(0, inUseServer(), first().name());
         d->DetekovatServery();
         // Away from the cluster's port a TCP server still shows, with its error.
         EXPECT_EQ(texts(roots(widget<QTreeWidget>(*d, "treTelva"))), c.roots);
-        EXPECT_EQ(widget<QLineEdit>(*d, "edtServer")->text(), c.server);
+        EXPECT_EQ(chosenEngine(*d), tcpItem);
+        EXPECT_EQ(widget<QLineEdit>(*d, "edtServer")->text(), inUseServer());
         EXPECT_EQ(widget<QLineEdit>(*d, "edtDatabase")->text(), c.database);
+        EXPECT_EQ(widget<QLineEdit>(*d, "edtPort")->text(), c.shownPort);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
+#include "vtx/translations/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,32 @@ TEST(DataVersion, CurrentVersionStillUpgradesAWorkingCopyThatIsNot) {
     KontrolaVerzeDat(check); // now up to date: nothing more
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(listing.shown.size(), 1);
+}
+
+// A program older than the data refuses to run in the active language.
+TEST(DataVersion, RefusalSpeaksTheActiveLanguage) {
+    const QString key = QStringLiteral("\\Software\\Qorv\\KivoVTXTest%1\\frmMain\\TfrmMain")
+                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    ulozitVerziDat(key, {QStringLiteral("20.01"), QDate(2020, 1, 1)});
+    TfrmVypis frmVypis;
+    TDMcheckTableNX3 check(frmVypis, {key});
+    const struct {
+        translations::Language language;
+        QString text;
+    } cases[] = {
+        {translations::English,
+         QStringLiteral("The program version is older than the one used so far!!!\r\nCannot start.")},
+        {translations::Romanian, kRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ScriptedMessageBoxes boxes;
+        translations::LanguageDispatcher::instance().setActiveLanguage(c.language);
+        KontrolaVerzeDat(check);
+        translations::LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, c.text);
+    }
 }
 
 class NoDetection final : public DetectionChooser {

@@ -10,6 +10,7 @@
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 #include "vtx/translations/MessageTable.h"
+#include "vtx/translations/StoredLanguage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -162,6 +163,18 @@ TEST_F(ParametryPageTest, ChoosingALanguageSwitchesEveryFormOnlyWhenItDiffers) {
     EXPECT_EQ(LanguageDispatcher::instance().activeLanguage(), translations::Czech);
     EXPECT_EQ(switches, 4);
     EXPECT_EQ(languages, (QList<int>{2, 2, 1}));
+}
+
+// The detection dialog may open before the page is restored; it reads the language the page last applied.
+TEST_F(ParametryPageTest, TheAppliedLanguageIsStoredInTheProgramsNumbering) {
+    RegistryKey(programKey).writeInteger(QStringLiteral("Lang"), translations::Romanian);
+    ParametryPage page(programKey, clock);
+    page.restoreOptions();
+    EXPECT_EQ(translations::storedLanguage(programKey), translations::Czech);
+    page.Lang->item(1)->click();
+    EXPECT_EQ(translations::storedLanguage(programKey), translations::English);
+    page.Lang->item(2)->click();
+    EXPECT_EQ(translations::storedLanguage(programKey), translations::Romanian);
 }
 
 TEST_F(ParametryPageTest, MenuOptionsTellTheMainFormWhatToShow) {

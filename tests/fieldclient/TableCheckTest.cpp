@@ -9,6 +9,7 @@
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 #include "vtx/testsupport/TableRows.h"
+#include "vtx/translations/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2024, 3, 5), QTime(7, 4, 9))};
     test::ScriptedMessageBoxes boxes;
     TfrmVypis frmVypis;
-    TDMcheckTableNX3 check{frmVypis, {key, logs.path(), &clock, 0}};
+    TDMcheckTableNX3 check{frmVypis, {key, logs.path(), &clock}};
     test::ListingReader listing{frmVypis};
     int terminations = 0;
 };
@@ -182,27 +183,45 @@ TEST_P(TableCheck, TableInUseIsLeftAsItIsAndTheVersionStays) {
     EXPECT_TRUE(check.KontrolaTabulek(true));
 }
 
-// Any other failure names the table it happened at, ends the program and keeps the old version.
-TEST_P(TableCheck, FailureNamesTheTableAndEndsTheProgram) {
-    TDMcheckTableNX3 english(frmVypis, {key, logs.path(), &clock, 1});
-    english.setDatabase(&db());
-    english.terminate = [this] { ++terminations; };
+// Any other failure names the table it happened at, ends the program and keeps the old version; the texts
+// follow the active language, Czech where a language has none of its own.
+TEST_P(TableCheck, FailureNamesTheTableAndEndsTheProgramInTheActiveLanguage) {
+    struct Case {
+        translations::Language language;
+        QString failure, table, listingStart;
+    };
+    const Case cases[] = {
+        {translations::English,
+         QStringLiteral("Upgrade error! Wrong completion of file items. Contact service."),
+         QStringLiteral("Error : m_CisTypRes"),
+         QStringLiteral("---------- Upgrade initializing 05.03.2024 7:04:09 ----------")},
+        {translations::Romanian,
+         QStringLiteral("Chyba upgrade! Chybné naplnění položek souboru. Kontaktujte servis."),
+         QStringLiteral("Chyba : m_CisTypRes"),
+         QStringLiteral("---------- upgrade zahájen 05.03.2024 7:04:09 ----------")},
+    };
     createTablesExcept({"m_CisTypRes"});
     // The name of one of the missing table's indexes is already taken.
     db().exec(QStringLiteral("CREATE INDEX \"m_CisTypRes_byTyp\" ON \"m_TypOpr2\" (\"Nazev\")")).finish();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const qsizetype before = boxes.shown().size();
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS \"m_CisTypRes\"")).finish(); // left by a pass before
+        frmVypis.MemoHlaseni->clear();
+        translations::LanguageDispatcher::instance().setActiveLanguage(c.language);
+        const bool passed = check.KontrolaTabulek(false);
+        translations::LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
 
-    EXPECT_FALSE(english.KontrolaTabulek(false));
-
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Error);
-    EXPECT_EQ(boxes.shown()[0].text,
-              QStringLiteral("Upgrade error! Wrong completion of file items. Contact service."));
-    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Error : m_CisTypRes"));
-    EXPECT_EQ(terminations, 1);
+        EXPECT_FALSE(passed);
+        ASSERT_EQ(boxes.shown().size(), before + 2);
+        EXPECT_EQ(boxes.shown()[before].icon, core::MessageIcon::Error);
+        EXPECT_EQ(boxes.shown()[before].text, c.failure);
+        EXPECT_EQ(boxes.shown()[before + 1].text, c.table);
+        EXPECT_TRUE(frmVypis.MemoHlaseni->toPlainText().startsWith(c.listingStart));
+    }
+    EXPECT_EQ(terminations, 2);
     EXPECT_EQ(storedDate(), std::nullopt);
     EXPECT_TRUE(listing.shown.isEmpty());
-    EXPECT_TRUE(frmVypis.MemoHlaseni->toPlainText().startsWith(
-        QStringLiteral("---------- Upgrade initializing 05.03.2024 7:04:09 ----------")));
 }
 
 TEST_P(TableCheck, DesignerRefusesWithoutDatabaseOrTable) {

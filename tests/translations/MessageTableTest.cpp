@@ -23,12 +23,26 @@ TEST(MessageTable, ActiveLanguageWithCzechFallback) {
     EXPECT_EQ(table.text(1), QStringLiteral("Ano"));
 }
 
+TEST(MessageTable, FormsNameTheirOwnTexts) {
+    const MessageTable table = MessageTable::parse(
+        QStringLiteral("strsErrPort\tŠpatný port\tBad port\nIDS_07\tSedm\n"), QStringLiteral("t"));
+    EXPECT_EQ(table.text(QStringLiteral("strsErrPort"), English), QStringLiteral("Bad port"));
+    EXPECT_EQ(table.text(QStringLiteral("strsErrPort"), Romanian), QStringLiteral("Špatný port"));
+    EXPECT_EQ(table.text(QStringLiteral("strsMissing")), QStringLiteral("strsMissing"));
+    EXPECT_EQ(table.text(7), QStringLiteral("Sedm"));
+    EXPECT_EQ(languageOf(0), Czech);
+    EXPECT_EQ(languageOf(3), Romanian);
+}
+
 TEST(MessageTable, BadLinesAndMissingTablesAreNamed) {
-    try {
-        MessageTable::parse(QStringLiteral("IDS_1\tA\nIDS_x\tB\n"), QStringLiteral("f.msg"));
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("f.msg, line 2:"))) << e.message().toStdString();
+    for (const char* bad : {"IDS_x\tB", "IDS_\tB", "3x\tB", "name\tA\tB\tC\tD"}) {
+        try {
+            MessageTable::parse(QStringLiteral("IDS_1\tA\n") + QLatin1String(bad), QStringLiteral("f.msg"));
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("f.msg, line 2:")))
+                << e.message().toStdString();
+        }
     }
     EXPECT_THROW(MessageTable::of(QStringLiteral("NoSuchForm")), Error);
     EXPECT_TRUE(MessageTable::of(QStringLiteral("TfrmMain")).contains(13));

@@ -14,13 +14,17 @@ static void initTranslationResources() {
 
 namespace vtx::translations {
 
+Language languageOf(int number) {
+    return number >= Czech && number <= Romanian ? static_cast<Language>(number) : Czech;
+}
+
 LanguageDispatcher& LanguageDispatcher::instance() {
     static LanguageDispatcher dispatcher;
     return dispatcher;
 }
 
 void LanguageDispatcher::setActiveLanguage(int language) {
-    const int next = language >= Czech && language <= Romanian ? language : Czech;
+    const int next = languageOf(language);
     if (next == active_)
         return;
     active_ = next;
@@ -28,6 +32,10 @@ void LanguageDispatcher::setActiveLanguage(int language) {
 }
 
 namespace {
+
+QString idName(int id) {
+    return QStringLiteral("IDS_%1").arg(id);
+}
 
 QString unescape(QString text) {
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
@@ -38,7 +46,8 @@ QString unescape(QString text) {
 } // namespace
 
 MessageTable MessageTable::parse(const QString& text, const QString& sourceName) {
-    static const QRegularExpression idPattern(QStringLiteral("^IDS_(\\d+)$"));
+    // A message id, or a name that cannot be mistaken for a malformed one.
+    static const QRegularExpression namePattern(QStringLiteral("^(IDS_\\d+|(?!IDS_)[A-Za-z]\\w*)$"));
     MessageTable table;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -48,17 +57,17 @@ MessageTable MessageTable::parse(const QString& text, const QString& sourceName)
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList cells = line.split(QLatin1Char('\t'));
-        const auto m = idPattern.match(cells[0]);
-        if (!m.hasMatch() || cells.size() < 2 || cells.size() > 4)
+        if (!namePattern.match(cells[0]).hasMatch() || cells.size() < 2 || cells.size() > 4)
             throw Error(ErrorCode::General,
-                        QStringLiteral("%1, line %2: expected \"IDS_<n><tab>Czech[<tab>English"
+                        QStringLiteral("%1, line %2: expected \"IDS_<n> or name<tab>Czech[<tab>English"
                                        "[<tab>Romanian]]\"")
                             .arg(sourceName)
                             .arg(i + 1));
         QStringList texts;
         for (int c = 1; c < cells.size(); ++c)
             texts << unescape(cells[c]);
-        table.texts_.insert(m.captured(1).toInt(), texts);
+        const QString& key = cells[0];
+        table.texts_.insert(key.startsWith(QLatin1String("IDS_")) ? idName(key.mid(4).toInt()) : key, texts);
     }
     return table;
 }
@@ -77,15 +86,27 @@ const MessageTable& MessageTable::of(const QString& formName) {
 }
 
 QString MessageTable::text(int id) const {
-    return text(id, LanguageDispatcher::instance().activeLanguage());
+    return text(idName(id));
 }
 
 QString MessageTable::text(int id, int language) const {
-    const auto it = texts_.constFind(id);
+    return text(idName(id), language);
+}
+
+QString MessageTable::text(const QString& name) const {
+    return text(name, LanguageDispatcher::instance().activeLanguage());
+}
+
+QString MessageTable::text(const QString& name, int language) const {
+    const auto it = texts_.constFind(name);
     if (it == texts_.constEnd())
-        return QStringLiteral("IDS_%1").arg(id);
-    const QString& wanted = it->value(language - 1);
+        return name;
+    const QString& wanted = it->value(languageOf(language) - 1);
     return wanted.isEmpty() ? it->first() : wanted;
+}
+
+bool MessageTable::contains(int id) const {
+    return texts_.contains(idName(id));
 }
 
 QString IDS(const QString& formName, int id) {

@@ -5,6 +5,7 @@
 #include "vtx/appserver/JournalMessageBoxes.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/core/ProgramSetup.h"
 #include "vtx/core/ServerLocality.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         mode == RunMode::Service || serviceSwitch != ServiceSwitch::None
             ? std::make_unique<QCoreApplication>(argc, argv)
             : std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(kProgramName);
+    core::setUpProgram(*app, kProgramName);
     // SIGTERM and SIGINT end every event loop, a dialog's included; the run modes then close as usual.
     TerminationSignals stop;
     QObject::connect(&stop, &TerminationSignals::received, app.get(), &QCoreApplication::quit);

@@ -1,3 +1,4 @@
+#include "vtx/core/ProgramSetup.h"
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/StartupOptions.h"
@@ -42,6 +43,7 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 
 int main(int argc, char** argv) {
     KivoApplication app(argc, argv);
+    core::setUpProgram(app, QStringLiteral("KivoVTX"));
     StartupOptions options;
     QFile standardInput;
     if (!app.guarded([&] {
@@ -58,8 +60,6 @@ int main(int argc, char** argv) {
     auto splash = std::make_unique<TfrmSplash>();
     splash->show();
     app.processEvents();
-    QApplication::setApplicationName(QStringLiteral("KivoVTX"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KivoVTX"));
 
     // A second instance ends silently after the splash; the one already running serves the user, so this is
     // no failure.

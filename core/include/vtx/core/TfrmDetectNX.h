@@ -33,9 +33,9 @@ public:
     static constexpr int StatePictureRole = Qt::UserRole + 1;
     static constexpr int ProtocolRole = Qt::UserRole + 2;
 
-    // What a caller shows around the dialog after a failed connection: the warning before it opens (its three
-    // lines joined by "\n\r") and, when it is cancelled, strsErrServerConnect followed by "\n\r" and the
-    // cause.
+    // What a caller shows around the dialog after a failed connection, in the active language: the warning
+    // before it opens (its three lines joined by "\n\r") and, when it is cancelled, strsErrServerConnect
+    // followed by "\n\r" and the cause.
     static QString databaseUnavailableWarning();
     static QString connectionFailedMessage(const QString& cause);
 
@@ -44,8 +44,8 @@ public:
                  QWidget* parent = nullptr);
     ~TfrmDetectNX() override;
 
-    // The connection in use; its database gets picture 4 and the central and application server
-    // variants preset the manual page with it.
+    // The connection in use; its database gets picture 4 and the manual page offers its engine, server,
+    // database and port.
     void setCurrent(int protocol, const QString& serverName, const QString& alias);
     // Wires the server-locality functions; until then no local server is assumed.
     void setLocalServerProbe(LocalServerProbe probe);
@@ -57,7 +57,9 @@ public:
 
 private:
     void FormCreate();
-    void addProtocolItems();
+    void addEngineItems();
+    void rgpProtocolClick(int protocol);
+    void presetManualPage();
     void DetekovatProtokol(const DatabaseDetector& probe, int protocol);
     void NacistDatabazeServeru(const DatabaseDetector& probe, const QString& serverName, int protocol);
     QTreeWidgetItem* serverNode(const QString& serverName, int protocol);
@@ -68,13 +70,15 @@ private:
     bool VybratZeStromu();
     bool VybratRucne();
     bool UlozitVolbu(const QString& serverName, const QString& alias, int port, int protocol);
-    bool TestPripojeni(const QString& serverName, const QString& alias, int protocol);
+    bool TestPripojeni(const QString& serverName, const QString& alias, int port, int protocol);
     void btnTestClick();
 
     DatabaseDetector detector() const;
-    QString text(const char* name) const;
+    // A text of the dialog's table in the active language.
+    static QString text(const char* name);
     MessageButton message(MessageIcon icon, const QString& text, MessageButtons buttons = MessageButton::Ok);
-    std::optional<int> enteredPort() const;
+    // The entered port; the embedded engine has none and keeps the set's.
+    std::optional<int> manualPort() const;
     int manualProtocol() const;
 
     std::unique_ptr<Ui::TfrmDetectNX> ui_;
@@ -83,8 +87,7 @@ private:
     int port_;
     db::Credentials credentials_;
     LocalServerProbe localServer_;
-    QButtonGroup* protocolItems_ = nullptr;
-    int language_ = 0;
+    QButtonGroup* engineItems_ = nullptr;
     db::ConnectionSettings current_{-1, {}, {}, 0};
     db::ConnectionSettings choice_;
 };

@@ -13,12 +13,11 @@ namespace vtx::fieldclient {
 
 class TfrmVypis;
 
-// Where the table check keeps the data version and its log, and how it speaks.
+// Where the table check keeps the data version and its log; it speaks the active language.
 struct TableCheckOptions {
     QString settingsKey = kKlicTfrmMain; // where the data version is stored
     QString logFolder = gridFolder();    // of Upgrade.log
     const Clock* clock = &Clock::system();
-    int language = 0; // 0 Czech, 1 English; any other falls back to Czech
 };
 
 // Checks the local table structures against the catalogue and upgrades them; lives for the whole run.
@@ -48,7 +47,7 @@ public:
     std::function<void()> terminate;
 
 private:
-    QString text(int id) const;
+    static QString text(int id);
     QString now() const;
     void addLine(const QString& line);
     QString logPath() const;

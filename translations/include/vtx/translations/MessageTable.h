@@ -6,8 +6,12 @@
 
 namespace vtx::translations {
 
-// Languages as the programs number them; Czech is the default and the fallback.
+// Languages as the programs number them, everywhere (stored settings included); Czech is the default and
+// the fallback.
 enum Language { Czech = 1, English = 2, Romanian = 3 };
+
+// A stored or chosen language number as a language; numbers outside 1..3 are Czech.
+Language languageOf(int number);
 
 // The active language of every form at once.
 class LanguageDispatcher : public QObject {
@@ -25,8 +29,9 @@ private:
     int active_ = Czech;
 };
 
-// The texts of one form, looked up by message id ("IDS_" + number) in the active language, falling back to
-// Czech. Tables are data files (tables/<form>.msg) built into the program.
+// The texts of one form, looked up by message id ("IDS_" + number) or by a form's own text name
+// ("strsErrPort") in the active language, falling back to Czech. Tables are data files (tables/<form>.msg)
+// built into the program.
 class MessageTable {
 public:
     // Raises an Error when the form has no table or its file does not parse.
@@ -34,15 +39,18 @@ public:
 
     QString text(int id) const;
     QString text(int id, int language) const;
-    bool contains(int id) const { return texts_.contains(id); }
+    // A text by its name; an unknown name comes back as itself.
+    QString text(const QString& name) const;
+    QString text(const QString& name, int language) const;
+    bool contains(int id) const;
 
-    // Table file text: one message per line, "IDS_<n>", a tab, the Czech text, and optionally a tab and the
-    // English text and a tab and the Romanian one; "\n" and "\r" inside a text stand for those characters.
-    // Blank lines and lines starting with "#" are skipped.
+    // Table file text: one message per line, "IDS_<n>" or a name, a tab, the Czech text, and optionally a
+    // tab and the English text and a tab and the Romanian one; "\n" and "\r" inside a text stand for those
+    // characters. Blank lines and lines starting with "#" are skipped.
     static MessageTable parse(const QString& text, const QString& sourceName);
 
 private:
-    QHash<int, QStringList> texts_; // id -> texts by language - 1
+    QHash<QString, QStringList> texts_; // name -> texts by language - 1
 };
 
 // Shorthand: the text of id in the form's table in the active language.
