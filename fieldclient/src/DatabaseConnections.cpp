@@ -79,6 +79,9 @@ bool DatabaseConnections::connect(Stack stack, bool offerDetection) {
         set.Protocol = choice->Protocol;
         set.ServerName = choice->ServerName;
         set.AliasName = choice->AliasName;
+        // The dialog returns the set's own port unless a port was entered by hand (PostgreSQL's is not
+        // 16000).
+        set.Port = choice->Port;
         if (isLocal)
             UlozitNastaveni(options_.registryKey, set);
         else

@@ -70,8 +70,8 @@ TEST_F(Connections, FailedCentralConnectOffersTheDialogRetriesWithTheChoiceAndSt
 
     NastaveniSpojeni stored;
     NacistNastaveni2(key, stored, {});
-    EXPECT_EQ(stored, (NastaveniSpojeni{0, QStringLiteral("Local Server"), QStringLiteral("Centrala"), 5999}))
-        << "the choice is stored, the port read before is kept";
+    EXPECT_EQ(stored, (NastaveniSpojeni{0, QStringLiteral("Local Server"), QStringLiteral("Centrala"), 1234}))
+        << "the choice is stored with the port it was tested on";
     EXPECT_EQ(connections.NxDbMain2Tag(), 0);
 }
 
