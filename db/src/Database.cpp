@@ -4,8 +4,10 @@
 #include "PhysicalConnection.h"
 #include "SqliteHandle.h"
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -173,9 +175,13 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
     const QString canonical = info.absoluteFilePath();
     if (auto existing = PhysicalConnection::findSqlite(canonical))
         return std::unique_ptr<Database>(new Database(existing));
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         throw Error(ErrorCode::ConnectionFailed,
                     QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    // SQLite gives a new file the umask's mode and its -wal and -shm the file's own; the file holds the
+    // users' password hashes.
+    QFile(canonical).open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString desc = QStringLiteral("SQLite %1").arg(canonical);
     auto physical =

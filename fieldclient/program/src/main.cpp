@@ -12,6 +12,7 @@
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/platform/SingleInstance.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    restrictNewFilesToOwner();
     KivoApplication app(argc, argv);
     const StartupOptions options = StartupOptions::parse(app.arguments().mid(1));
     DetectionDialogChooser chooser(dataFolder(), sessionCredentials(kKlicKivoVTX));
