@@ -12,6 +12,7 @@ namespace vtx {
 QString fromCp1250(const QByteArray& bytes);
 // A character that cp1250 cannot hold becomes "?"; lossless (when given) says whether that happened.
 QByteArray toCp1250(const QString& text, bool* lossless = nullptr);
+// How a text file was written, so that it can be written back the same way.
 enum class TextEncoding { Cp1250, Utf8, Utf8WithBom };
 
 // Text that may have been written either way, read the same way every time: a UTF-8 byte-order mark makes
