@@ -4,8 +4,10 @@
 #include "PhysicalConnection.h"
 #include "SqliteHandle.h"
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
@@ -142,11 +144,17 @@ Database::~Database() {
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Credentials& credentials,
                                          const QString& dataFolder, MissingFile missing) {
-    if (s.alias.trimmed().isEmpty())
+    const QString alias = s.alias.trimmed();
+    if (alias.isEmpty())
         throw Error(ErrorCode::ConnectionFailed, QStringLiteral("no database alias is set"));
-    if (s.isEmbedded()) {
-        return openSqliteFile(QDir(dataFolder).filePath(s.alias.trimmed() + QStringLiteral(".db")), missing);
-    }
+    // The alias names a file in the data folder, and folders beside it: a path would lead outside.
+    if (alias.contains(QLatin1Char('/')) || alias == QLatin1String(".") || alias == QLatin1String(".."))
+        throw Error(
+            ErrorCode::ConnectionFailed,
+            QStringLiteral("the database alias \"%1\" is not a plain name (no \"/\", not \".\" or \"..\")")
+                .arg(alias));
+    if (s.isEmbedded())
+        return openSqliteFile(QDir(dataFolder).filePath(alias + QStringLiteral(".db")), missing);
     if (s.port <= 0 || s.port > 65535)
         throw Error(
             ErrorCode::ConnectionFailed,
@@ -156,7 +164,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& s, const Cred
     QString host = at >= 0 ? name.mid(at + 1) : name;
     if (s.protocol == 1)
         host = localSocketFolder();
-    return openPostgres(host, s.port, s.alias.trimmed(), credentials);
+    return openPostgres(host, s.port, alias, credentials);
 }
 
 std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingFile missing) {
@@ -167,9 +175,13 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
     const QString canonical = info.absoluteFilePath();
     if (auto existing = PhysicalConnection::findSqlite(canonical))
         return std::unique_ptr<Database>(new Database(existing));
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         throw Error(ErrorCode::ConnectionFailed,
                     QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    // SQLite gives a new file the umask's mode and its -wal and -shm the file's own; the file holds the
+    // users' password hashes.
+    QFile(canonical).open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString desc = QStringLiteral("SQLite %1").arg(canonical);
     auto physical =

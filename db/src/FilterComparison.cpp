@@ -25,14 +25,25 @@ std::optional<QTime> timeFrom(const QRegularExpressionMatch& m, int first) {
     return t.isValid() ? std::optional(t) : std::nullopt;
 }
 
+// Dates travel to both engines as "yyyy-MM-dd" text, which holds the years 1 to 9999.
+const QDate kFirstDate(1, 1, 1);
+const QDate kLastDate(9999, 12, 31);
+
+bool isStorable(QDate date) {
+    return date >= kFirstDate && date <= kLastDate;
+}
+
 // Day numbers as the old desktop clients wrote them: days since 30.12.1899, the fraction being the time.
 std::optional<Moment> dayNumber(const QString& written) {
     static const QRegularExpression form(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
     if (!form.match(written).hasMatch())
         return std::nullopt;
     const double days = QString(written).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    static const QDate dayZero(1899, 12, 30);
+    if (!(days >= dayZero.daysTo(kFirstDate) && days < dayZero.daysTo(kLastDate) + 1))
+        return std::nullopt;
     const double whole = std::floor(days);
-    Moment m{QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), std::nullopt};
+    Moment m{dayZero.addDays(static_cast<qint64>(whole)), std::nullopt};
     if (whole != days)
         m.time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::llround((days - whole) * 86400000.0)) %
                                                  86400000);
@@ -40,8 +51,10 @@ std::optional<Moment> dayNumber(const QString& written) {
 }
 
 std::optional<Moment> readMoment(const QString& written, QDate today) {
-    if (const auto days = relativeDays(written))
-        return Moment{today.addDays(*days), std::nullopt};
+    if (const auto days = relativeDays(written)) {
+        const QDate date = today.addDays(*days);
+        return isStorable(date) ? std::optional(Moment{date, std::nullopt}) : std::nullopt;
+    }
     static const QString withTime = QStringLiteral("(?:(?:\\s+|T)%1)?$").arg(kTimePattern);
     static const QRegularExpression czech(QStringLiteral("^(\\d{1,2})\\.\\s*(\\d{1,2})\\.\\s*(\\d{4})") +
                                           withTime);

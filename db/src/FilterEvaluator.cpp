@@ -3,6 +3,7 @@
 #include "vtx/db/Currency.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <unicode/ustring.h>
 
 namespace vtx::db {
@@ -93,13 +94,15 @@ bool evaluate(const FilterNode& node, const std::vector<BoundComparison>& bound,
               const std::function<QVariant(const QString&)>& fieldValue) {
     switch (node.kind) {
     case FilterNode::Kind::And:
-        return evaluate(*node.left, bound, caseInsensitive, fieldValue) &&
-               evaluate(*node.right, bound, caseInsensitive, fieldValue);
+        return std::all_of(node.operands.begin(), node.operands.end(), [&](const FilterNode& operand) {
+            return evaluate(operand, bound, caseInsensitive, fieldValue);
+        });
     case FilterNode::Kind::Or:
-        return evaluate(*node.left, bound, caseInsensitive, fieldValue) ||
-               evaluate(*node.right, bound, caseInsensitive, fieldValue);
+        return std::any_of(node.operands.begin(), node.operands.end(), [&](const FilterNode& operand) {
+            return evaluate(operand, bound, caseInsensitive, fieldValue);
+        });
     case FilterNode::Kind::Not:
-        return !evaluate(*node.left, bound, caseInsensitive, fieldValue);
+        return !evaluate(node.operands.front(), bound, caseInsensitive, fieldValue);
     case FilterNode::Kind::Compare: {
         const BoundComparison& c = bound[node.ordinal];
         return holds(c, fieldValue(c.field->name), caseInsensitive);

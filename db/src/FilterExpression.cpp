@@ -40,9 +40,8 @@ void forEachComparison(const FilterNode& root, const std::function<void(const Fi
         visit(root);
         return;
     }
-    forEachComparison(*root.left, visit);
-    if (root.right)
-        forEachComparison(*root.right, visit);
+    for (const FilterNode& operand : root.operands)
+        forEachComparison(operand, visit);
 }
 
 } // namespace vtx::db

@@ -32,32 +32,46 @@ public:
 
 private:
     FilterNode parseOr() {
-        FilterNode left = parseAnd();
-        while (acceptKeyword(QLatin1String("or")))
-            left = joined(FilterNode::Kind::Or, std::move(left), parseAnd());
-        return left;
+        return parseChain(FilterNode::Kind::Or, QLatin1String("or"), [this] { return parseAnd(); });
     }
 
     FilterNode parseAnd() {
-        FilterNode left = parseNot();
-        while (acceptKeyword(QLatin1String("and")))
-            left = joined(FilterNode::Kind::And, std::move(left), parseNot());
-        return left;
+        return parseChain(FilterNode::Kind::And, QLatin1String("and"), [this] { return parseNot(); });
+    }
+
+    // Operands joined by one keyword become one node, however many there are.
+    template <typename ParseOperand>
+    FilterNode parseChain(FilterNode::Kind kind, QLatin1String keyword, ParseOperand parseOperand) {
+        FilterNode first = parseOperand();
+        if (!acceptKeyword(keyword))
+            return first;
+        FilterNode chain;
+        chain.kind = kind;
+        chain.operands.push_back(std::move(first));
+        do
+            chain.operands.push_back(parseOperand());
+        while (acceptKeyword(keyword));
+        return chain;
     }
 
     FilterNode parseNot() {
+        skipSpace();
+        const int start = pos_;
         if (!acceptKeyword(QLatin1String("not")))
             return parsePrimary();
+        const DepthLevel level(*this, start);
         FilterNode node;
         node.kind = FilterNode::Kind::Not;
-        node.left = std::make_shared<const FilterNode>(parseNot());
+        node.operands.push_back(parseNot());
         return node;
     }
 
     FilterNode parsePrimary() {
         skipSpace();
+        const int start = pos_;
         if (!accept(QLatin1Char('(')))
             return parseComparison();
+        const DepthLevel level(*this, start);
         FilterNode inner = parseOr();
         skipSpace();
         if (!accept(QLatin1Char(')')))
@@ -65,7 +79,27 @@ private:
         return inner;
     }
 
+    // One level of parentheses or "not" while it is being read.
+    class DepthLevel {
+    public:
+        DepthLevel(Parser& parser, int position) : parser_(parser) {
+            if (++parser_.depth_ > kMaxFilterDepth)
+                raiseFilterError(
+                    parser_.text_, position + 1,
+                    QStringLiteral("more than %1 levels of parentheses and \"not\"").arg(kMaxFilterDepth));
+        }
+        ~DepthLevel() { --parser_.depth_; }
+        DepthLevel(const DepthLevel&) = delete;
+        DepthLevel& operator=(const DepthLevel&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     FilterNode parseComparison() {
+        if (comparisons_ == kMaxFilterComparisons)
+            raiseFilterError(text_, pos_ + 1,
+                             QStringLiteral("more than %1 comparisons").arg(kMaxFilterComparisons));
         FilterNode node;
         node.ordinal = comparisons_++;
         node.fieldPosition = pos_ + 1;
@@ -146,7 +180,7 @@ private:
     }
 
     QString quotedText() {
-        QString out;
+        QString out(0, Qt::Uninitialized); // '' is empty text, which a null QString would turn into NULL
         for (++pos_; pos_ < text_.size(); ++pos_) {
             if (text_.at(pos_) != QLatin1Char('\'')) {
                 out += text_.at(pos_);
@@ -223,17 +257,10 @@ private:
         raiseFilterError(text_, pos_ + 1, QStringLiteral("%1, found \"%2\"").arg(expected, found));
     }
 
-    static FilterNode joined(FilterNode::Kind kind, FilterNode left, FilterNode right) {
-        FilterNode node;
-        node.kind = kind;
-        node.left = std::make_shared<const FilterNode>(std::move(left));
-        node.right = std::make_shared<const FilterNode>(std::move(right));
-        return node;
-    }
-
     const QString& text_;
     int pos_ = 0;
     int comparisons_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace
@@ -245,8 +272,11 @@ std::optional<FilterNode> parseFilter(const QString& text) {
 }
 
 void raiseFilterError(const QString& text, int position, const QString& problem) {
+    // The position says where; a filter of thousands of terms is shown by its beginning only.
+    constexpr qsizetype kShown = 200;
+    const QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
     throw Error(ErrorCode::Filter,
-                QStringLiteral("filter \"%1\" at %2: %3").arg(text, QString::number(position), problem));
+                QStringLiteral("filter \"%1\" at %2: %3").arg(shown, QString::number(position), problem));
 }
 
 std::optional<int> relativeDays(const QString& text) {

@@ -47,19 +47,25 @@ QString comparisonSql(const BoundComparison& c, const FilterScope& scope, const 
 
 // A comparison with a NULL field is false rather than unknown, so that NOT turns it into true as the
 // in-memory evaluator does: "IS NOT TRUE" negates and takes unknown as false in one step.
+// Chains stay flat and parentheses few: SQLite's parser holds about 30 levels of them.
 QString sql(const FilterNode& node, const std::vector<BoundComparison>& bound, const FilterScope& scope,
             const SqlDialect& dialect, QVariantList& params) {
     switch (node.kind) {
     case FilterNode::Kind::And:
     case FilterNode::Kind::Or: {
-        const QString left = sql(*node.left, bound, scope, dialect, params);
-        const QString right = sql(*node.right, bound, scope, dialect, params);
-        return QStringLiteral("(%1 %2 %3)")
-            .arg(left, node.kind == FilterNode::Kind::And ? QStringLiteral("AND") : QStringLiteral("OR"),
-                 right);
+        QStringList terms;
+        for (const FilterNode& operand : node.operands)
+            terms << sql(operand, bound, scope, dialect, params);
+        const QString keyword =
+            node.kind == FilterNode::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+        return QLatin1Char('(') + terms.join(keyword) + QLatin1Char(')');
     }
-    case FilterNode::Kind::Not:
-        return QStringLiteral("((%1) IS NOT TRUE)").arg(sql(*node.left, bound, scope, dialect, params));
+    case FilterNode::Kind::Not: {
+        const FilterNode& operand = node.operands.front();
+        const QString inner = sql(operand, bound, scope, dialect, params);
+        const bool enclosed = operand.kind == FilterNode::Kind::And || operand.kind == FilterNode::Kind::Or;
+        return (enclosed ? inner : QStringLiteral("(%1)").arg(inner)) + QStringLiteral(" IS NOT TRUE");
+    }
     case FilterNode::Kind::Compare:
         return comparisonSql(bound[node.ordinal], scope, dialect, params);
     }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,11 +18,12 @@ struct FilterLiteral {
     int position = 0;    // 1-based, for messages
 };
 
+// And and Or hold all the operands of one level in a row, so that a long chain of terms stays one level
+// deep for every walk over the tree.
 struct FilterNode {
     enum class Kind { And, Or, Not, Compare };
     Kind kind = Kind::Compare;
-    std::shared_ptr<const FilterNode> left;  // And, Or, Not
-    std::shared_ptr<const FilterNode> right; // And, Or
+    std::vector<FilterNode> operands; // And, Or: two or more; Not: one
     // Compare: [field] op value
     int ordinal = 0; // comparisons are numbered from 0 in the order they are written
     QString field;
@@ -36,6 +36,11 @@ struct FilterExpression::Node : FilterNode {};
 
 // Visits the comparisons of a tree in the order they are written.
 void forEachComparison(const FilterNode& root, const std::function<void(const FilterNode&)>& visit);
+
+// Bounds within which both engines take the SQL condition: SQLite's parser holds about 30 levels of
+// parentheses, and its expressions at most 1000 levels of operators, which a chain adds one per term.
+inline constexpr int kMaxFilterDepth = 20; // levels of parentheses and "not"
+inline constexpr int kMaxFilterComparisons = 500;
 
 // Raises on a syntax error; an empty or blank text gives nullopt.
 std::optional<FilterNode> parseFilter(const QString& text);

@@ -387,7 +387,9 @@ QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
     const bool isString = value.typeId() == QMetaType::QString;
-    if (isString && value.toString().isEmpty() && !isText(f.type) && f.type != FieldType::Memo)
+    // Qt SQL stores a null QString as NULL; empty text stays empty text in text fields.
+    if (isString && (value.toString().isNull() ||
+                     (value.toString().isEmpty() && !isText(f.type) && f.type != FieldType::Memo)))
         return {};
     bool ok = true;
     switch (f.type) {

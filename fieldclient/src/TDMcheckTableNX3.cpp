@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/TfrmJazMutUpgrade.h"
 #include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ QList<TNXTableDesigner*> TDMcheckTableNX3::activeDesigners() const {
 }
 
 void TDMcheckTableNX3::appendListingToLog() const {
-    if (!QDir().mkpath(options_.logFolder))
+    if (!makePrivateFolder(options_.logFolder))
         throw Error(ErrorCode::Io, QStringLiteral("cannot create the folder %1").arg(options_.logFolder));
     QFile log(logPath());
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))

@@ -3,6 +3,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -55,6 +56,21 @@ size_t utf8SequenceLength(unsigned char lead, size_t left) {
     return std::min(length, left);
 }
 
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool hasNonAscii(const QByteArray& bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// UTF-8 in which a byte that does not belong to a UTF-8 sequence stands for its cp1250 character.
+QString fromUtf8WithCp1250Bytes(const QByteArray& bytes) {
+    Iconv cd("UTF-8", "UTF-8");
+    return QString::fromUtf8(cd.convert(bytes, [](unsigned char byte, size_t) {
+        return std::pair<size_t, QByteArray>{1, fromCp1250(QByteArray(1, static_cast<char>(byte))).toUtf8()};
+    }));
+}
+
 } // namespace
 
 QString fromCp1250(const QByteArray& bytes) {
@@ -76,13 +92,33 @@ QByteArray toCp1250(const QString& text, bool* lossless) {
     return result;
 }
 
-QString decodeUtf8OrCp1250(const QByteArray& bytes, bool* wasUtf8) {
-    QStringDecoder utf8(QStringDecoder::Utf8); // drops a leading byte-order mark
-    const QString text = utf8.decode(bytes);
-    const bool isUtf8 = !utf8.hasError();
-    if (wasUtf8)
-        *wasUtf8 = isUtf8;
-    return isUtf8 ? text : fromCp1250(bytes);
+QString decodeUtf8OrCp1250(const QByteArray& bytes, TextEncoding* encoding) {
+    TextEncoding found = TextEncoding::Cp1250;
+    QString text;
+    if (bytes.startsWith(kByteOrderMark)) {
+        found = TextEncoding::Utf8WithBom;
+        text = fromUtf8WithCp1250Bytes(bytes.sliced(kByteOrderMark.size()));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (!utf8.hasError() && hasNonAscii(bytes))
+            found = TextEncoding::Utf8;
+        else
+            text = fromCp1250(bytes);
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
+}
+
+QByteArray encodeUtf8OrCp1250(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) {
+        const QByteArray bytes = toCp1250(text);
+        if (decodeUtf8OrCp1250(bytes) == text)
+            return bytes;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return encoding == TextEncoding::Utf8WithBom ? kByteOrderMark + utf8 : utf8;
 }
 
 } // namespace vtx

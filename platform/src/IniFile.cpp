@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <algorithm>
 
 namespace vtx {
 
@@ -35,9 +34,8 @@ QString unquoted(const QString& value) {
     return text;
 }
 
-bool hasNonAscii(const QByteArray& bytes) {
-    return std::any_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -51,10 +49,8 @@ IniFile IniFile::load(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw Error(ErrorCode::Io, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
-    bool wasUtf8 = false;
-    const QString text = decodeUtf8OrCp1250(bytes, &wasUtf8);
+    const QString text = decodeUtf8OrCp1250(bytes, &ini.encoding_);
     ini.exists_ = true;
-    ini.utf8_ = wasUtf8 && hasNonAscii(bytes);
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     ini.lines_ = text.split(lineEnd);
     if (!ini.lines_.isEmpty() && ini.lines_.back().isEmpty())
@@ -112,6 +108,11 @@ int IniFile::readInteger(const QString& section, const QString& key, int fallbac
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // A line break would end the line early and make the rest a line of its own, another key perhaps.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        throw Error(
+            ErrorCode::General,
+            QStringLiteral("%1: [%2] %3 cannot be written, it holds a line break").arg(path_, section, key));
     const QString line = key + QLatin1Char('=') + value;
     if (const std::optional<Entry> entry = find(section, key)) {
         lines_[entry->line] = line;
@@ -131,10 +132,7 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 
 void IniFile::save() const {
     const QString text = lines_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    bool lossless = false;
-    QByteArray bytes = utf8_ ? QByteArray() : toCp1250(text, &lossless);
-    if (utf8_ || !lossless)
-        bytes = text.toUtf8();
+    const QByteArray bytes = encodeUtf8OrCp1250(text, encoding_);
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(ErrorCode::Io, QStringLiteral("cannot write %1: %2").arg(path_, file.errorString()));

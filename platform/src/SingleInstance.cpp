@@ -1,6 +1,9 @@
 #include "vtx/platform/SingleInstance.h"
 
+#include "vtx/platform/PrivateFiles.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -8,7 +11,7 @@
 namespace vtx {
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), name_(name), lock_(lockPath(name)) {
+    : QObject(parent), name_(name), lock_(runtimePath(name, QStringLiteral("lock"))) {
     lock_.setStaleLockTime(0); // only a dead owner makes the lock stale, never its age
 }
 
@@ -17,16 +20,15 @@ SingleInstance::~SingleInstance() {
         lock_.unlock();
 }
 
-QString SingleInstance::lockPath(const QString& name) {
+// The user's own runtime folder, which no other user can enter, so that nobody else can take the names
+// first; a private folder in the user's cache folder when there is none.
+QString SingleInstance::runtimePath(const QString& name, const QString& suffix) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("Qorv-%1.lock").arg(name));
-}
-
-QString SingleInstance::serverName(const QString& name) {
-    return QStringLiteral("Qorv-%1-%2").arg(name, QDir::home().dirName());
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                 QStringLiteral("/Qorv/runtime");
+    makePrivateFolder(folder);
+    return QDir(folder).filePath(QStringLiteral("Qorv-%1.%2").arg(name, suffix));
 }
 
 bool SingleInstance::acquire() {
@@ -35,25 +37,32 @@ bool SingleInstance::acquire() {
     held_ = lock_.tryLock(0);
     if (!held_)
         return false;
+    QFile::setPermissions(lock_.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString socket = runtimePath(name_, QStringLiteral("socket"));
     server_ = new QLocalServer(this);
-    QLocalServer::removeServer(serverName(name_)); // a socket left behind by a crashed holder
-    if (server_->listen(serverName(name_))) {
-        connect(server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* socket = server_->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                    while (socket->canReadLine())
-                        emit messageReceived(QString::fromUtf8(socket->readLine()).trimmed());
-                });
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socket); // a socket left behind by a crashed holder
+    if (!server_->listen(socket)) {
+        // The lock holds without it; only later instances cannot reach this one.
+        qWarning("single instance %s: cannot listen on %s: %s", qPrintable(name_), qPrintable(socket),
+                 qPrintable(server_->errorString()));
+        return true;
     }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->canReadLine())
+                    emit messageReceived(QString::fromUtf8(socket->readLine()).trimmed());
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
     return true;
 }
 
 bool SingleInstance::sendToFirst(const QString& name, const QString& message, int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(serverName(name));
+    socket.connectToServer(runtimePath(name, QStringLiteral("socket")));
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(message.toUtf8() + '\n');

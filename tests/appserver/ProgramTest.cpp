@@ -6,6 +6,7 @@
 #include "vtx/platform/CodePage.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/PasswordHash.h"
+#include "vtx/testsupport/FileModes.h"
 
 #include <QDir>
 #include <QProcess>
@@ -136,6 +137,16 @@ TEST_F(ServiceRun, StartAndSigtermWriteTheJournalLinesAndTheSettingsRow) {
     QSqlQuery rows = db->exec(QStringLiteral("SELECT count(*) FROM \"VtxAppServ\""));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
+}
+
+// The program creates its journal itself: the journal's mode is the umask that the program sets at its start.
+TEST_F(ServiceRun, JournalIsTheOwnersOnlyWhateverTheUmask) {
+    const test::PermissiveUmask umask;
+    test::writeFile(programFile(kVtxAppServIni), "[MAIN]\r\nServerName=local server\r\nAliasName=Gone\r\n");
+    QProcess child;
+    start(child, {});
+    ASSERT_TRUE(child.waitForFinished(20000)) << "the service hangs";
+    EXPECT_EQ(test::fileMode(journalPath()), 0600);
 }
 
 struct BadStart {

@@ -132,6 +132,9 @@ const Case kCases[] = {
     {"[Kdy] > '15.12.2026 23:59'", kExact, "r2 r3 r5"},
     {"[Kdy] = '2026-12-09 08:30'", kExact, "r1"},
     {"[Kdy] > '0'", kExact, "r1 r2 r3 r5"},
+    // day numbers at the ends of the years 1 to 9999
+    {"[Kdy] < 2958465.5", kExact, "r1 r2 r3 r5"},
+    {"[OdhadKonecOpravy] >= -693593", kExact, "r1 r2 r4 r5"},
     // currency compares exactly
     {"[Naklady] = 0.3", kExact, "r1"},
     {"[Naklady] > '0.3'", kExact, "r2 r3 r5"},
@@ -175,25 +178,89 @@ protected:
             keys << q.value(0).toString();
         return keys.join(QLatin1Char(' '));
     }
-};
 
-TEST_P(FilterExpressionOnEngine, SqlAndEvaluatorSelectTheSameRows) {
-    const QList<QVariantMap> rows = storedRows();
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.filter);
+    // The keys of the rows that the filter selects in memory (over rows) and in SQL must both be expected.
+    void expectSelected(const QString& text, FilterOptions options, const char* expected,
+                        const QList<QVariantMap>& rows) {
+        SCOPED_TRACE(text.left(100).toStdString());
         try {
-            const FilterExpression filter = FilterExpression::parse(QString::fromUtf8(c.filter), c.options);
+            const FilterExpression filter = FilterExpression::parse(text, options);
             QStringList accepted;
             for (const QVariantMap& row : rows)
                 if (filter.matches(
                         reports(), [&](const QString& field) { return row.value(field); }, kToday))
                     accepted << row.value(QStringLiteral("EvidCislo")).toString();
-            EXPECT_EQ(accepted.join(QLatin1Char(' ')).toStdString(), c.expected) << "in memory";
-            EXPECT_EQ(selectedBySql(filter).toStdString(), c.expected) << "in SQL";
+            EXPECT_EQ(accepted.join(QLatin1Char(' ')).toStdString(), expected) << "in memory";
+            EXPECT_EQ(selectedBySql(filter).toStdString(), expected) << "in SQL";
         } catch (const Error& e) {
-            ADD_FAILURE() << e.fullMessage().toStdString();
+            ADD_FAILURE() << e.fullMessage().left(300).toStdString();
         }
     }
+};
+
+TEST_P(FilterExpressionOnEngine, SqlAndEvaluatorSelectTheSameRows) {
+    const QList<QVariantMap> rows = storedRows();
+    for (const Case& c : kCases)
+        expectSelected(QString::fromUtf8(c.filter), c.options, c.expected, rows);
+}
+
+TEST_P(FilterExpressionOnEngine, EmptyTextIsNeitherNullNorEveryValue) {
+    insertRecord(db(), reports(), {{"EvidCislo", "e1"}, {"Kdo", ""}});
+    insertRecord(db(), reports(), {{"EvidCislo", "e2"}, {"Kdo", QVariant(QString())}});
+    QList<QVariantMap> rows = storedRows();
+    // A null QString in a row held in memory is NULL, as it is once stored.
+    rows[1][QStringLiteral("Kdo")] = QVariant(QString());
+    const Case cases[] = {
+        {"[Kdo] = ''", kExact, "e1"},
+        {"[Kdo] = ''", kCaseInsensitive, "e1"},
+        {"[Kdo] = ''", kWhole, "e1"},
+        {"[Kdo] <> ''", kExact, "r1 r2 r3 r4 r5"},
+        {"not [Kdo] = ''", kCaseInsensitive, "e2 r1 r2 r3 r4 r5 r6"},
+        {"[Kdo] < 'A'", kExact, "e1"},
+        {"[Kdo] > ''", kExact, "r1 r2 r3 r4 r5"},
+        {"[Kdo] = null", kExact, "e2 r6"},
+        {"[Kdo] = '*'", kExact, "e1 r1 r2 r3 r4 r5"},
+    };
+    for (const Case& c : cases)
+        expectSelected(QString::fromUtf8(c.filter), c.options, c.expected, rows);
+}
+
+QString repeated(const QString& part, int times) {
+    QString out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// Terms that no row matches, joined by "or".
+QString falseTerms(int count) {
+    QStringList terms;
+    for (int i = 0; i < count; ++i)
+        terms << QStringLiteral("[CisPovolenky] = %1").arg(1000 + i);
+    return terms.join(QStringLiteral(" or "));
+}
+
+const QString kChmel = QStringLiteral("[Kdo] = 'chm*'");
+
+// The deepest nesting and the most comparisons a filter may have still give one answer on both engines.
+TEST_P(FilterExpressionOnEngine, FiltersAtTheLimitsSelectTheSameRows) {
+    QString chainsNestedLast = kChmel;  // 20 levels of 24 terms and one level deeper
+    QString chainsNestedFirst = kChmel; // the same the other way round
+    for (int level = 0; level < 20; ++level) {
+        chainsNestedLast = QStringLiteral("(%1 or %2)").arg(falseTerms(24), chainsNestedLast);
+        chainsNestedFirst = QStringLiteral("(%1 or %2)").arg(chainsNestedFirst, falseTerms(24));
+    }
+    const QString filters[] = {
+        repeated(QStringLiteral("("), 20) + kChmel + repeated(QStringLiteral(")"), 20),
+        repeated(QStringLiteral("not "), 20) + kChmel,
+        repeated(QStringLiteral("not ("), 10) + kChmel + repeated(QStringLiteral(")"), 10),
+        falseTerms(499) + QStringLiteral(" or ") + kChmel,
+        chainsNestedLast,
+        chainsNestedFirst,
+    };
+    const QList<QVariantMap> rows = storedRows();
+    for (const QString& filter : filters)
+        expectSelected(filter, kCaseInsensitive, "r5", rows);
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(FilterExpressionOnEngine);
@@ -248,9 +315,38 @@ TEST(FilterExpression, ErrorsNameThePositionAndWhatWasExpected) {
          R"~(filter "[CisPovolenky] = 1.5" at 18: value "1.5" does not fit field CisPovolenky (I32))~"},
         {"[Vyrizeno] = 'maybe'",
          R"~(filter "[Vyrizeno] = 'maybe'" at 14: value "maybe" does not fit field Vyrizeno (B))~"},
+        {"[Kdy] = '99999999999999999999'",
+         R"~(filter "[Kdy] = '99999999999999999999'" at 9: value "99999999999999999999" does not fit field Kdy (DT))~"},
+        {"[Kdy] > 2958466",
+         R"~(filter "[Kdy] > 2958466" at 9: value "2958466" does not fit field Kdy (DT))~"},
+        {"[OdhadKonecOpravy] < -693594",
+         R"~(filter "[OdhadKonecOpravy] < -693594" at 22: value "-693594" does not fit field OdhadKonecOpravy (D))~"},
+        {"[OdhadKonecOpravy] > (Today-999999)",
+         R"~(filter "[OdhadKonecOpravy] > (Today-999999)" at 22: value "(Today-999999)" does not fit field OdhadKonecOpravy (D))~"},
     };
     for (const auto& [filter, message] : cases)
         EXPECT_EQ(errorOf(filter).toStdString(), message);
+}
+
+// Past the limits a filter is refused before anything walks it; the message shows its beginning only.
+TEST(FilterExpression, TooDeepOrTooLongFiltersAreRefused) {
+    const std::pair<QString, QString> cases[] = {
+        {repeated(QStringLiteral("("), 21) + kChmel + repeated(QStringLiteral(")"), 21),
+         QStringLiteral("at 21: more than 20 levels of parentheses and \"not\"")},
+        {repeated(QStringLiteral("("), 1000000), QStringLiteral("at 21: more than 20 levels")},
+        {repeated(QStringLiteral("not "), 21) + kChmel, QStringLiteral("at 81: more than 20 levels")},
+        {repeated(QStringLiteral("not ("), 11) + kChmel, QStringLiteral("at 51: more than 20 levels")},
+        {falseTerms(500) + QStringLiteral(" or ") + kChmel,
+         QStringLiteral("at 12501: more than 500 comparisons")},
+        {repeated(QStringLiteral("[Kdo] = 'x' or "), 1000000) + kChmel,
+         QStringLiteral("at 7501: more than 500 comparisons")},
+    };
+    for (const auto& [filter, problem] : cases) {
+        const QString shown = filter.size() > 200 ? filter.left(200) + QStringLiteral("…") : filter;
+        const QString message = errorOf(filter.toUtf8().constData());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("filter \"%1\" %2").arg(shown, problem)))
+            << message.left(300).toStdString();
+    }
 }
 
 TEST(FilterExpression, EmptyTextAcceptsEveryRowAndFieldNamesAreListedOnce) {

@@ -4,6 +4,7 @@
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace vtx;
@@ -147,6 +148,33 @@ TEST(OpenErrors, EachNamesWhatWasWrong) {
             EXPECT_NE(e.message().indexOf(QString::fromUtf8(c.expected)), -1) << e.message().toStdString();
         }
     }
+}
+
+// Neither engine opens anything, nor makes a folder, for an alias that would be a path.
+TEST(OpenErrors, AliasThatIsNotAPlainNameIsRefused) {
+    QTemporaryDir dir;
+    const QString dataFolder = dir.filePath(QStringLiteral("data/databases"));
+    const QString servers[] = {QStringLiteral("local server"), QStringLiteral("127.0.0.1")};
+    const QString aliases[] = {QStringLiteral("../outside"), QStringLiteral("sub/inner"),
+                               QStringLiteral(".."), QStringLiteral(" . "),
+                               dir.filePath(QStringLiteral("absolute"))};
+    for (const QString& server : servers)
+        for (const QString& alias : aliases) {
+            try {
+                Database::open({0, server, alias, 16000}, {}, dataFolder);
+                ADD_FAILURE() << "opened " << alias.toStdString() << " on " << server.toStdString();
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), ErrorCode::ConnectionFailed);
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("the database alias \"%1\" is not a plain name").arg(alias.trimmed())))
+                    << e.message().toStdString();
+            }
+        }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    const auto plain =
+        Database::open({0, QStringLiteral("local server"), QStringLiteral("a..b"), 16000}, {}, dataFolder);
+    EXPECT_EQ(plain->filePath(), QDir(dataFolder).filePath(QStringLiteral("a..b.db")));
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(Transactions);

@@ -1,3 +1,5 @@
+#include "vtx/testsupport/FileModes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +28,42 @@ TEST(KivoVTX, SecondInstanceEndsAtOnceWhileTheFirstRuns) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
+    first.kill();
+    first.waitForFinished();
+}
+
+// The umask a running process has, from the kernel's status of it; -1 when it cannot be read.
+int umaskOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    // /proc files tell no size, so they are read whole rather than up to their end.
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:"))
+            return line.mid(6).trimmed().toInt(nullptr, 8);
+    return -1;
+}
+
+// The process whose id the lock file names (its first line); 0 when there is none.
+qint64 lockHolder(const QString& lock) {
+    QFile file(lock);
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
+}
+
+// Whatever KivoVTX creates is its user's only, also the files whose mode it leaves to the umask.
+TEST(KivoVTX, RunsWithAnOwnerOnlyUmaskAndAPrivateLock) {
+    const QString lock = QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                             .filePath(QStringLiteral("Qorv-AppMutex.lock"));
+    const vtx::test::PermissiveUmask umask;
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(VTX_KIVOVTX), {});
+    ASSERT_TRUE(first.waitForStarted());
+    for (int i = 0; i < 100 && lockHolder(lock) != first.processId(); ++i)
+        QThread::msleep(100);
+    ASSERT_EQ(lockHolder(lock), first.processId()) << "the instance never took the lock";
+    EXPECT_EQ(umaskOf(first.processId()), 077);
+    EXPECT_EQ(vtx::test::fileMode(lock), 0600);
     first.kill();
     first.waitForFinished();
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vtx;
 
@@ -35,12 +36,47 @@ TEST(CodePage, Cp1250RoundTripAndWhatItCannotHold) {
                                                                         "b?c?"));
     EXPECT_FALSE(lossless);
     EXPECT_EQ(fromCp1250(QByteArray("a\x81z")), QStringLiteral("a\uFFFDz")); // undefined in cp1250
+}
 
-    bool wasUtf8 = false;
-    EXPECT_EQ(decodeUtf8OrCp1250(bytes, &wasUtf8), czech);
-    EXPECT_FALSE(wasUtf8);
-    EXPECT_EQ(decodeUtf8OrCp1250("\xEF\xBB\xBF" + czech.toUtf8(), &wasUtf8), czech);
-    EXPECT_TRUE(wasUtf8);
+// One rule, whatever wrote the bytes; and what is written in an encoding reads back as it was.
+TEST(CodePage, EncodingIsReadOneWayAndWrittenToReadBackTheSame) {
+    const QString czech = QStringLiteral("Žluťoučký kůň");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        TextEncoding encoding;
+    } reads[] = {
+        {"cp1250", toCp1250(czech), czech, TextEncoding::Cp1250},
+        {"ASCII", "plain", QStringLiteral("plain"), TextEncoding::Cp1250},
+        {"UTF-8", czech.toUtf8(), czech, TextEncoding::Utf8},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + czech.toUtf8(), czech, TextEncoding::Utf8WithBom},
+        {"a stray cp1250 byte after the mark", "\xEF\xBB\xBF[A]\r\nx=\xC5\xBE\xE8",
+         QStringLiteral("[A]\r\nx=žč"), TextEncoding::Utf8WithBom},
+    };
+    for (const auto& r : reads) {
+        TextEncoding found = TextEncoding::Cp1250;
+        EXPECT_EQ(decodeUtf8OrCp1250(r.bytes, &found), r.text) << r.name;
+        EXPECT_EQ(found, r.encoding) << r.name;
+    }
+
+    // "ČŠ" in cp1250 are the bytes of a valid UTF-8 character, and "東京" has no cp1250 form.
+    const struct {
+        QString text;
+        TextEncoding asked;
+        QByteArray bytes;
+    } writes[] = {
+        {czech, TextEncoding::Cp1250, toCp1250(czech)},
+        {QStringLiteral("ČŠ"), TextEncoding::Cp1250, QStringLiteral("ČŠ").toUtf8()},
+        {QStringLiteral("東京"), TextEncoding::Cp1250, QStringLiteral("東京").toUtf8()},
+        {czech, TextEncoding::Utf8, czech.toUtf8()},
+        {czech, TextEncoding::Utf8WithBom, "\xEF\xBB\xBF" + czech.toUtf8()},
+    };
+    for (const auto& w : writes) {
+        const QByteArray bytes = encodeUtf8OrCp1250(w.text, w.asked);
+        EXPECT_EQ(bytes, w.bytes) << w.text.toStdString();
+        EXPECT_EQ(decodeUtf8OrCp1250(bytes), w.text);
+    }
 }
 
 TEST(IniFile, ReadsTheWayWindowsDoes) {
@@ -93,6 +129,51 @@ TEST(IniFile, WritingKeepsEveryOtherLineInWindowsForm) {
     ini.save();
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("new.ini"))),
               QStringLiteral("[MAIN]\r\nAliasName=東京\r\n").toUtf8());
+}
+
+TEST(IniFile, FileWithAByteOrderMarkKeepsItsFirstSectionAndItsMark) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    writeAll(path, "\xEF\xBB\xBF[MAIN]\r\nAliasName=Nov\xC3\xA1\r\nPozn=\xE8\r\n");
+    IniFile ini = IniFile::load(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("MAIN"), QStringLiteral("AliasName"), {}),
+              QStringLiteral("Nová"));
+    EXPECT_EQ(ini.readString(QStringLiteral("MAIN"), QStringLiteral("Pozn"), {}), QStringLiteral("č"));
+    ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("Port"), 1);
+    ini.save();
+    EXPECT_EQ(readAll(path),
+              "\xEF\xBB\xBF" + QStringLiteral("[MAIN]\r\nAliasName=Nová\r\nPozn=č\r\nPort=1\r\n").toUtf8());
+}
+
+// A line break in a written name or value would start a line of its own, a key that was never written.
+TEST(IniFile, LineBreaksInWhatIsWrittenAreRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    writeAll(path, "[MAIN]\r\nAliasName=Vortanex\r\nPort=16000\r\n");
+    const QString main = QStringLiteral("MAIN");
+    const QString alias = QStringLiteral("AliasName");
+    const QString injected = QStringLiteral("Vortanex\r\nPort=1");
+    const std::tuple<QString, QString, QString> writes[] = {
+        {main, alias, injected},
+        {main, alias, QStringLiteral("Vortanex\nPort=1")},
+        {main, alias, QStringLiteral("Vortanex\rPort=1")},
+        {main, QStringLiteral("Port=1\nAliasName"), QStringLiteral("x")},
+        {QStringLiteral("MAIN]\r\nPort=1\r\n[X"), alias, QStringLiteral("x")},
+    };
+    IniFile ini = IniFile::load(path);
+    for (const auto& [section, key, value] : writes) {
+        try {
+            ini.writeString(section, key, value);
+            ADD_FAILURE() << "written: " << section.toStdString() << " " << key.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("cannot be written, it holds a line break")))
+                << e.message().toStdString();
+        }
+    }
+    ini.save();
+    const IniFile reread = IniFile::load(path);
+    EXPECT_EQ(reread.readInteger(main, QStringLiteral("Port"), 0), 16000);
+    EXPECT_EQ(reread.readString(main, alias, {}), QStringLiteral("Vortanex"));
 }
 
 } // namespace

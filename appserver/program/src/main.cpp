@@ -10,6 +10,7 @@
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/platform/SingleInstance.h"
 #include "vtx/platform/TerminationSignals.h"
 
@@ -63,6 +64,7 @@ int start(const CommandLine& commandLine, RunMode mode, const QString& programFo
 } // namespace
 
 int main(int argc, char** argv) {
+    restrictNewFilesToOwner();
     CommandLine commandLine;
     try {
         commandLine = CommandLine::parse(argumentsOf(argc, argv));

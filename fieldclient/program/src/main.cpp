@@ -13,6 +13,7 @@
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/KeyboardState.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/platform/SingleInstance.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    restrictNewFilesToOwner();
     KivoApplication app(argc, argv);
     core::setUpProgram(app, QStringLiteral("KivoVTX"));
     StartupOptions options;

@@ -1,5 +1,6 @@
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/vtxdbcore/CentralDatabase.h"
 #include "vtx/vtxdbcore/Summary.h"
 
@@ -74,7 +75,7 @@ void runInit(const Target& target, bool demo, bool force, bool ifMissing, QTextS
     if (demo)
         options.demo = DemoPlant{builtInDemoData(), QDate::currentDate(), documents};
     const QString description = initCentralDatabase(target, options);
-    if (demo && !QDir().mkpath(documents))
+    if (demo && !makePrivateFolder(documents))
         throw Error(ErrorCode::Io, QStringLiteral("cannot create the document folder %1").arg(documents));
     out << "Created the central tables in " << description << (demo ? " with the demo plant" : "") << ".\n";
 }
@@ -95,6 +96,7 @@ void runSummary(const Target& target, QTextStream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    restrictNewFilesToOwner();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vtxdb"));
     QCommandLineParser parser;

@@ -12,8 +12,15 @@ namespace vtx {
 QString fromCp1250(const QByteArray& bytes);
 // A character that cp1250 cannot hold becomes "?"; lossless (when given) says whether that happened.
 QByteArray toCp1250(const QString& text, bool* lossless = nullptr);
-// Text that may have been written either way: valid UTF-8 (a byte-order mark is dropped) is read as
-// UTF-8, anything else as cp1250. wasUtf8 (when given) says which.
-QString decodeUtf8OrCp1250(const QByteArray& bytes, bool* wasUtf8 = nullptr);
+// How a text file was written, so that it can be written back the same way.
+enum class TextEncoding { Cp1250, Utf8, Utf8WithBom };
+
+// Text that may have been written either way, read the same way every time: a UTF-8 byte-order mark makes
+// it UTF-8 (the mark is dropped, and a byte that is not UTF-8 is read as cp1250); without one, valid UTF-8
+// holding a non-ASCII character is UTF-8 and anything else cp1250. encoding (when given) says which.
+QString decodeUtf8OrCp1250(const QByteArray& bytes, TextEncoding* encoding = nullptr);
+// Bytes in the encoding asked for that decodeUtf8OrCp1250 reads back as the same text: cp1250 gives way
+// to UTF-8 when it cannot hold the text or its bytes would read as UTF-8.
+QByteArray encodeUtf8OrCp1250(const QString& text, TextEncoding encoding);
 
 } // namespace vtx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtx/platform/CodePage.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,8 +10,9 @@ namespace vtx {
 
 // An INI file in the Windows form that other programs of a site also edit: "[Section]" lines, "Key=Value"
 // lines, ";" comments, CR LF line ends. Section and key names compare without regard to case and the first
-// of two equal keys counts, as Windows reads them. Reading takes UTF-8 or cp1250; writing keeps every line
-// it does not change and writes cp1250 unless the file was UTF-8 already or a value needs UTF-8.
+// of two equal keys counts, as Windows reads them. Reading takes UTF-8 or cp1250 (decodeUtf8OrCp1250);
+// writing keeps every line it does not change and the file's encoding, a new file being cp1250, unless a
+// value needs UTF-8.
 class IniFile {
 public:
     // A missing file reads as empty (save() creates it); a file that exists but cannot be read raises Io.
@@ -28,7 +31,7 @@ public:
     int readInteger(const QString& section, const QString& key, int fallback) const;
 
     // Replaces the key's line in place, or adds the key at the end of its section (the section at the end
-    // of the file).
+    // of the file). Raises General when a name or the value holds a line break.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     // Writes the whole file at once; raises Io when it cannot.
@@ -45,7 +48,7 @@ private:
 
     QString path_;
     bool exists_ = false;
-    bool utf8_ = false;
+    TextEncoding encoding_ = TextEncoding::Cp1250;
     QStringList lines_;
 };
 

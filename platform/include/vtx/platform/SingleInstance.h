@@ -10,8 +10,9 @@ class QLocalServer;
 namespace vtx {
 
 // The named single-instance lock of a program ("AppMutex", "VTXAPPSERV_SVC_MUTEX"): a lock file in the
-// runtime folder, released when the process ends, even by a crash. The first instance also listens for
-// short messages from later ones (e.g. "show your window").
+// user's runtime folder, released when the process ends, even by a crash. The first instance also listens
+// on a socket beside it for short messages from later ones (e.g. "show your window"); when it cannot, it
+// says so as a warning and keeps the lock.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +30,7 @@ signals:
     void messageReceived(const QString& message);
 
 private:
-    static QString lockPath(const QString& name);
-    static QString serverName(const QString& name);
+    static QString runtimePath(const QString& name, const QString& suffix);
     QString name_;
     QLockFile lock_;
     bool held_ = false;
