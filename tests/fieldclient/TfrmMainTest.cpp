@@ -1,6 +1,8 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
 #include "NoDetectionDialog.h"
+#include "vtx/fieldclient/ColorBox.h"
+#include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
@@ -71,6 +73,44 @@ TEST(TfrmMain, UnreadableUserListIsReportedAndEndsTheProgram) {
         << boxes.shown().last().text.toStdString();
     EXPECT_TRUE(form.terminated());
     dataDir.remove(QStringLiteral("DataDir"));
+}
+
+} // namespace
+
+namespace {
+
+// The refresh of the users from the login dialog: a central server that does not answer is reported.
+TEST(TfrmMain, UserRefreshReportsAnUnreachableServer) {
+    RegistryKey program(kKlicKivoVTX);
+    program.writeInteger(QStringLiteral("Protocol2"), 0);
+    program.writeString(QStringLiteral("ServerName2"), QStringLiteral("NX@0.0.0.0")); // resolves to nothing
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+
+    EXPECT_EQ(form.serverForRefresh(), nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Warning);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("KivoVTX"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Není dostupné wifi spojení se serverem!\n\rNX@0.0.0.0"));
+    for (const char* name : {"Protocol2", "ServerName2"})
+        program.remove(QString::fromLatin1(name));
+}
+
+TEST(TfrmMain, MenuColourFollowsTheOption) {
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+    form.TabParametry->ColorMainMenu->setColorValue(QColor(Qt::yellow));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form.Panel, form.Panel->GroupHlas, form.Panel->GroupPrace, form.Panel->GroupDiag,
+             form.Panel->GroupPoh, form.Panel->GroupSklad, form.Panel->GroupInventura}) {
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::yellow)) << w->objectName().toStdString();
+        EXPECT_TRUE(w->autoFillBackground()) << w->objectName().toStdString();
+    }
+    form.TabParametry->Default1->trigger();
+    EXPECT_EQ(form.Panel->GroupSklad->palette().color(QPalette::Window), kInactiveCaptionColour);
 }
 
 } // namespace
