@@ -3,6 +3,9 @@
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LoginRules.h"
+#include "vtx/platform/SecretKey.h"
+
+#include <QHash>
 
 namespace vtx::fieldclient {
 
@@ -13,6 +16,17 @@ QVariantList currentRow(const db::Dataset& dataset) {
     for (const db::FieldDef& field : dataset.table().fields)
         row.append(dataset.value(field.name));
     return row;
+}
+
+// HESLO of the local users by KODUIS, as the last copy left them.
+QHash<int, QString> formerPasswords(db::Database& local, const db::TableDef& localDef) {
+    QHash<int, QString> passwords;
+    db::Dataset users(local, localDef);
+    users.open();
+    for (users.first(); !users.eof(); users.next())
+        passwords.insert(users.value(QStringLiteral("KODUIS")).toInt(),
+                         users.value(QStringLiteral("HESLO")).toString());
+    return passwords;
 }
 
 void emptyTable(db::Database& db, const db::TableDef& table) {
@@ -30,15 +44,19 @@ void KopirovatUzivatele(db::Database& central, db::Database& local) {
     workers.setIndexName(QStringLiteral("byOsobniCislo"));
     workers.open();
     const int heslo = uisDef.fieldIndex(QStringLiteral("HESLO"));
+    const int kodUis = uisDef.fieldIndex(QStringLiteral("KODUIS"));
     const int domena = uisDef.fieldIndex(QStringLiteral("Domena"));
 
+    const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
+
     db::TransactionGuard transaction(local);
+    const QHash<int, QString> former = formerPasswords(local, localDef);
     emptyTable(local, localDef);
     for (uis.first(); !uis.eof(); uis.next()) {
         if (!uis.value(QStringLiteral("JeKivo")).toBool())
             continue;
         QVariantList row = currentRow(uis);
-        row[heslo] = protectedPassword(row[heslo]);
+        row[heslo] = protectedPassword(row[heslo], former.value(row[kodUis].toInt()), key);
         const QVariant osCis = uis.value(QStringLiteral("OsCis"));
         if (!osCis.isNull() && workers.findKey({osCis})) {
             const QString profession = workers.value(QStringLiteral("KodProfs")).toString();
