@@ -1,8 +1,11 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
 #include "NoDetectionDialog.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
 #include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/ParametryPage.h"
+#include "vtx/platform/PasswordHash.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
@@ -96,6 +99,39 @@ TEST(TfrmMain, UserRefreshReportsAnUnreachableServer) {
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Není dostupné wifi spojení se serverem!\n\rNX@0.0.0.0"));
     for (const char* name : {"Protocol2", "ServerName2"})
         program.remove(QString::fromLatin1(name));
+}
+
+TEST(TfrmMain, StoredMenuColourIsAppliedAtTheFirstShow) {
+    QTemporaryDir data;
+    RegistryKey dataDir(QStringLiteral("\\Software\\Qorv\\Databases"));
+    dataDir.writeString(QStringLiteral("DataDir"), data.path());
+    {
+        auto copy = db::Database::openSqliteFile(data.filePath(QStringLiteral("Vortanex.db")));
+        for (const char* table : {"m_Uis", "m_UisParam"})
+            db::createTable(*copy, db::Catalogue::local().require(QString::fromLatin1(table)));
+        db::insertRecord(*copy, db::Catalogue::local().require(QStringLiteral("m_Uis")),
+                         {{QStringLiteral("KODUIS"), 1},
+                          {QStringLiteral("JMENOUIS"), QStringLiteral("NOVAK")},
+                          {QStringLiteral("HESLO"), hashPassword(QStringLiteral("NOVAK"), 1000)}});
+    }
+    RegistryKey options(QStringLiteral("\\Software\\Qorv\\KivoVTX\\frmMain\\TfrmMain"));
+    options.writeString(QStringLiteral("ColorMainMenu_ColorValue"), QStringLiteral("#ff8000"));
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    StartupOptions startup;
+    startup.parameter2 = startup.parameter3 = QStringLiteral("novak"); // logs in without a click
+    TfrmMain form(startup, chooser, prihlaseni);
+    ASSERT_TRUE(form.connections().OtevritLokalniDB());
+    form.FormShow();
+
+    ASSERT_FALSE(form.terminated());
+    EXPECT_EQ(prihlaseni.JmenoUIS, QStringLiteral("NOVAK"));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.Panel, form.Panel->GroupInventura})
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x00))
+            << w->objectName().toStdString();
+    options.remove(QStringLiteral("ColorMainMenu_ColorValue"));
+    dataDir.remove(QStringLiteral("DataDir"));
 }
 
 TEST(TfrmMain, MenuColourFollowsTheOption) {
