@@ -30,6 +30,13 @@ QString statusName(ReplyStatus status) {
     return QStringLiteral("No Status");
 }
 
+// The memo line of a central database that no echo has to reach.
+QString onThisComputer(const db::ConnectionSettings& central) {
+    const QString name = central.serverName.trimmed();
+    return QStringLiteral("%1: central database on this computer")
+        .arg(name.isEmpty() ? QStringLiteral("local server") : name);
+}
+
 } // namespace
 
 PingReport reportReply(int receiveTimeoutMs, const IcmpReply& reply) {
@@ -51,11 +58,17 @@ void ServerPing::IdIcmpClient1Reply(const IcmpReply& reply) {
     stavPingu_ = report.status;
 }
 
-bool ServerPing::PingServer(int installationCode, const QString& serverName) {
+bool ServerPing::PingServer(int installationCode, const db::ConnectionSettings& central) {
     for (const int code : installationsWithoutPing)
         if (installationCode == code)
             return true;
     memo_.clear();
+    // Protocol 1 reaches the server through this computer's socket folder, whatever host the name gives.
+    if (central.isEmbedded() || central.protocol == 1) {
+        memo_ << onThisComputer(central);
+        return true;
+    }
+    const QString& serverName = central.serverName;
     const QString host = hostOfServerName(serverName);
     if (serverName.contains(QLatin1Char('@')))
         hostServeru_ = host;

@@ -8,9 +8,6 @@
 
 namespace vtx::db {
 
-// Changes a converted row (stored form) before it is inserted; sourceRow is the row as read.
-using RowAdjust = std::function<void(const QVariantList& sourceRow, QVariantList& targetRow)>;
-
 // SELECT of every field of `def` in catalogue order, for copyRows.
 QString selectEveryField(const TableDef& def, const QString& table);
 

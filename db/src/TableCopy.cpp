@@ -21,7 +21,7 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
     select = selectRows(source, target, sql, options.params);
-    copyRows(source, select, copier, target, inserter, total, options.progress, report);
+    copyRows(source, select, copier, target, inserter, total, options.progress, report, options.adjust);
     select.finish();
     work.commit();
     return report;

@@ -15,9 +15,30 @@ void applyScannedCode(const QString& code, LoginEntry& entry) {
         entry.heslo = password;
 }
 
-QString protectedPassword(const QVariant& centralHeslo) {
+namespace {
+
+const QChar kDigestSeparator = QLatin1Char('#'); // in neither a hash nor a base64 digest
+
+QString digestOfSource(const QString& hash, const QString& centralValue, const QByteArray& key) {
+    return keyedDigest(hash + QLatin1Char('\n') + centralValue, key);
+}
+
+} // namespace
+
+QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const QByteArray& key) {
     const QString text = centralHeslo.toString();
-    return isPasswordHash(text) ? text : hashPassword(text.toUpper());
+    if (isPasswordHash(text))
+        return text;
+    const QString formerHash = formerHeslo.section(kDigestSeparator, 0, 0);
+    const QString formerDigest = formerHeslo.section(kDigestSeparator, 1);
+    if (!formerDigest.isEmpty() && formerDigest == digestOfSource(formerHash, text, key))
+        return formerHeslo;
+    const QString hash = hashPassword(text.toUpper());
+    return hash + kDigestSeparator + digestOfSource(hash, text, key);
+}
+
+QString passwordHashOf(const QString& localHeslo) {
+    return localHeslo.section(kDigestSeparator, 0, 0);
 }
 
 std::optional<TPrihlaseni> checkCredentials(db::Database& local, const LoginEntry& entry) {
@@ -26,7 +47,8 @@ std::optional<TPrihlaseni> checkCredentials(db::Database& local, const LoginEntr
     users.open();
     if (!users.locate({QStringLiteral("JMENOUIS")}, {entry.jmenoUIS}, {.caseInsensitive = true}))
         return std::nullopt;
-    if (!verifyPassword(entry.heslo.toUpper(), users.value(QStringLiteral("HESLO")).toString()))
+    if (!verifyPassword(entry.heslo.toUpper(),
+                        passwordHashOf(users.value(QStringLiteral("HESLO")).toString())))
         return std::nullopt;
     TPrihlaseni user;
     user.KodUIS = users.value(QStringLiteral("KODUIS")).toInt();

@@ -80,6 +80,16 @@ void MainMenuPanel::apply(const MenuLayout& layout) {
     refresh();
 }
 
+void MainMenuPanel::setColour(const QColor& colour) {
+    for (QWidget* w : std::initializer_list<QWidget*>{this, GroupInventura, GroupHlas, GroupPrace, GroupDiag,
+                                                      GroupPoh, GroupSklad}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+}
+
 void MainMenuPanel::refresh() {
     for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
         it.value()->setVisible(available_.value(it.key()));

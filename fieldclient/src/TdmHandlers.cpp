@@ -1,4 +1,5 @@
 #include "vtx/fieldclient/TDM.h"
+#include "vtx/fieldclient/TimeText.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -57,10 +58,6 @@ void davkaFromStav(db::Dataset& reading) {
     if (isTypOdectu(reading, "Stav"))
         reading.setValue(name("DavkaDg"),
                          value(reading, "StavDg").toDouble() - value(reading, "MinStavDg").toDouble());
-}
-
-int msecsOfDay(const QVariant& time) {
-    return time.isNull() ? 0 : time.toTime().msecsSinceStartOfDay();
 }
 
 } // namespace
@@ -140,11 +137,8 @@ void TDM::tblUdrzbyPracHodinyChange(db::Dataset& DataSet) {
 }
 
 void TDM::tblUdrzbyPracCasOdChange(db::Dataset& DataSet) {
-    constexpr int msecsPerDay = 24 * 3600 * 1000;
-    // Work without an end time (or ending at midnight) ran until midnight.
-    const int casDo = msecsOfDay(value(DataSet, "CasDo"));
-    const int end = casDo > 0 ? casDo : msecsPerDay;
-    DataSet.setValue(name("Hodiny"), (end - msecsOfDay(value(DataSet, "CasOd"))) / 3600000.0);
+    DataSet.setValue(name("Hodiny"),
+                     hoursOfWork(value(DataSet, "CasOd").toTime(), value(DataSet, "CasDo").toTime()));
 }
 
 void TDM::tblUdrzbyPracCasDoChange(db::Dataset& DataSet) {

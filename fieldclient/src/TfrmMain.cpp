@@ -2,6 +2,7 @@
 
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/ClockCheck.h"
+#include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/DataVersion.h"
 #include "vtx/fieldclient/LoginRules.h"
 #include "vtx/fieldclient/SessionRecords.h"
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     Panel->setScreenAvailable(QStringLiteral("btnParametry"), true);
     connect(Panel->btnParametry, &QPushButton::clicked, this, &TfrmMain::btnParametryClick);
     connect(TabParametry, &ParametryPage::menuGroupVisibilityChanged, this, [this] { applyMenu(); });
+    connect(TabParametry, &ParametryPage::colorMainMenuChanged, Panel, &MainMenuPanel::setColour);
 
     TimerKontrolaSpojeni = new QTimer(this);
     TimerKontrolaSpojeni->setObjectName(QStringLiteral("TimerKontrolaSpojeni"));
@@ -118,10 +120,28 @@ bool TfrmMain::FormCreate(TDMcheckTableNX3& DMcheckTableNX3) {
 }
 
 bool TfrmMain::PingServer() {
+    // The stored set as the connection after the ping will read it; a start with a stored central server name
+    // has read only that name.
+    NacistNastaveni2(kKlicKivoVTX, connections_.ServerSpojeni, options_.parameter1);
     IdIcmpClient1.setFallbackPort(static_cast<quint16>(connections_.ServerSpojeni.Port));
-    const bool answered = serverPing_.PingServer(Instalace.code(), connections_.ServerSpojeni.ServerName);
+    const bool answered =
+        serverPing_.PingServer(Instalace.code(), connections_.ServerSpojeni.toConnectionSettings());
     Memo_ping->setPlainText(serverPing_.Memo_ping().join(QLatin1Char('\n')));
     return answered;
+}
+
+db::Database* TfrmMain::serverForRefresh() {
+    const QString form = QStringLiteral("TfrmMain");
+    if (!PingServer()) {
+        core::showWarning(NazevProgramu(), translations::IDS(form, 53) + QStringLiteral("\n\r") +
+                                               connections_.ServerSpojeni.ServerName);
+        return nullptr;
+    }
+    if (!connections_.PripojitServerDB(false)) {
+        core::showWarning(NazevProgramu(), translations::IDS(form, 56));
+        return nullptr;
+    }
+    return connections_.NxDbMain2();
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -158,6 +178,7 @@ void TfrmMain::FormShow() {
             translations::IDS(QStringLiteral("TfrmMain"), 759));
     TimerKontrolaSpojeni->start();
     applyMenu();
+    Panel->setColour(TabParametry->ColorMainMenu->colorValue());
     splash_.reset();
     Panel->show();
 }
@@ -168,9 +189,7 @@ bool TfrmMain::prihlasit() {
     environment.reader = {o.paramCtecka, o.WebcamAppPath, o.video0};
     environment.ParamPrihlCtecka = o.ParamPrihlCtecka;
     environment.SpustitTabTip = [this] { SpustitTabTip(); };
-    environment.serverForRefresh = [this]() -> db::Database* {
-        return connections_.PripojitServerDB(false) ? connections_.NxDbMain2() : nullptr;
-    };
+    environment.serverForRefresh = [this] { return serverForRefresh(); };
     std::optional<TPrihlaseni> user;
     try {
         TfrmLogin login(*connections_.NxDbMain(), options_, environment, this);

@@ -119,8 +119,13 @@ TimeEntryPanel::TimeEntryPanel(QWidget* form, std::function<bool()> typedFromKey
     connect(hod, &QSlider::valueChanged, this, &TimeEntryPanel::hodPropertiesChange);
     connect(min, &QSlider::valueChanged, this, &TimeEntryPanel::hodPropertiesChange);
     connect(btnTimePanelOK, &QPushButton::clicked, this, &QWidget::hide);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { TimePanelExit(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { TimePanelExit(now); });
     form_->installEventFilter(this);
+}
+
+TimeEntryPanel::~TimeEntryPanel() {
+    disconnect(focusWatch_);
 }
 
 const QStringList& TimeEntryPanel::editorNames() {

@@ -27,4 +27,12 @@ std::optional<QTime> parseTime(const QString& text) {
     return time;
 }
 
+double hoursOfWork(const QTime& from, const QTime& to) {
+    constexpr int msecsPerDay = 24 * 3600 * 1000;
+    const int start = from.isValid() ? from.msecsSinceStartOfDay() : 0;
+    const int end = to.isValid() ? to.msecsSinceStartOfDay() : 0;
+    const int duration = end > 0 && end >= start ? end - start : msecsPerDay - start + end;
+    return duration / 3600000.0;
+}
+
 } // namespace vtx::fieldclient

@@ -1,22 +1,39 @@
 #include "vtx/fieldclient/UsersCopy.h"
 
 #include "vtx/db/CopyByName.h"
-#include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LoginRules.h"
+#include "vtx/platform/SecretKey.h"
+
+#include <QHash>
+#include <QSqlQuery>
 
 namespace vtx::fieldclient {
 
 namespace {
 
-QVariantList currentRow(const db::Dataset& dataset) {
-    QVariantList row;
-    for (const db::FieldDef& field : dataset.table().fields)
-        row.append(dataset.value(field.name));
-    return row;
+QString quoted(const char* identifier) {
+    return db::SqlDialect::quote(QString::fromLatin1(identifier));
 }
 
-void emptyTable(db::Database& db, const db::TableDef& table) {
-    db.exec(QStringLiteral("DELETE FROM ") + db::SqlDialect::quote(table.name));
+// HESLO of the local users by KODUIS, as the last copy left them.
+QHash<qint64, QString> formerPasswords(db::Database& local) {
+    QSqlQuery q = local.exec(
+        QStringLiteral("SELECT %1, %2 FROM %3").arg(quoted("KODUIS"), quoted("HESLO"), quoted("m_Uis")));
+    QHash<qint64, QString> passwords;
+    while (q.next())
+        passwords.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return passwords;
+}
+
+// The profession (KodProfs) of each worker that has one, by OsobniCislo, read in one query.
+QHash<qint64, QString> professions(db::Database& central) {
+    QSqlQuery q = central.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
+                                   .arg(quoted("OsobniCislo"), quoted("KodProfs"), quoted("Pracovnici")));
+    QHash<qint64, QString> found;
+    while (q.next())
+        if (!found.contains(q.value(0).toLongLong())) // the first in the index's order, as a search finds
+            found.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return found;
 }
 
 } // namespace
@@ -24,47 +41,42 @@ void emptyTable(db::Database& db, const db::TableDef& table) {
 void KopirovatUzivatele(db::Database& central, db::Database& local) {
     const db::TableDef& uisDef = db::Catalogue::central().require(QStringLiteral("Uis"));
     const db::TableDef& localDef = db::Catalogue::local().require(QStringLiteral("m_Uis"));
-    db::Dataset uis(central, uisDef);
-    uis.open();
-    db::Dataset workers(central, db::Catalogue::central().require(QStringLiteral("Pracovnici")));
-    workers.setIndexName(QStringLiteral("byOsobniCislo"));
-    workers.open();
+    const db::RecordCopier pairs(uisDef, localDef);
+    const int kodUis = uisDef.fieldIndex(QStringLiteral("KODUIS"));
     const int heslo = uisDef.fieldIndex(QStringLiteral("HESLO"));
-    const int domena = uisDef.fieldIndex(QStringLiteral("Domena"));
+    const int osCis = uisDef.fieldIndex(QStringLiteral("OsCis"));
+    const int localHeslo = pairs.targetPosition(QStringLiteral("HESLO"));
+    const int localDomena = pairs.targetPosition(QStringLiteral("Domena"));
+    const QHash<qint64, QString> professionOf = professions(central);
+    const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
 
     db::TransactionGuard transaction(local);
-    emptyTable(local, localDef);
-    for (uis.first(); !uis.eof(); uis.next()) {
-        if (!uis.value(QStringLiteral("JeKivo")).toBool())
-            continue;
-        QVariantList row = currentRow(uis);
-        row[heslo] = protectedPassword(row[heslo]);
-        const QVariant osCis = uis.value(QStringLiteral("OsCis"));
-        if (!osCis.isNull() && workers.findKey({osCis})) {
-            const QString profession = workers.value(QStringLiteral("KodProfs")).toString();
-            if (!profession.isEmpty())
-                row[domena] = profession;
-        }
-        db::copyRecord(uisDef, row, local, localDef);
-    }
+    const QHash<qint64, QString> former = formerPasswords(local);
+    db::TableCopyOptions options;
+    options.where = QStringLiteral("%1 = ?").arg(quoted("JeKivo"));
+    options.params = {true};
+    options.emptyTargetFirst = true;
+    options.adjust = [&](const QVariantList& user, QVariantList& copy) {
+        copy[localHeslo] = protectedPassword(user[heslo], former.value(user[kodUis].toLongLong()), key);
+        const QString profession =
+            user[osCis].isNull() ? QString() : professionOf.value(user[osCis].toLongLong());
+        if (!profession.isEmpty())
+            copy[localDomena] = profession;
+    };
+    db::copyTable(central, uisDef.name, uisDef, local, localDef.name, localDef, options);
     transaction.commit();
 }
 
 void KopirovatParametryUzivatelu(db::Database& central, db::Database& local) {
     const db::TableDef& paramDef = db::Catalogue::central().require(QStringLiteral("UisParam"));
     const db::TableDef& localDef = db::Catalogue::local().require(QStringLiteral("m_UisParam"));
-    db::Dataset params(central, paramDef);
-    params.setIndexName(QStringLiteral("byDefault"));
-    params.open();
-    db::Dataset users(local, db::Catalogue::local().require(QStringLiteral("m_Uis")));
-    users.open();
-
     db::TransactionGuard transaction(local);
-    emptyTable(local, localDef);
-    for (users.first(); !users.eof(); users.next()) {
-        if (params.findKey({users.value(QStringLiteral("KODUIS"))}))
-            db::copyRecord(paramDef, currentRow(params), local, localDef);
-    }
+    db::TableCopyOptions options;
+    options.emptyTargetFirst = true;
+    db::copyTable(central, paramDef.name, paramDef, local, localDef.name, localDef, options);
+    // Parameters of the local users only; both tables are local now, so one statement sorts them out.
+    local.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL OR %2 NOT IN (SELECT %3 FROM %4)")
+                   .arg(quoted("m_UisParam"), quoted("KodUIS"), quoted("KODUIS"), quoted("m_Uis")));
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "vtx/platform/PasswordHash.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -72,6 +73,11 @@ bool verifyPassword(const QString& password, const QString& stored) {
 
 bool isPasswordHash(const QString& stored) {
     return parseStoredHash(stored).has_value();
+}
+
+QString keyedDigest(const QString& text, const QByteArray& key) {
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(text.toUtf8(), key, QCryptographicHash::Sha256).toBase64());
 }
 
 } // namespace vtx

@@ -11,6 +11,10 @@ using namespace vtx::core;
 
 namespace {
 
+db::ConnectionSettings overTcp(const char* serverName) {
+    return {0, QString::fromUtf8(serverName), QStringLiteral("Vortanex"), 16000};
+}
+
 IcmpReply reply(ReplyStatus status, int roundTripMs) {
     return {status, 40, roundTripMs, 64, QStringLiteral("10.1.2.3")};
 }
@@ -70,21 +74,43 @@ protected:
 
 TEST_F(PingServerTest, TwoInstallationsCountAsReachableWithoutAsking) {
     for (const int code : {150884, 150802})
-        EXPECT_TRUE(ping.PingServer(code, QStringLiteral("NX@10.1.2.3")));
+        EXPECT_TRUE(ping.PingServer(code, overTcp("NX@10.1.2.3")));
     EXPECT_TRUE(client.asked.isEmpty());
 
     client.answers = {reply(ReplyStatus::TimeOut, 3000)};
-    EXPECT_FALSE(ping.PingServer(150885, QStringLiteral("NX@10.1.2.3")));
+    EXPECT_FALSE(ping.PingServer(150885, overTcp("NX@10.1.2.3")));
     EXPECT_EQ(client.asked, QStringList{"10.1.2.3"});
+}
+
+TEST_F(PingServerTest, CentralDatabaseOnThisComputerIsReachableWithoutAnEcho) {
+    const struct {
+        db::ConnectionSettings central;
+        QString line;
+    } cases[] = {
+        {db::ConnectionSettings{}, "local server: central database on this computer"},
+        {{2, QStringLiteral(""), QStringLiteral("Vortanex"), 16000},
+         "local server: central database on this computer"},
+        {{0, QStringLiteral("Local Server"), QStringLiteral("Vortanex"), 16000},
+         "Local Server: central database on this computer"},
+        {{1, QStringLiteral("NX@10.1.2.3"), QStringLiteral("Vortanex"), 16000},
+         "NX@10.1.2.3: central database on this computer"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ping.PingServer(1, c.central)) << c.line.toStdString();
+        EXPECT_EQ(ping.Memo_ping(), QStringList{c.line});
+    }
+    EXPECT_TRUE(client.asked.isEmpty());
+    EXPECT_TRUE(ping.HostServeru().isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(PingServerTest, HostIsThePartAfterTheAtAndOnlyThenRemembered) {
     client.answers = {reply(ReplyStatus::Echo, 2), reply(ReplyStatus::Echo, 2), reply(ReplyStatus::Echo, 2)};
-    EXPECT_TRUE(ping.PingServer(1, QStringLiteral("NexusDB@10.1.2.3")));
+    EXPECT_TRUE(ping.PingServer(1, overTcp("NexusDB@10.1.2.3")));
     EXPECT_EQ(ping.HostServeru(), "10.1.2.3");
-    EXPECT_TRUE(ping.PingServer(1, QStringLiteral("SRV1")));
+    EXPECT_TRUE(ping.PingServer(1, overTcp("SRV1")));
     EXPECT_EQ(ping.HostServeru(), "10.1.2.3");
-    EXPECT_TRUE(ping.PingServer(1, QStringLiteral("a@b@srv2")));
+    EXPECT_TRUE(ping.PingServer(1, overTcp("a@b@srv2")));
     EXPECT_EQ(ping.HostServeru(), "b@srv2");
     EXPECT_EQ(client.asked, (QStringList{"10.1.2.3", "SRV1", "b@srv2"}));
     EXPECT_EQ(ping.Memo_ping(), QStringList{"IP=10.1.2.3: Bytes received=40 Time=2ms TTL=64 Status=rsEcho"});
@@ -93,17 +119,17 @@ TEST_F(PingServerTest, HostIsThePartAfterTheAtAndOnlyThenRemembered) {
 
 TEST_F(PingServerTest, SlowAnswerAfterAGoodOneIsNoAnswer) {
     client.answers = {reply(ReplyStatus::Echo, 15), reply(ReplyStatus::Echo, 3500)};
-    EXPECT_TRUE(ping.PingServer(1, QStringLiteral("NX@10.1.2.3")));
+    EXPECT_TRUE(ping.PingServer(1, overTcp("NX@10.1.2.3")));
     EXPECT_EQ(ping.StavPingu(), "rsEcho");
-    EXPECT_FALSE(ping.PingServer(1, QStringLiteral("NX@10.1.2.3")));
+    EXPECT_FALSE(ping.PingServer(1, overTcp("NX@10.1.2.3")));
     EXPECT_EQ(ping.StavPingu(), "rsTimeOut");
     EXPECT_EQ(ping.Memo_ping(), QStringList{"vypršel časový limit"});
 }
 
 TEST_F(PingServerTest, FailingEchoShowsPingErrorAndCountsAsNoAnswer) {
     client.answers = {reply(ReplyStatus::Echo, 1), std::nullopt};
-    EXPECT_TRUE(ping.PingServer(1, QStringLiteral("NX@10.1.2.3")));
-    EXPECT_FALSE(ping.PingServer(1, QStringLiteral("NX@10.1.2.3")));
+    EXPECT_TRUE(ping.PingServer(1, overTcp("NX@10.1.2.3")));
+    EXPECT_FALSE(ping.PingServer(1, overTcp("NX@10.1.2.3")));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, "ping error!");
     EXPECT_TRUE(ping.Memo_ping().isEmpty());

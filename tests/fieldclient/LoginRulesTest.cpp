@@ -53,18 +53,42 @@ TEST(LoginRules, ScannedCodeFillsTheNonEmptyPartsAroundTheFirstSlash) {
 }
 
 TEST(LoginRules, CopiedPasswordIsAHashOfTheUpperCaseUnlessItIsOneAlready) {
+    const QByteArray key(32, 'k');
     const QString central = hashPassword(QStringLiteral("NOVAK"), 1000);
-    EXPECT_EQ(protectedPassword(central), central);
+    EXPECT_EQ(protectedPassword(central, {}, key), central);
+    EXPECT_EQ(passwordHashOf(central), central);
 
-    const QString fromClearText = protectedPassword(QStringLiteral("Dvořák1"));
-    EXPECT_TRUE(isPasswordHash(fromClearText));
+    const QString fromClearText = protectedPassword(QStringLiteral("Dvořák1"), {}, key);
+    EXPECT_TRUE(isPasswordHash(passwordHashOf(fromClearText)));
     EXPECT_FALSE(fromClearText.contains(QStringLiteral("Dvořák1"), Qt::CaseInsensitive));
-    EXPECT_TRUE(verifyPassword(QStringLiteral("DVOŘÁK1"), fromClearText));
+    EXPECT_TRUE(verifyPassword(QStringLiteral("DVOŘÁK1"), passwordHashOf(fromClearText)));
 
     // A value that only looks like a hash is a clear-text password like any other.
     const QString lookAlike = QStringLiteral("pbkdf2-sha256$x");
-    EXPECT_TRUE(verifyPassword(lookAlike.toUpper(), protectedPassword(lookAlike)));
-    EXPECT_TRUE(verifyPassword(QString(), protectedPassword(QVariant())));
+    EXPECT_TRUE(verifyPassword(lookAlike.toUpper(), passwordHashOf(protectedPassword(lookAlike, {}, key))));
+    EXPECT_TRUE(verifyPassword(QString(), passwordHashOf(protectedPassword(QVariant(), {}, key))));
+}
+
+TEST(LoginRules, AClearTextPasswordIsHashedOnceUntilItChanges) {
+    const QByteArray key(32, 'k');
+    const QString first = protectedPassword(QStringLiteral("heslo"), {}, key);
+    EXPECT_EQ(protectedPassword(QStringLiteral("heslo"), first, key), first);
+
+    const QString changed = protectedPassword(QStringLiteral("heslo2"), first, key);
+    EXPECT_NE(changed, first);
+    EXPECT_TRUE(verifyPassword(QStringLiteral("HESLO2"), passwordHashOf(changed)));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("HESLO"), passwordHashOf(changed)));
+
+    // Made anew: under another terminal's key, from a hash without a digest, and from a digest of another
+    // hash.
+    const QString otherHash = hashPassword(QStringLiteral("JINE"), 1000);
+    for (const QString& former :
+         {first, passwordHashOf(first), otherHash + QLatin1Char('#') + first.section(QLatin1Char('#'), 1)}) {
+        const QByteArray usedKey = former == first ? QByteArray(32, 'x') : key;
+        const QString made = protectedPassword(QStringLiteral("heslo"), former, usedKey);
+        EXPECT_NE(made, former);
+        EXPECT_TRUE(verifyPassword(QStringLiteral("HESLO"), passwordHashOf(made)));
+    }
 }
 
 } // namespace

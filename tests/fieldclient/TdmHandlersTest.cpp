@@ -67,6 +67,9 @@ TEST_F(Tdm, WorkerHoursFromTimesAndMinutesFromHours) {
         {QTime(8, 0), QTime(12, 30), 4.5, 270},
         {QTime(23, 40), QTime(0, 0), 1.0 / 3, 20},       // ending at midnight
         {QTime(8, 0), QTime(8, 1, 40), 100.0 / 3600, 2}, // minutes are rounded, not cut
+        {QTime(22, 0), QTime(2, 0), 4.0, 240},           // across midnight
+        {QTime(23, 59), QTime(0, 1), 2.0 / 60, 2},
+        {QTime(9, 15), QTime(9, 15), 0.0, 0},
     };
     dm.tblUdrzby->open();
     dm.tblUdrzbyPrac->open();

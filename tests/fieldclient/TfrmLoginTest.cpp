@@ -183,7 +183,8 @@ TEST_F(LoginDialog, DoubleClickOnTheNameLabelRefreshesTheUsersFromTheCentralData
 
     doubleClickLabel();
     EXPECT_EQ(dialog->JmenoUIS->count(), 3) << "pre-check failed: nothing copied";
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty())
+        << "the pre-check reports its failure itself, the dialog adds nothing";
 
     reachable = central.get();
     doubleClickLabel();

@@ -2,9 +2,14 @@
 
 #include "LocalUsers.h"
 #include "NoDetectionDialog.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
+#include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/DataVersion.h"
+#include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/fieldclient/TfrmVypis.h"
+#include "vtx/platform/PasswordHash.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
@@ -165,6 +170,77 @@ TEST(TfrmMain, FailureWhileCreatedSetsTheExitCode) {
         EXPECT_EQ(QCoreApplication::exec(), EXIT_FAILURE);
         RegistryKey(kKlicTfrmMain).remove(QStringLiteral("lDatVerze_Caption"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The refresh of the users from the login dialog: a central server that does not answer is reported.
+TEST(TfrmMain, UserRefreshReportsAnUnreachableServer) {
+    RegistryKey program(kKlicKivoVTX);
+    program.writeInteger(QStringLiteral("Protocol2"), 0);
+    program.writeString(QStringLiteral("ServerName2"), QStringLiteral("NX@0.0.0.0")); // resolves to nothing
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+
+    EXPECT_EQ(form.serverForRefresh(), nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Warning);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("KivoVTX"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Není dostupné wifi spojení se serverem!\n\rNX@0.0.0.0"));
+    for (const char* name : {"Protocol2", "ServerName2"})
+        program.remove(QString::fromLatin1(name));
+}
+
+TEST(TfrmMain, StoredMenuColourIsAppliedAtTheFirstShow) {
+    QTemporaryDir data;
+    RegistryKey dataDir(QStringLiteral("\\Software\\Qorv\\Databases"));
+    dataDir.writeString(QStringLiteral("DataDir"), data.path());
+    {
+        auto copy = db::Database::openSqliteFile(data.filePath(QStringLiteral("Vortanex.db")));
+        for (const char* table : {"m_Uis", "m_UisParam"})
+            db::createTable(*copy, db::Catalogue::local().require(QString::fromLatin1(table)));
+        db::insertRecord(*copy, db::Catalogue::local().require(QStringLiteral("m_Uis")),
+                         {{QStringLiteral("KODUIS"), 1},
+                          {QStringLiteral("JMENOUIS"), QStringLiteral("NOVAK")},
+                          {QStringLiteral("HESLO"), hashPassword(QStringLiteral("NOVAK"), 1000)}});
+    }
+    RegistryKey options(QStringLiteral("\\Software\\Qorv\\KivoVTX\\frmMain\\TfrmMain"));
+    options.writeString(QStringLiteral("ColorMainMenu_ColorValue"), QStringLiteral("#ff8000"));
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    StartupOptions startup;
+    startup.parameter2 = startup.parameter3 = QStringLiteral("novak"); // logs in without a click
+    TfrmMain form(startup, chooser, prihlaseni);
+    ASSERT_TRUE(form.connections().OtevritLokalniDB());
+    form.FormShow();
+
+    ASSERT_FALSE(form.terminated());
+    EXPECT_EQ(prihlaseni.JmenoUIS, QStringLiteral("NOVAK"));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.Panel, form.Panel->GroupInventura})
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x00))
+            << w->objectName().toStdString();
+    options.remove(QStringLiteral("ColorMainMenu_ColorValue"));
+    dataDir.remove(QStringLiteral("DataDir"));
+}
+
+TEST(TfrmMain, MenuColourFollowsTheOption) {
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+    form.TabParametry->ColorMainMenu->setColorValue(QColor(Qt::yellow));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             form.Panel, form.Panel->GroupHlas, form.Panel->GroupPrace, form.Panel->GroupDiag,
+             form.Panel->GroupPoh, form.Panel->GroupSklad, form.Panel->GroupInventura}) {
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::yellow)) << w->objectName().toStdString();
+        EXPECT_TRUE(w->autoFillBackground()) << w->objectName().toStdString();
+    }
+    form.TabParametry->Default1->trigger();
+    EXPECT_EQ(form.Panel->GroupSklad->palette().color(QPalette::Window), kInactiveCaptionColour);
 }
 
 } // namespace

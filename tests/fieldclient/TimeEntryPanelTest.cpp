@@ -172,4 +172,52 @@ TEST_F(TimeEntryPanelTest, TheCrossAndLosingTheFocusClose) {
     EXPECT_EQ(dbStartCasUdr->time(), QTime(7, 5));
 }
 
+// Hands the focus on when it is deleted, as a focused entry screen closing under the panel would, and counts
+// the panel's hide events from then on.
+class FocusHandOver : public QWidget {
+public:
+    FocusHandOver(QWidget* parent, QWidget* next) : QWidget(parent), next_(next) {}
+    ~FocusHandOver() override {
+        handingOver = true;
+        next_->setFocus();
+    }
+    static inline bool handingOver = false;
+
+private:
+    QWidget* next_;
+};
+
+class HideCounter : public QObject {
+public:
+    int hiddenWhileHandingOver = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && FocusHandOver::handingOver)
+            ++hiddenWhileHandingOver;
+        return false;
+    }
+};
+
+TEST(TimeEntryPanelLifetime, FocusChangesDuringAndAfterItsDestructionDoNotReachIt) {
+    QWidget form;
+    auto* elsewhere = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto* panel = new TimeEntryPanel(&form, [] { return false; });
+    new FocusHandOver(panel, elsewhere);
+    HideCounter hides;
+    panel->installEventFilter(&hides);
+    panel->ZobrazCasPanel(QStringLiteral("dbStartCasUdr"), QTime(7, 5));
+    ASSERT_TRUE(panel->hod->hasFocus());
+
+    delete panel;
+    EXPECT_EQ(hides.hiddenWhileHandingOver, 0) << "the focus handler ran on a panel being destroyed";
+    EXPECT_TRUE(elsewhere->hasFocus());
+    form.setFocus();
+    elsewhere->setFocus();
+    EXPECT_TRUE(elsewhere->hasFocus());
+    FocusHandOver::handingOver = false;
+}
+
 } // namespace

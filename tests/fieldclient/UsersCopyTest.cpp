@@ -89,7 +89,7 @@ TEST_P(UsersCopy, KivoUsersReplaceTheLocalOnesWithProtectedPasswordsAndTheirWork
               "1|NOVAK|MECH|31\n2|DVORAK|ELE|32\n5|SKLAD|SKL|35")
         << "JeKivo false or unset stays central; an empty or missing profession keeps the central Domena";
     EXPECT_EQ(localHeslo(1), novakHash) << "a central hash is kept as it is";
-    EXPECT_TRUE(isPasswordHash(localHeslo(2)));
+    EXPECT_TRUE(isPasswordHash(passwordHashOf(localHeslo(2))));
     EXPECT_TRUE(checkCredentials(local, {QStringLiteral("dvorak"), QStringLiteral("dvořák1")}));
     EXPECT_TRUE(checkCredentials(local, {QStringLiteral("sklad"), QStringLiteral("SKLAD")}));
 
@@ -97,6 +97,27 @@ TEST_P(UsersCopy, KivoUsersReplaceTheLocalOnesWithProtectedPasswordsAndTheirWork
                                              {QStringLiteral("KodUIS"), QStringLiteral("ImplOsOpr")})),
               "1|R1\n5|R5")
         << "parameters of local users only; the former rows are gone";
+}
+
+TEST_P(UsersCopy, AClearTextPasswordIsHashedAgainOnlyWhenItChanged) {
+    seedCentral(false);
+    ASSERT_NO_THROW(KopirovatUzivatele(db(), local));
+    const QString dvorak = localHeslo(2);
+    const QString sklad = localHeslo(5);
+    ASSERT_NO_THROW(KopirovatUzivatele(db(), local));
+    EXPECT_EQ(localHeslo(2), dvorak);
+    EXPECT_EQ(localHeslo(5), sklad);
+
+    db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 5")
+                  .arg(db::SqlDialect::quote(QStringLiteral("Uis")),
+                       db::SqlDialect::quote(QStringLiteral("HESLO")),
+                       db::SqlDialect::quote(QStringLiteral("KODUIS"))),
+              {QStringLiteral("nove")});
+    ASSERT_NO_THROW(KopirovatUzivatele(db(), local));
+    EXPECT_EQ(localHeslo(2), dvorak);
+    EXPECT_NE(localHeslo(5), sklad);
+    EXPECT_TRUE(checkCredentials(local, {QStringLiteral("SKLAD"), QStringLiteral("Nove")}));
+    EXPECT_FALSE(checkCredentials(local, {QStringLiteral("SKLAD"), QStringLiteral("sklad")}));
 }
 
 TEST_P(UsersCopy, AFailedCopyKeepsTheFormerLocalRows) {

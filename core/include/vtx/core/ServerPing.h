@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vtx/core/IcmpClient.h"
+#include "vtx/db/Database.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +24,10 @@ class ServerPing {
 public:
     explicit ServerPing(const IcmpClient& client) : client_(client) {}
 
-    // True when the server's host answered; serverName is the central set's, "name@host" or a bare host.
-    // A failing echo shows "ping error!" and counts as no answer.
-    bool PingServer(int installationCode, const QString& serverName);
+    // True when the central set's server answered; its server name is "name@host" or a bare host. A central
+    // database on this computer (the embedded engine, or a local socket) is reachable without an echo, and
+    // the memo says so. A failing echo shows "ping error!" and counts as no answer.
+    bool PingServer(int installationCode, const db::ConnectionSettings& central);
     void IdIcmpClient1Reply(const IcmpReply& reply);
 
     const QStringList& Memo_ping() const { return memo_; }

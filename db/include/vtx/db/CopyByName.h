@@ -74,11 +74,15 @@ private:
 QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Database& target,
                              const TableDef& targetDef, const QString& physicalName = {});
 
+// Changes a converted row (stored form) before it is inserted; sourceRow is the row as read.
+using RowAdjust = std::function<void(const QVariantList& sourceRow, QVariantList& targetRow)>;
+
 struct TableCopyOptions {
     QString where;       // condition on the source table without "WHERE"; values only through params
     QVariantList params; // bound to the condition's "?" in order
     bool emptyTargetFirst = false;
     CopyProgress progress;
+    RowAdjust adjust; // values the target takes from elsewhere than its namesake field
 };
 
 // Copies every source row (or those of the condition) into the target table in one transaction of the target:

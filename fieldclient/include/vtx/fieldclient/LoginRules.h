@@ -20,9 +20,13 @@ struct LoginEntry {
 // the password, each only when not empty. A code without "/" is a password as a whole.
 void applyScannedCode(const QString& code, LoginEntry& entry);
 
-// HESLO of a user copied into the local working copy: a central value that is already a password hash is
-// kept as it is; any other value is a password in clear text, stored as the hash of its upper case.
-QString protectedPassword(const QVariant& centralHeslo);
+// HESLO of a user copied into the local working copy. A central value that is already a password hash is kept
+// as it is. Any other value is a password in clear text, stored as the hash of its upper case, "#" and a
+// keyed digest that ties the central value to that hash; the former local HESLO is kept while its digest
+// still matches, so that a value is hashed once and not at every copy.
+QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const QByteArray& key);
+// The password hash of a local HESLO, without the digest of the value it was made from.
+QString passwordHashOf(const QString& localHeslo);
 
 // The m_Uis row whose JMENOUIS equals the name without regard to case, when the password in upper case
 // matches its HESLO hash; nullopt otherwise. Fills the user fields of the session record (KodUIS, JmenoUIS,

@@ -33,6 +33,8 @@ public:
     // Offers the button once its screen exists.
     void setScreenAvailable(const QString& buttonName, bool available);
     void apply(const MenuLayout& layout);
+    // The menu colour (ColorMainMenu) for the panel and its groups.
+    void setColour(const QColor& colour);
 
 private:
     QGroupBox* group(const QString& name, const QString& title,

@@ -49,6 +49,9 @@ public:
 
     // The central server's host answers an echo (before a synchronisation); the reply goes to Memo_ping.
     bool PingServer();
+    // The central database for a refresh of the local users: the server must answer the ping and the central
+    // set connect without the detection dialog; either failure is reported and gives null.
+    db::Database* serverForRefresh();
 
     DatabaseConnections& connections() { return connections_; }
     LinkRecovery& recovery() { return recovery_; }

@@ -22,6 +22,7 @@ public:
     // form: the window the panel floats over; typedFromKeyboard: true while times are to be typed instead
     // (ParamCasZklavesnice), when a click into an editor opens nothing.
     TimeEntryPanel(QWidget* form, std::function<bool()> typedFromKeyboard);
+    ~TimeEntryPanel() override;
 
     // The editors the panel may write to.
     static const QStringList& editorNames();
@@ -62,6 +63,8 @@ private:
     QHash<QString, Target> targets_;
     QHash<const QObject*, QString> clickSources_; // editors and their inner line edits
     QString target_;
+    // Focus moves while the base destructors still run (deleting a focused child); they must not reach us.
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace vtx::fieldclient

@@ -19,5 +19,8 @@ HourMinute splitTime(const QTime& time);
 QString composeTime(int hour, int minute);
 // "H:MM" or "HH:MM" (one or two digits each) as a time with 0 seconds; nullopt for anything else.
 std::optional<QTime> parseTime(const QString& text);
+// Hours of work from one time of day to another. An end before the start lies after midnight; no end (a null
+// time) or an end at midnight means until midnight. A null start is midnight.
+double hoursOfWork(const QTime& from, const QTime& to);
 
 } // namespace vtx::fieldclient

@@ -9,6 +9,7 @@ namespace vtx::fieldclient {
 // rows in place.
 
 // m_Uis := the central users marked JeKivo, every field copied by name, HESLO as protectedPassword gives it
+// from the central value and the user's former local HESLO (the key is the user's "KivoVTX" secret key)
 // and Domena := the profession (KodProfs) of the user's worker (Pracovnici by OsobniCislo = OsCis) when the
 // worker has one.
 void KopirovatUzivatele(db::Database& central, db::Database& local);

@@ -16,4 +16,8 @@ bool verifyPassword(const QString& password, const QString& stored);
 // True when `stored` has the form hashPassword gives (scheme, iteration count, salt and key).
 bool isPasswordHash(const QString& stored);
 
+// HMAC-SHA256 of a text under a key, base64: tells whether a secret is still the same without keeping it, and
+// is of no use for testing guesses to anyone who lacks the key.
+QString keyedDigest(const QString& text, const QByteArray& key);
+
 } // namespace vtx

@@ -1,0 +1,43 @@
+#include "vtx/platform/SecretKey.h"
+
+#include "vtx/platform/PasswordHash.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace vtx;
+
+namespace {
+
+TEST(SecretKey, MadeOnceAndReadableByTheOwnerOnly) {
+    const QString name = QStringLiteral("Test") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Qorv/") + name + QStringLiteral(".key");
+    const QByteArray key = userSecretKey(name);
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(userSecretKey(name), key);
+    EXPECT_NE(userSecretKey(name + QLatin1Char('2')), key);
+    EXPECT_EQ(QFile::permissions(path),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    QFile::remove(path);
+    EXPECT_NE(userSecretKey(name), key) << "a lost key is made anew";
+}
+
+TEST(KeyedDigest, DependsOnTextAndKey) {
+    const QByteArray key(32, 'a');
+    const QString digest = keyedDigest(QStringLiteral("heslo"), key);
+    EXPECT_EQ(digest, keyedDigest(QStringLiteral("heslo"), key));
+    EXPECT_NE(digest, keyedDigest(QStringLiteral("Heslo"), key));
+    EXPECT_NE(digest, keyedDigest(QStringLiteral("heslo"), QByteArray(32, 'b')));
+    EXPECT_FALSE(digest.contains(QStringLiteral("heslo")));
+    // RFC 4231, test case 2
+    EXPECT_EQ(keyedDigest(QStringLiteral("what do ya want for nothing?"), "Jefe"),
+              QString::fromLatin1(
+                  QByteArray::fromHex("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843")
+                      .toBase64()));
+}
+
+} // namespace
