@@ -28,7 +28,8 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
     : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser),
       scheduler_(
           *options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
-          [this](const QString& line) { journal_.WriteEventLog(line); }) {
+          // A timer's line comes when the journal is closed: each one opens it for itself.
+          [this](const QString& line) { journal_.writeGroup({line}); }) {
 }
 
 AppServer::~AppServer() {
@@ -70,9 +71,12 @@ bool AppServer::TryConnectDatabase() {
     core::WaitCursor wait;
     QString failure;
     try {
-        connection_ = LoadServerIni(options_.programFolder, options_.parameters);
+        const ServerIniChoice ini = readServerIni(options_.programFolder, options_.parameters);
+        connection_ = ini.connection;
+        requireAliasName(ini);
     } catch (const Error& e) {
         failure = e.fullMessage();
+        connectionFailure_ = e.code();
     }
     for (;;) {
         if (failure.isEmpty()) {
@@ -81,6 +85,7 @@ bool AppServer::TryConnectDatabase() {
                 return true;
             } catch (const Error& e) {
                 failure = e.fullMessage();
+                connectionFailure_ = e.code();
             }
         }
         std::optional<ServerConnection> choice;

@@ -12,6 +12,7 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
+#include "vtx/platform/Error.h"
 
 #include <QObject>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     // detection dialog until a choice connects. A failure that stays is shown as an error box, which in
     // service mode goes to the journal.
     bool TryConnectDatabase();
+    // Why the last connection attempt failed; Configuration when only a person can mend it (no alias set,
+    // "VtxAppServ.INI" unreadable).
+    ErrorCode connectionFailure() const { return connectionFailure_; }
     // The detection dialog without presets; a choice is saved to "VtxAppServ.INI" and connected (the INI
     // is read again, so a section named on the command line still wins). Returns the choice; nothing when
     // cancelled.
@@ -101,6 +105,7 @@ private:
     EventLog& journal_;
     DetectionChooser* chooser_;
     ServerConnection connection_;
+    ErrorCode connectionFailure_ = ErrorCode::ConnectionFailed;
     int transport_ = 1; // the named pipe until a set names a known protocol
     std::unique_ptr<db::Database> nxDbMain_;
     std::unique_ptr<db::Dataset> tblVtxAppServ_;
