@@ -35,16 +35,23 @@ QSqlQuery selectRows(const Database& source, const Database& target, const QStri
 
 void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust) {
+              const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow) {
     const SqlDialect& from = source.dialect();
     const SqlDialect& to = target.dialect();
     const int width = int(copier.source().fields.size());
     QVariantList sourceRow(width);
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
+    qint64 read = 0;
     while (select.next()) {
         for (int i = 0; i < width; ++i)
             sourceRow[i] = select.value(i);
+        ++read;
+        if (take && !take(sourceRow)) {
+            if (afterRow)
+                afterRow(read, report.rows);
+            continue;
+        }
         copier.convertStored(sourceRow, from, to, targetRow, misfits);
         if (adjust)
             adjust(sourceRow, targetRow);
@@ -55,6 +62,8 @@ void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& cop
         misfits.clear();
         if (progress)
             progress(report.rows, total);
+        if (afterRow)
+            afterRow(read, report.rows);
     }
     if (select.lastError().isValid())
         source.raise(select.lastError(), select.lastQuery());

@@ -20,10 +20,11 @@ qint64 countRows(const Database& db, const QString& table, const QString& where 
 QSqlQuery selectRows(const Database& source, const Database& target, const QString& sql,
                      const QVariantList& params = {});
 
-// Streams the rows of `select` (every source field of the copier, as `source` stores them) through the copier
-// into the inserter, counting rows and skipped values into the report.
+// Streams the rows of `select` (every source field of the copier, as `source` stores them) that `take`
+// accepts (all without it) through the copier into the inserter, counting rows and skipped values into the
+// report.
 void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust = {});
+              const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {});
 
 } // namespace vtx::db

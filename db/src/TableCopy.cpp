@@ -21,7 +21,8 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
     select = selectRows(source, target, sql, options.params);
-    copyRows(source, select, copier, target, inserter, total, options.progress, report, options.adjust);
+    copyRows(source, select, copier, target, inserter, total, options.progress, report, options.adjust,
+             options.take, options.afterRow);
     select.finish();
     work.commit();
     return report;

@@ -130,6 +130,20 @@ TEST_P(TableCopy, CopiesTheChosenRows) {
                         "M5|5.0005|2026-01-05T07:15:00.000");
 }
 
+TEST_P(TableCopy, RowsRefusedByTheConditionAreReadButNotCopied) {
+    const int kodMat = central().fieldIndex(QStringLiteral("KodMat"));
+    TableCopyOptions odd;
+    odd.take = [kodMat](const QVariantList& row) { return row[kodMat].toString().back().digitValue() % 2; };
+    QList<std::pair<qint64, qint64>> ticks;
+    odd.afterRow = [&ticks](qint64 read, qint64 copied) { ticks.append({read, copied}); };
+    EXPECT_EQ(copy(odd).rows, 3);
+    EXPECT_EQ(copied(), "M1|1.0001|2026-01-01T07:15:00.000\n"
+                        "M3|3.0003|2026-01-03T07:15:00.000\n"
+                        "M5|5.0005|2026-01-05T07:15:00.000\n"
+                        "STARY|null|null");
+    EXPECT_EQ(ticks, (QList<std::pair<qint64, qint64>>{{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}}));
+}
+
 TEST_P(TableCopy, FailedCopyWritesNothing) {
     TableCopyOptions failing;
     failing.emptyTargetFirst = true;
