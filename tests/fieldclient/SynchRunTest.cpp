@@ -163,6 +163,24 @@ TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
     EXPECT_FALSE(form.TabParametry->lastTotalSynch().isValid()) << "not every box was ticked";
 }
 
+// A step copies on the main thread: the window's events still get through while it reports its rows, and
+// the count they see runs.
+TEST(SynchRun, WindowAnswersWhileAStepCopies) {
+    test::SynchTerminal t;
+    QString seen;
+    t.form->synchSteps().add(SynchKrok::Stroje, [&](SynchContext& c) {
+        c.log.LogSynchKrok(QStringLiteral("Stroje"));
+        c.log.LogSynchOK(QStringLiteral("Stroje"), 1);
+        QTimer::singleShot(0, [&] { seen = logLines(*t.form).last(); });
+        for (int i = 2; seen.isEmpty() && i < 100'000'000; ++i)
+            c.log.LogSynchOK(QStringLiteral("Stroje"), i);
+    });
+    t.form->TabSynchronizace->cbSynchStroje->setChecked(true);
+    t.form->btnSynchronizaceStartClick();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Stroje ("))) << seen.toStdString();
+    EXPECT_NE(seen, QStringLiteral("Stroje (1) #0")) << "the count had run on";
+}
+
 TEST(SynchRun, FailingParametersMarkTheLineUnderTheHeading) {
     test::SynchTerminal t;
     TestSteps steps;
