@@ -118,6 +118,23 @@ TEST(SynchCheck, GlobalLockRefusesTheRunAndNothingIsCopied) {
     EXPECT_TRUE(t.form->Panel->isEnabled());
 }
 
+// The embedded default: working copy and central database in one file, no echo needed.
+TEST(SynchCheck, EmbeddedDefaultPasses) {
+    QTemporaryDir data;
+    RegistryKey databases(QStringLiteral("\\Software\\Qorv\\Databases"));
+    databases.writeString(QStringLiteral("DataDir"), data.path());
+    test::ScriptedMessageBoxes boxes;
+    test::NoDetectionDialog chooser;
+    TPrihlaseni prihlaseni;
+    TfrmMain form(StartupOptions{}, chooser, prihlaseni);
+    ASSERT_TRUE(form.connections().OtevritLokalniDB());
+    db::createTable(*form.connections().NxDbMain(),
+                    db::Catalogue::central().require(QStringLiteral("ZamekG")));
+    EXPECT_TRUE(form.KontrolaPredSynchronizaci(true));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    databases.remove(QStringLiteral("DataDir"));
+}
+
 TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
     test::SynchTerminal t;
     TestSteps steps;
