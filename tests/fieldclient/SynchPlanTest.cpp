@@ -108,25 +108,26 @@ TEST(SynchBusy, RunsPushesAndWritesNeverOverlap) {
 TEST(SynchBusy, AutomaticRunSkipsBusyTerminalsAndEntryScreens) {
     const struct {
         const char* stranka;
-        bool beh, panelAkce, preskocit;
+        bool beh, panelAkce, obnova, preskocit;
     } cases[] = {
-        {"", false, false, false},
-        {"TabStroje", false, false, false},
-        {"TabUlozeneHlas", false, false, false},
-        {"", true, false, true},
-        {"", false, true, true},
-        {"TabNoveHlas", false, false, true},
-        {"TabZapisPrace", false, false, true},
-        {"TabZapisDiag", false, false, true},
-        {"TabZapisPoh", false, false, true},
-        {"TabSynchronizace", false, false, true},
+        {"", false, false, false, false},
+        {"TabStroje", false, false, false, false},
+        {"TabUlozeneHlas", false, false, false, false},
+        {"", true, false, false, true},
+        {"", false, true, false, true},
+        {"", false, false, true, true},
+        {"TabNoveHlas", false, false, false, true},
+        {"TabZapisPrace", false, false, false, true},
+        {"TabZapisDiag", false, false, false, true},
+        {"TabZapisPoh", false, false, false, true},
+        {"TabSynchronizace", false, false, false, true},
     };
     for (const auto& c : cases) {
         SynchBusy busy;
         busy.PanelAkceHlaseni = c.panelAkce;
         const std::optional<SynchBusy::Hold> beh = c.beh ? busy.zacitBeh() : std::nullopt;
-        EXPECT_EQ(preskocitAutomatickouSynchronizaci(busy, QLatin1String(c.stranka)), c.preskocit)
-            << c.stranka << " run " << c.beh << " panel " << c.panelAkce;
+        EXPECT_EQ(preskocitAutomatickouSynchronizaci(busy, c.obnova, QLatin1String(c.stranka)), c.preskocit)
+            << c.stranka << " run " << c.beh << " panel " << c.panelAkce << " recovery " << c.obnova;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LocalUsers.h"
 #include "SynchTerminal.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/db/RowInserter.h"
@@ -303,6 +304,59 @@ TEST(SynchRun, MinutesSettingDrivesTheAutomaticTimer) {
         if (active) {
             EXPECT_EQ(t.form->TimerAutoSynch->interval(), minutes * 60000) << minutes;
         }
+    }
+}
+
+// The first show arms the automatic timer, asks for a total synchronisation that is due and remembers the
+// last pending report.
+TEST(SynchRun, FirstShowArmsTheTimersAndRemembersTheLastPendingReport) {
+    const struct {
+        const char* lastTotal;
+        bool totalDue;
+    } cases[] = {{"10.12.2026", true}, {"15.12.2026", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastTotal);
+        QTemporaryDir data;
+        RegistryKey databases(QStringLiteral("\\Software\\Qorv\\Databases"));
+        databases.writeString(QStringLiteral("DataDir"), data.path());
+        RegistryKey options(mainFormOptionsKey(kKlicKivoVTX));
+        options.writeString(QStringLiteral("AutoSynchMin_Tag"), QStringLiteral("5"));
+        options.writeString(QStringLiteral("AutoSynchDny_Tag"), QStringLiteral("3"));
+        options.writeString(QStringLiteral("LastTotalSynch_Caption"), QLatin1String(c.lastTotal));
+        options.writeString(QStringLiteral("ParamNoveHlas_Checked"), QStringLiteral("True"));
+        test::ScriptedMessageBoxes boxes;
+        test::NoDetectionDialog chooser;
+        TPrihlaseni prihlaseni;
+        ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(7, 0)));
+        StartupOptions startup;
+        startup.parameter2 = QStringLiteral("NOVAK");
+        startup.parameter3 = QStringLiteral("novak");
+        TfrmMain form(startup, chooser, prihlaseni, clock);
+        ASSERT_TRUE(form.connections().OtevritLokalniDB());
+        db::Database& local = *form.connections().NxDbMain();
+        test::LocalUsers::fill(local);
+        const db::Catalogue& catalogue = db::Catalogue::local();
+        db::createTable(local, catalogue.require(QStringLiteral("m_UisParam")));
+        db::createTable(local, catalogue.require(QStringLiteral("m_HlaseniVTX")));
+        for (int porHlas : {8, 3})
+            db::insertRecord(
+                local, catalogue.require(QStringLiteral("m_HlaseniVTX")),
+                {{QStringLiteral("EvidCislo"), QStringLiteral("S1")}, {QStringLiteral("PorHlas"), porHlas}});
+        db::Dataset pending(local, catalogue.require(QStringLiteral("m_HlaseniVTX")));
+        pending.setIndexName(QStringLiteral("byPorHlas"));
+        form.nevyrizenaHlaseni = [&] { return &pending; };
+
+        form.FormShow();
+
+        ASSERT_FALSE(form.terminated());
+        EXPECT_TRUE(form.TimerAutoSynch->isActive());
+        EXPECT_EQ(form.TimerAutoSynch->interval(), 5 * 60000);
+        EXPECT_EQ(form.TimerTotalSynch->isActive(), c.totalDue);
+        EXPECT_EQ(form.PosledniPorHlas, 8);
+        for (const char* name :
+             {"AutoSynchMin_Tag", "AutoSynchDny_Tag", "LastTotalSynch_Caption", "ParamNoveHlas_Checked"})
+            options.remove(QString::fromLatin1(name));
+        databases.remove(QStringLiteral("DataDir"));
     }
 }
 

@@ -164,7 +164,7 @@ void TfrmMain::btnSynchronizaceStartClick() {
 void TfrmMain::TimerAutoSynchTimer() {
     const QString stranka =
         PageControl1->currentWidget() ? PageControl1->currentWidget()->objectName() : QString();
-    if (preskocitAutomatickouSynchronizaci(synchBusy_,
+    if (preskocitAutomatickouSynchronizaci(synchBusy_, recovery_.ObnovaSpojeni,
                                            PageControl1->isSheetVisible(stranka) ? stranka : QString()))
         return;
     if (!runTriggered(true))

@@ -34,11 +34,12 @@ std::optional<SynchBusy::Hold> SynchBusy::zacitZapis() {
     return Hold(*this, false);
 }
 
-bool preskocitAutomatickouSynchronizaci(const SynchBusy& busy, const QString& aktivniStranka) {
+bool preskocitAutomatickouSynchronizaci(const SynchBusy& busy, bool obnovaSpojeni,
+                                        const QString& aktivniStranka) {
     static const QString kStranky[] = {QStringLiteral("TabNoveHlas"), QStringLiteral("TabZapisPrace"),
                                        QStringLiteral("TabZapisDiag"), QStringLiteral("TabZapisPoh"),
                                        QStringLiteral("TabSynchronizace")};
-    if (busy.SynchronizaceBezi() || busy.PanelAkceHlaseni)
+    if (busy.SynchronizaceBezi() || busy.PanelAkceHlaseni || obnovaSpojeni)
         return true;
     for (const QString& stranka : kStranky)
         if (aktivniStranka == stranka)

@@ -40,8 +40,10 @@ private:
     int writes_ = 0;
 };
 
-// The automatic run skips a tick while a run is in progress, while the pending reports' action
-// panel is open, and while one of the entry screens or the synchronisation screen is the active page.
-bool preskocitAutomatickouSynchronizaci(const SynchBusy& busy, const QString& aktivniStranka);
+// The automatic run skips a tick while a run is in progress, while the lost local link is being restored,
+// while the pending reports' action panel is open, and while one of the entry screens or the synchronisation
+// screen is the active page.
+bool preskocitAutomatickouSynchronizaci(const SynchBusy& busy, bool obnovaSpojeni,
+                                        const QString& aktivniStranka);
 
 } // namespace vtx::fieldclient
