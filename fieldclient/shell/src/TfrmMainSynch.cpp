@@ -131,8 +131,6 @@ bool TfrmMain::runTriggered(bool automatic) {
         WaitIcon->hide();
     };
     try {
-        if (!automatic)
-            WaitIcon->hide();
         TabSynchronizace->vymazat();
         QCoreApplication::processEvents();
         showInactivePanel(ids(720));

@@ -91,8 +91,12 @@ void ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostre
         db::Database* central = prostredi.centralni();
         if (!local || !central)
             throw Error(ErrorCode::LinkLost, QStringLiteral("database not connected"));
-        SynchContext ctx{
-            *local, *central, log, prostredi.prihlaseni, volby.automatic, prostredi.tableReplaced};
+        SynchContext ctx{.local = *local,
+                         .central = *central,
+                         .log = log,
+                         .prihlaseni = prostredi.prihlaseni,
+                         .automatic = volby.automatic,
+                         .tableReplaced = prostredi.tableReplaced};
         log.LogSynchRadek(ids(66));
         log.LogSynchRadek(QString());
         provestKrok(kroky, SynchKrok::Param, ctx, log);

@@ -33,7 +33,6 @@ public:
     bool vseVybrano() const;
     // The boxes as the manual run reads them.
     void nastavitVolby(SynchVolby& volby) const;
-    void setJenInventura(bool jenInventura) { jenInventura_ = jenInventura; }
     // Memo_ping's text colour: red when the server did not answer, green when it did.
     void obarvitPing(bool odpovedel);
 
