@@ -147,6 +147,7 @@ TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
     steps.add(form, SynchKrok::CisTypRes, QStringLiteral("Typ řešení"), 2);
     steps.add(form, SynchKrok::Hlaseni, QStringLiteral("Hlášení"), 0);
     steps.add(form, SynchKrok::Prijemky, {});
+    form.Panel->btnSynchronizace->click();
     form.TabSynchronizace->cbSynchCiselniky->setChecked(true);
     form.TabSynchronizace->cbSynchStroje->setChecked(true);
     QStringList duringRun;
@@ -164,7 +165,7 @@ TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
         autoRuns = steps.ran.size() - 1;
     };
 
-    form.btnSynchronizaceStartClick();
+    form.TabSynchronizace->btnSynchronizaceStart->click();
 
     EXPECT_EQ(duringRun,
               (QStringList{"no menu", "bar", "Synchronizace od 09:30", "no start", "busy", "manual"}));
