@@ -65,6 +65,8 @@ public:
     virtual void LogSynchKrok(const QString& name) = 0;
     virtual void LogSynchOK(const QString& name, int count) = 0;
     virtual void LogSynchChyba(const QString& name, const QString& message) = 0;
+    // A heading or a blank line of the run itself, without an image; it becomes the current line.
+    virtual void LogSynchRadek(const QString& /*text*/) {}
 };
 
 // What a step works with.
