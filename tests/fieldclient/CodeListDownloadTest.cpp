@@ -49,6 +49,18 @@ TEST_P(CodeListDownload, AStepBrokenOffHalfWayKeepsItsTableAndTheNextStepsRun) {
     EXPECT_EQ(log.replaced, QStringList{S("m_CisTypRes")}) << "a failed step replaced nothing";
 }
 
+TEST_P(CodeListDownload, ALostLinkRollsTheStepBackAndEndsTheRun) {
+    createCentral({S("TypHlas")});
+    for (const char* typ : {"PORUCHA", "SERVIS"})
+        centralRow(S("TypHlas"), {{S("Typ"), S(typ)}});
+    localRow(S("m_TypHlas"), {{S("Typ"), S("STARY")}});
+    log.failAt(S("Typ hlášení"), 1, ErrorCode::LinkLost);
+    EXPECT_THROW(run(SynchKrok::TypHlas), Error);
+    EXPECT_FALSE(local->inTransaction());
+    EXPECT_EQ(localRows(S("m_TypHlas"), fields({"Typ"})), "STARY");
+    EXPECT_EQ(log.lines, QStringList{S("Typ hlášení (error :spojení přerušeno)")});
+}
+
 TEST_P(CodeListDownload, ParametersWriteNoLineAndReportAFailureAsParam) {
     localRow(S("m_Param"), {{S("AdrKod"), S("100200")}});
     log.lines << S("--- číselníky ---") << QString();

@@ -16,7 +16,7 @@ namespace vtx::test {
 
 // The log list as lines of text: "name" while a step runs, "name (count)" when done, "name (error :message)"
 // when failed. Every running count is kept too. failAt(name, n) makes the n-th running count of that name
-// raise once, as a copy that breaks off half-way.
+// raise once, as a copy that breaks off half-way, with an error of the given code.
 class RecordedLog : public fieldclient::SynchLog {
 public:
     QStringList lines;
@@ -24,9 +24,10 @@ public:
     QString countsOf;
     QStringList replaced; // tables the steps announced
 
-    void failAt(const QString& name, int count) {
+    void failAt(const QString& name, int count, ErrorCode code = ErrorCode::General) {
         failName_ = name;
         failCount_ = count;
+        failCode_ = code;
     }
 
     void LogSynchKrok(const QString& name) override { lines << name; }
@@ -35,7 +36,7 @@ public:
             counts << count;
         if (name == failName_ && count == failCount_) {
             failName_.clear();
-            throw Error(ErrorCode::LinkLost, QStringLiteral("spojení přerušeno"));
+            throw Error(failCode_, QStringLiteral("spojení přerušeno"));
         }
         current() = QStringLiteral("%1 (%2)").arg(name).arg(count);
     }
@@ -51,6 +52,7 @@ private:
     }
     QString failName_;
     int failCount_ = 0;
+    ErrorCode failCode_ = ErrorCode::General;
 };
 
 // A central database of the test's engine with the central tables a test names, and a SQLite working copy

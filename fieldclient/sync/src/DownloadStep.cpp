@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/DownloadStep.h"
 
 #include "vtx/db/Database.h"
+#include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/GuardedRun.h"
 #include "vtx/platform/Error.h"
 
@@ -22,6 +23,7 @@ bool runDownloadStep(SynchContext& ctx, const DownloadStep& step, const std::fun
     const bool ownLine = !step.logName.isEmpty();
     if (ownLine)
         ctx.log.LogSynchKrok(step.logName);
+    std::exception_ptr lostLink;
     const bool done = runGuarded(
         [&] {
             db::TransactionGuard transaction(ctx.local);
@@ -30,7 +32,12 @@ bool runDownloadStep(SynchContext& ctx, const DownloadStep& step, const std::fun
         },
         [&](const std::exception& e) {
             ctx.log.LogSynchChyba(ownLine ? step.logName : step.failName, errorText(e));
+            if (JeChyba11276(e))
+                lostLink = std::current_exception();
         });
+    // Every further step would meet the same dead link: the run ends.
+    if (lostLink)
+        std::rethrow_exception(lostLink);
     if (!done)
         return false;
     for (const QString& table : step.localTables)

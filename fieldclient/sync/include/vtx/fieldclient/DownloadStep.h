@@ -18,8 +18,8 @@ struct DownloadStep {
 
 // The frame of a download step: its log line, the work in one local transaction, the replaced tables
 // announced through the context, and the first table's rows in the log line. A failure rolls the transaction
-// back, so that every table keeps its rows from before the step, and marks the line; it does not reach the
-// caller. False when the step failed.
+// back, so that every table keeps its rows from before the step, and marks the line; it reaches the caller
+// only when it is a lost link, which ends the run. False when the step failed.
 bool runDownloadStep(SynchContext& ctx, const DownloadStep& step, const std::function<void()>& work);
 
 // Shows a step's running count on its log line after every central row: the rows copied so far, or, with
