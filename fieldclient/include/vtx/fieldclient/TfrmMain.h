@@ -12,6 +12,7 @@
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TimeEntryPanel.h"
+#include "vtx/gridkit/FormGridSavers.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -77,6 +78,8 @@ public:
     core::IcmpClient IdIcmpClient1;
     TInstalace Instalace;
     TPrihlaseni& Prihlaseni;
+    // DBGridSaver1 ... DBGridSaver9, the layouts of the list grids.
+    gridkit::FormGridSavers DBGridSavers;
 
     // A work screen tells how it is opened again after the local link came back (its menu button's click,
     // or its open function for entry screens).
