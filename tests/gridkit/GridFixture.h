@@ -3,18 +3,20 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/gridkit/TDBGridSaver.h"
+#include "vtx/gridkit/TbvDBGrid.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <type_traits>
 
 namespace vtx::test {
 
-// A machine list as the field client's list grid shows it: an in-memory dataset with a few rows, a grid
-// "SMDBGridStroje" with three designed columns, and a layout folder of its own.
-struct GridFixture {
-    GridFixture() {
+// A machine list: an in-memory dataset with a few rows, a grid "SMDBGridStroje" with three designed columns,
+// and a layout folder of its own. A list grid gets a saver of its own, the kit's grid brings its own.
+template <typename Grid> struct GridFixtureOf {
+    GridFixtureOf() {
         using db::FieldDef;
         using db::FieldType;
         dataset = std::make_unique<db::Dataset>(
@@ -35,9 +37,10 @@ struct GridFixture {
         grid.setDataset(*dataset, {{QStringLiteral("EvidCislo"), QStringLiteral("Evid. číslo")},
                                    {QStringLiteral("Nazev"), QStringLiteral("Název")},
                                    {QStringLiteral("Umisteni"), QStringLiteral("Umístění")}});
+        if (own)
+            own->SetThisGrid(&grid);
         saver.OwnerClassName = QStringLiteral("TfrmMain");
         saver.Folder = folder.path();
-        saver.SetThisGrid(&grid);
         translations::LanguageDispatcher::instance().setActiveLanguage(translations::Czech);
     }
 
@@ -56,9 +59,21 @@ struct GridFixture {
 
     QTemporaryDir folder;
     std::unique_ptr<db::Dataset> dataset;
-    core::DatasetGrid grid;
-    gridkit::TDBGridSaver saver;
+    Grid grid;
+    std::unique_ptr<gridkit::TDBGridSaver> own =
+        std::is_same_v<Grid, core::DatasetGrid> ? std::make_unique<gridkit::TDBGridSaver>() : nullptr;
+    gridkit::TDBGridSaver& saver = saverOf(grid, own.get());
+
+private:
+    static gridkit::TDBGridSaver& saverOf(Grid& grid, gridkit::TDBGridSaver* own) {
+        if constexpr (std::is_same_v<Grid, core::DatasetGrid>)
+            return *own;
+        else
+            return grid.layoutSaver();
+    }
 };
+
+using GridFixture = GridFixtureOf<core::DatasetGrid>;
 
 // A golden file of the test folder.
 inline QByteArray golden(const QString& name) {
