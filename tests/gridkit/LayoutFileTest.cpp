@@ -214,6 +214,43 @@ TEST(LayoutFile, RestoreCases) {
     }
 }
 
+TEST(LayoutFile, VariantHasAFileOfItsOwn) {
+    const struct {
+        const char* variant;
+        const char* file;
+    } cases[] = {{"", "TfrmMain.SMDBGridStroje.grd"},
+                 {"  ", "TfrmMain.SMDBGridStroje.grd"},
+                 {"Tisk", "TfrmMain.SMDBGridStroje.Tisk.grd"}};
+    for (const auto& c : cases) {
+        test::GridFixture f;
+        f.saver.ThVariant = QLatin1String(c.variant);
+        EXPECT_EQ(f.saver.LayoutFileName(), f.folder.filePath(QLatin1String(c.file))) << c.variant;
+        f.saver.Loaded();
+        f.saver.OwnerFormDestroy();
+        EXPECT_TRUE(QFile::exists(f.folder.filePath(QLatin1String(c.file)))) << c.variant;
+    }
+    test::GridFixture f;
+    EXPECT_EQ(f.saver.LayoutFileName(QStringLiteral("Vlastni")),
+              f.folder.filePath(QStringLiteral("Vlastni.grd")));
+}
+
+TEST(LayoutFile, AnotherGridTakesTheEditorItemAlong) {
+    test::GridFixture f;
+    f.saver.Loaded();
+    ASSERT_TRUE(f.grid.popupMenu());
+    core::DatasetGrid other;
+    QMenu own;
+    own.addAction(QStringLiteral("Tisk"));
+    other.setPopupMenu(&own);
+    f.saver.SetThisGrid(&other);
+    EXPECT_EQ(f.grid.popupMenu(), nullptr) << "the saver's own menu went with its items";
+    ASSERT_EQ(own.actions().size(), 3);
+    EXPECT_TRUE(own.actions()[1]->isSeparator());
+    EXPECT_EQ(own.actions()[2]->text(), QStringLiteral("Grid editor"));
+    f.saver.SetThisGrid(nullptr);
+    EXPECT_EQ(f.saver.ThisGrid(), nullptr);
+}
+
 TEST(LayoutFile, FourDigitPositions) {
     EXPECT_EQ(columnKey(7), QStringLiteral("Column007"));
     EXPECT_EQ(columnKey(999), QStringLiteral("Column999"));
