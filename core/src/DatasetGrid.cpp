@@ -1,5 +1,6 @@
 #include "vtx/core/DatasetGrid.h"
 
+#include "FrozenColumnsView.h"
 #include "GridColumnsModel.h"
 #include "vtx/db/DatasetModel.h"
 #include "vtx/platform/Error.h"
@@ -21,6 +22,7 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent), model_(new GridC
                     dataset_->moveTo(current.row());
             });
     useTitleHeader(new QHeaderView(Qt::Horizontal, this));
+    frozen_ = new FrozenColumnsView(*this);
     applyLayout();
 }
 
@@ -29,6 +31,8 @@ void DatasetGrid::useTitleHeader(QHeaderView* header) {
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
         if (!movingSection_ && logical < columns_.size() && columns_[logical].visible && width > 0)
             columns_[logical].width = width;
+        if (frozen_ && logical < fixedCols_)
+            frozen_->sync();
     });
     connect(header, &QHeaderView::sectionMoved, this, &DatasetGrid::followHeaderMove);
 }
@@ -207,8 +211,22 @@ void DatasetGrid::applyLayout() {
     titles->setFont(titleFont_.toQFont());
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 3 +
                                             (options_.testFlag(RowLines) ? 1 : 0));
+    if (frozen_)
+        frozen_->sync();
     showCursor();
     emit layoutApplied();
+}
+
+void DatasetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (frozen_ && frozen_->isVisible())
+        frozen_->place();
+}
+
+void DatasetGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_ && frozen_->isVisible())
+        frozen_->place();
 }
 
 void DatasetGrid::resizeColumn(int position, int width) {

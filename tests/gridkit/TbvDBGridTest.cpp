@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -218,6 +219,40 @@ TEST(TbvDBGrid, ReadsOnlyTheRowsOnTheScreen) {
     grid.viewport()->grab();
     moveMouse(grid, grid.visualRect(grid.currentIndex()).center());
     EXPECT_LE(rowsRead, 4 * 256) << "a few chunks of 256 rows";
+}
+
+} // namespace
+
+namespace {
+
+// Frozen columns stay at the left edge while the others scroll sideways; a press on one moves the record.
+TEST(FrozenColumns, StayInPlaceWhileTheRestScrolls) {
+    test::GridFixture f;
+    f.grid.addColumn(QStringLiteral("Poznamka"));
+    for (int i = 0; i < 4; ++i) {
+        core::GridColumn column = f.grid.column(i);
+        column.width = 120;
+        f.grid.setColumn(i, column);
+    }
+    f.grid.resize(300, 200);
+    f.grid.show();
+    auto* frozen = f.grid.findChild<QTableView*>(QStringLiteral("FrozenColumns"));
+    ASSERT_TRUE(frozen);
+    EXPECT_FALSE(frozen->isVisible());
+    f.grid.setFixedCols(1);
+    f.grid.horizontalScrollBar()->setValue(f.grid.horizontalScrollBar()->maximum());
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 120);
+    EXPECT_EQ(frozen->x(), f.grid.frameWidth() + f.grid.verticalHeader()->width());
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    EXPECT_TRUE(frozen->isColumnHidden(1));
+    const QPoint cell = frozen->visualRect(frozen->model()->index(3, 0)).center();
+    QMouseEvent click(QEvent::MouseButtonPress, cell, frozen->viewport()->mapToGlobal(cell), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frozen->viewport(), &click);
+    EXPECT_EQ(f.dataset->recNo(), 3);
+    f.grid.setFixedCols(0);
+    EXPECT_FALSE(frozen->isVisible());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 namespace vtx::core {
 
+class FrozenColumnsView;
 class GridColumnsModel;
 
 // A grid over a dataset with a collection of columns, each showing one field with its own title, width,
@@ -100,6 +101,8 @@ protected:
     bool inLayout() const { return layoutLock_ > 0; }
     void changed();
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     // Puts a header of the grid's own kind in place of the standard one.
     void useTitleHeader(QHeaderView* header);
     // A column's width in the collection and on the view, without rebuilding the view.
@@ -113,6 +116,7 @@ private:
     QPointer<QMenu> popupMenu_;
     QPointer<db::Dataset> dataset_; // a grid may outlive it while its window is torn down
     GridColumnsModel* model_;
+    FrozenColumnsView* frozen_ = nullptr;
     QList<GridColumn> columns_;
     int nextId_ = 0;
     int color_ = colour::clWindow;
