@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "vtx/gridkit/Menus.h"
 #include "vtx/gridkit/MessageWindows.h"
 #include "vtx/gridkit/TMyWait.h"
 #include "vtx/gridkit/TbvBookMark.h"
@@ -7,9 +8,11 @@
 #include "vtx/platform/IniFile.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -154,6 +157,24 @@ TEST(FormPositions, RestoredShrunkToTheScreenAndNeverNegative) {
     EXPECT_EQ(saved.readInteger(QStringLiteral("common"), QStringLiteral("Width"), -1), 250);
     EXPECT_EQ(saved.readInteger(QStringLiteral("common"), QStringLiteral("WindowState"), -1), 0);
     EXPECT_FALSE(saver.Enabled);
+}
+
+TEST(KitMenus, ItemsWithoutAGlyphGetRoomForOne) {
+    TbvPopupMenu menu;
+    QStyleOptionMenuItem item;
+    item.initFrom(&menu);
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.text = QStringLiteral("Grid editor");
+    const QSize content(80, 16);
+    const auto width = [&](QStyle* style) {
+        return style->sizeFromContents(QStyle::CT_MenuItem, &item, content, &menu).width();
+    };
+    const int plain = width(QApplication::style());
+    EXPECT_EQ(width(menu.style()), plain + 10 + 16);
+    item.text += QStringLiteral("\tCtrl+G");
+    EXPECT_EQ(width(menu.style()) - width(QApplication::style()), 10 + 36);
+    item.icon = QIcon(QPixmap(16, 16));
+    EXPECT_EQ(width(menu.style()) - width(QApplication::style()), 10);
 }
 
 TEST(Utilities, UnquoteFileNameAndTempFolder) {

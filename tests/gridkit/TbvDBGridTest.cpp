@@ -256,3 +256,34 @@ TEST(FrozenColumns, StayInPlaceWhileTheRestScrolls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TbvDBGrid, OwnerSetsCellColoursAndTheGridSavesWhenItGoes) {
+    test::GridFixture f; // for its rows and folder
+    auto grid = std::make_unique<TbvDBGrid>();
+    grid->setObjectName(QStringLiteral("grdTable"));
+    grid->setOwnerClassName(QStringLiteral("TSeeTableForm"));
+    grid->layoutSaver().Folder = f.folder.path();
+    grid->setDataset(*f.dataset, {{QStringLiteral("EvidCislo"), QStringLiteral("Číslo")},
+                                  {QStringLiteral("Nazev"), QStringLiteral("Název")}});
+    grid->setOnGetCellParams([](const QString& field, core::GridFont&, int& background, bool highlight) {
+        if (field == QLatin1String("Nazev") && !highlight)
+            background = 0x0000FF; // red
+    });
+    grid->resize(400, 200);
+    grid->show();
+    grid->Loaded();
+    grid->selectionModel()->clear();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    EXPECT_EQ(QColor(image.pixel(cell.left() + 3, cell.top() + 3)), QColor(Qt::red));
+
+    const QString layout = f.folder.filePath(QStringLiteral("TSeeTableForm.grdTable.grd"));
+    EXPECT_FALSE(QFile::exists(layout));
+    grid.reset();
+    const QByteArray saved = test::GridFixture::readFile(layout);
+    EXPECT_TRUE(saved.startsWith("CELLHeights=100\r\nColumn000= Field=EvidCislo, ID=0, Column="));
+}
+
+} // namespace
