@@ -5,6 +5,7 @@
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
+#include "vtx/appserver/MailQueue.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
@@ -87,6 +88,8 @@ public:
     // The jobs of the installation register here; the scheduler runs them on its timers in service mode.
     JobRegistry& jobs() { return jobs_; }
     JobScheduler& scheduler() { return scheduler_; }
+    // The mail queue on the connected database, told to the user MessageUIS1 of the settings row.
+    MailQueue mailQueue();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
