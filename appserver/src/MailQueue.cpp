@@ -124,17 +124,12 @@ void reportFirstFailure(const MailQueue& queue, const QueuedMail& mail, const QS
 }
 
 // False when the attachment folder cannot be made, which ends the run.
-bool sendOne(const MailQueue& queue, const QueueTable& table, const MailSettings& settings,
-             SmtpClient& client, qint64 id) {
+bool sendOne(const MailQueue& queue, const QueueTable& table, SmtpClient& client, qint64 id) {
     QCoreApplication::processEvents();
     const std::optional<QueuedMail> mail = table.read(id);
     if (!mail)
         return true;
     OutgoingMail outgoing{mail->recipients, mail->subject, mail->body, {}};
-    if (settings.SMTPbezDiakritiky) {
-        outgoing.subject = StripDiacritics(outgoing.subject);
-        outgoing.body = StripDiacritics(outgoing.body);
-    }
     if (!mail->attachment.isEmpty()) {
         if (!makePrivateFolder(queue.attachFolder)) {
             core::showError(QStringLiteral("VtxAppServ"),
@@ -160,16 +155,15 @@ bool sendOne(const MailQueue& queue, const QueueTable& table, const MailSettings
 } // namespace
 
 void SendMailQueue(const MailQueue& queue) {
-    const MailSettings settings = readMailSettings(queue.Eparam);
     const QueueTable table(queue.central);
     const QList<qint64> ids = table.unsentIds();
     if (ids.isEmpty())
         return;
     core::WaitCursor wait;
-    SmtpClient client(settings, queue.clock);
+    SmtpClient client(readMailSettings(queue.Eparam), queue.clock);
     try {
         for (const qint64 id : ids)
-            if (!sendOne(queue, table, settings, client, id))
+            if (!sendOne(queue, table, client, id))
                 break;
     } catch (...) {
         table.deleteSent();

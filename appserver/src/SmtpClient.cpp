@@ -141,15 +141,18 @@ QString SmtpClient::send(const OutgoingMail& mail) {
     Slist rcpt;
     for (const MailAddress& r : recipients)
         append(rcpt, '<' + r.address.toUtf8() + '>');
+    const auto plain = [this](const QString& text) {
+        return settings_.SMTPbezDiakritiky ? StripDiacritics(text) : text;
+    };
     Slist headers;
     append(headers, "Date: " + dateHeader(clock_.now()));
     append(headers, "From: " + addressHeader(from));
     append(headers, "To: " + addressListHeader(recipients));
-    append(headers, "Subject: " + headerText(mail.subject));
+    append(headers, "Subject: " + headerText(plain(mail.subject)));
 
     std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl));
     curl_mimepart* text = curl_mime_addpart(mime.get());
-    const QByteArray body = crlfText(mail.body);
+    const QByteArray body = crlfText(plain(mail.body));
     curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
     curl_mime_type(text, "text/plain; charset=ISO-8859-2");
     curl_mime_encoder(text, "quoted-printable");

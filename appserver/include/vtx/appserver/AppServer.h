@@ -70,6 +70,7 @@ public:
     // First IPv4 address of this computer's host name, or empty.
     static QString LocalIpAddress();
 
+    const Clock& clock() const { return *options_.clock; }
     // The journal the jobs write to.
     EventLog& journal() const { return journal_; }
     const ServerConnection& connection() const { return connection_; }

@@ -20,10 +20,11 @@ struct OutgoingMail {
 };
 
 // The SMTP client of the mail jobs, on libcurl: From and sender from the settings, subject, display names
-// and the plain-text body in ISO-8859-2 (subject and names as encoded words, the body quoted-printable), an
-// attachment in base64. The connection opens with the first mail and serves the following ones until the
-// client goes. AUTH LOGIN only when the settings hold a user name or a password. libcurl greets with EHLO,
-// which a server needs before it takes AUTH.
+// and the plain-text body in ISO-8859-2 (subject and body without Czech accents when SMTPbezDiakritiky is
+// set) (subject and names as encoded words, the body quoted-printable), an attachment in base64. The
+// connection opens with the first mail and serves the following ones until the client goes. AUTH LOGIN only
+// when the settings hold a user name or a password. libcurl greets with EHLO, which a server needs before it
+// takes AUTH.
 class SmtpClient {
 public:
     static constexpr int kConnectTimeoutMs = 10060;
