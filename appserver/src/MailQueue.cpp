@@ -147,8 +147,9 @@ bool sendOne(const MailQueue& queue, const QueueTable& table, SmtpClient& client
         }
         return true;
     }
-    QCoreApplication::processEvents();
+    // Marked before other events may run: a run started meanwhile must not send the mail again.
     table.markSent(id, queue.clock.now());
+    QCoreApplication::processEvents();
     return true;
 }
 

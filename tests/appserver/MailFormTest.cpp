@@ -83,6 +83,22 @@ protected:
     test::ScriptedMessageBoxes boxes;
 };
 
+// The scheduler's mail job sends the queue of the connected database and tells the settings row's user.
+TEST_F(MailForm, TheMailJobSendsTheQueueAndTellsTheSettingsRowsUser) {
+    server.tblVtxAppServ()->edit();
+    server.tblVtxAppServ()->setValue(QStringLiteral("MessageUIS1"), 8);
+    server.postSettingsRow();
+    queue(QStringLiteral("refused"), false);
+    queue(QStringLiteral("novak"), false);
+
+    EXPECT_TRUE(server.jobs().run(Job::SendMailQueue));
+
+    ASSERT_EQ(peer.received().size(), 1);
+    EXPECT_EQ(peer.received()[0]["to"].toString(), QStringLiteral("novak@plant.cz"));
+    EXPECT_EQ(rows("Mail", {"ID", "Subject"}), "1|refused");
+    EXPECT_EQ(rows("MsgTarget", {"MsgRcp", "MsgAut"}), "8|VtxAppServ");
+}
+
 TEST_F(MailForm, TheMainFormsMailButtonOpensItModally) {
     TfrmMain main(server);
     QString opened;

@@ -10,6 +10,7 @@
 #include "vtx/platform/CodePage.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/ScriptedMessageBoxes.h"
 #include "vtx/testsupport/SmtpPeer.h"
 #include "vtx/testsupport/TableRows.h"
 #include "vtx/translations/MessageTable.h"
@@ -74,7 +75,7 @@ protected:
         SendMailQueue({db(), *Eparam, *Message, *MsgTarget, *journal, clock, attach(), MessageUIS1});
     }
 
-    QString attach() const { return dir.filePath(QStringLiteral("Attach")); }
+    QString attach() const { return dir.filePath(attachName); }
 
     std::string queueRows() {
         return test::rowsText(test::tableRows(db(), central("Mail"), {"ID", "Subject", "Send", "DateTime"}));
@@ -83,6 +84,7 @@ protected:
     QString journalText() const { return fromCp1250(test::readFile(journal->path())); }
 
     QTemporaryDir dir;
+    QString attachName = QStringLiteral("Attach");
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(6, 30))};
     std::unique_ptr<db::Dataset> Eparam, Message, MsgTarget;
     std::unique_ptr<EventLog> journal;
@@ -217,6 +219,32 @@ TEST_P(MailQueueRun, AnAttachmentNameIsReducedToAFileInsideTheFolder) {
     EXPECT_EQ(QDir(attach()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Zpráva_.pdf")});
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
+    EXPECT_EQ(peer.received().size(), 1);
+}
+
+// An attachment that cannot be written ends the run; the mails sent before it are deleted all the same.
+TEST_P(MailQueueRun, AnAttachmentThatCannotBeWrittenEndsTheRun) {
+    test::SmtpPeer peer;
+    settings(peer.port());
+    queue(QStringLiteral("novak@plant.cz"), QStringLiteral("první"));
+    queue(QStringLiteral("novak@plant.cz"), QStringLiteral("s přílohou"), {}, QStringLiteral("a.txt"),
+          "obsah");
+    queue(QStringLiteral("novak@plant.cz"), QStringLiteral("třetí"));
+
+    // The folder cannot be made: a file holds its place. The message box, then the run ends.
+    attachName = QStringLiteral("blocked/Attach");
+    test::writeFile(dir.filePath(QStringLiteral("blocked")), "file");
+    test::ScriptedMessageBoxes boxes;
+    run();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Cannot create directory : Attach!"));
+    EXPECT_EQ(queueRows(), "2|s přílohou|false|null\n3|třetí|false|null");
+
+    // The file cannot be written: a folder holds its place. The error ends the run.
+    attachName = QStringLiteral("Attach");
+    QDir().mkpath(attach() + QStringLiteral("/a.txt"));
+    EXPECT_THROW(run(), Error);
+    EXPECT_EQ(queueRows(), "2|s přílohou|false|null\n3|třetí|false|null");
     EXPECT_EQ(peer.received().size(), 1);
 }
 

@@ -11,8 +11,8 @@ import base64
 import json
 import socket
 import sys
+import logging
 import threading
-import warnings
 from email import message_from_bytes, policy
 
 from aiosmtpd.controller import Controller
@@ -59,7 +59,7 @@ class Recorder:
 
 
 def main():
-    warnings.simplefilter("ignore", DeprecationWarning)  # aiosmtpd warns about its own use of login_data
+    logging.getLogger("mail.log").setLevel(logging.ERROR)  # aiosmtpd warns about its own use of login_data
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
     parser.add_argument("--user")
