@@ -4,16 +4,25 @@ function(vtx_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()
 
-# vtx_add_library(<name> [DEPS <targets...>] [RESOURCES <qrc files...>])
-# Sources are the .cpp files of <folder>/src; public headers live in <folder>/include/vtx/<name>/.
+# vtx_add_library(<name> [FOLDERS <subfolders...>] [DEPS <targets...>] [RESOURCES <qrc files...>])
+# Sources are the .cpp files of <folder>/src; public headers live in <folder>/include/vtx/<name>/. A library
+# grouped by subsystem names its FOLDERS, each laid out the same way.
 function(vtx_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;RESOURCES" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
-         ${CMAKE_CURRENT_SOURCE_DIR}/include/vtx/${name}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.ui)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;RESOURCES" ${ARGN})
+    set(roots ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_FOLDERS)
+        list(TRANSFORM ARG_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE roots)
+    endif()
+    set(patterns)
+    foreach(root ${roots})
+        list(APPEND patterns ${root}/src/*.cpp ${root}/src/*.h ${root}/include/vtx/${name}/*.h ${root}/src/*.ui)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     add_library(vtx_${name} STATIC ${sources} ${ARG_RESOURCES})
     add_library(vtx::${name} ALIAS vtx_${name})
-    target_include_directories(vtx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-                               PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    list(TRANSFORM roots APPEND /include OUTPUT_VARIABLE public_includes)
+    list(TRANSFORM roots APPEND /src OUTPUT_VARIABLE private_includes)
+    target_include_directories(vtx_${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(vtx_${name} PUBLIC ${ARG_DEPS})
     vtx_warnings(vtx_${name})
 endfunction()

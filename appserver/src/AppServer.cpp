@@ -28,7 +28,19 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
     : QObject(parent), options_(std::move(options)), journal_(journal), chooser_(chooser),
       scheduler_(
           *options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
-          [this](const QString& line) { journal_.WriteEventLog(line); }) {
+          // A timer's line comes when the journal is closed: each one opens it for itself.
+          [this](const QString& line) { journal_.writeGroup({line}); }) {
+    jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
+}
+
+MailQueue AppServer::mailQueue() {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("The mail queue needs a connected database"));
+    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
+    return {*nxDbMain_,      *DM_.fftEparam,
+            *DM_.fftMessage, *DM_.fftMsgTarget,
+            journal_,        *options_.clock,
+            attachFolder(),  receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt())};
 }
 
 AppServer::~AppServer() {
@@ -70,9 +82,12 @@ bool AppServer::TryConnectDatabase() {
     core::WaitCursor wait;
     QString failure;
     try {
-        connection_ = LoadServerIni(options_.programFolder, options_.parameters);
+        const ServerIniChoice ini = readServerIni(options_.programFolder, options_.parameters);
+        connection_ = ini.connection;
+        requireAliasName(ini);
     } catch (const Error& e) {
         failure = e.fullMessage();
+        connectionFailure_ = e.code();
     }
     for (;;) {
         if (failure.isEmpty()) {
@@ -81,6 +96,7 @@ bool AppServer::TryConnectDatabase() {
                 return true;
             } catch (const Error& e) {
                 failure = e.fullMessage();
+                connectionFailure_ = e.code();
             }
         }
         std::optional<ServerConnection> choice;

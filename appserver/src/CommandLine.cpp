@@ -8,17 +8,21 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine result;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const auto folderOption = [&](QString& target) {
+        const auto valueOption = [&](QString& target, const char* what) {
             if (++i >= arguments.size())
-                throw Error(ErrorCode::General, QStringLiteral("%1 needs a folder").arg(argument));
+                throw Error(ErrorCode::General,
+                            QStringLiteral("%1 needs a %2").arg(argument, QLatin1String(what)));
             target = arguments[i];
         };
+        const auto folderOption = [&](QString& target) { valueOption(target, "folder"); };
         if (argument == QLatin1String("--service"))
             result.service = true;
         else if (argument == QLatin1String("--ini-dir"))
             folderOption(result.iniDir);
         else if (argument == QLatin1String("--unit-dir"))
             folderOption(result.unitDir);
+        else if (argument == QLatin1String("--user"))
+            valueOption(result.user, "user name");
         else if (argument == QLatin1String("--select-db"))
             result.selectDatabase = true;
         else if (argument == QLatin1String("--hash-control-code"))

@@ -1,5 +1,7 @@
 #include "vtx/appserver/Dispatcher.h"
 
+#include "vtx/appserver/InstallationCode.h"
+
 #include <QStringList>
 
 namespace vtx::appserver {
@@ -35,7 +37,7 @@ bool stockWorkStopped(const JobParams& params) {
 QList<Job> scheduledJobs(const JobParams& params, bool mail) {
     QList<Job> jobs;
     for (const InterfaceJob& entry : interfaceJobs()) {
-        if (!entry.installationCodes.contains(params.AdrKod))
+        if (!isInstallationOf(params.AdrKod, entry.installationCodes))
             continue;
         if (entry.job != Job::ImportMobileMovements || !stockWorkStopped(params))
             jobs << entry.job;

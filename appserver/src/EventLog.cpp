@@ -5,6 +5,7 @@
 #include "vtx/platform/RegistryKey.h"
 
 #include <QDir>
+#include <QTextStream>
 
 namespace vtx::appserver {
 
@@ -15,6 +16,14 @@ QString journalDateTime(const QDateTime& moment) {
 QString journalTime(const QTime& time) {
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
+
+namespace {
+
+void standardErrorLine(const QString& line) {
+    QTextStream(stderr) << line << Qt::endl;
+}
+
+} // namespace
 
 QString EventLog::EventLogPath(const QString& programFolder) {
     const QString configDir =
@@ -29,8 +38,12 @@ bool EventLog::OpenEventLog() {
     file_.setFileName(path_);
     const bool created = !file_.exists();
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QString error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), file_.errorString());
+        if (toStandardError_)
+            standardErrorLine(error);
         if (onOpenFailure)
-            onOpenFailure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()));
+            onOpenFailure(error);
         return false;
     }
     if (created) {
@@ -41,6 +54,8 @@ bool EventLog::OpenEventLog() {
 }
 
 void EventLog::WriteEventLog(const QString& line) {
+    if (toStandardError_)
+        standardErrorLine(line);
     if (!file_.isOpen())
         return;
     file_.write(toCp1250(line + QStringLiteral("\r\n")));
@@ -53,8 +68,7 @@ void EventLog::CloseEventLog() {
 
 void EventLog::writeGroup(const QStringList& lines) {
     const bool wasOpen = isOpen();
-    if (!OpenEventLog())
-        return;
+    OpenEventLog();
     for (const QString& line : lines)
         WriteEventLog(line);
     if (!wasOpen)

@@ -1,5 +1,7 @@
 #include "vtx/appserver/InterfaceTabs.h"
 
+#include "vtx/appserver/InstallationCode.h"
+
 namespace vtx::appserver {
 
 const QList<InterfaceTab>& interfaceTabs() {
@@ -19,7 +21,7 @@ const QList<InterfaceTab>& interfaceTabs() {
 }
 
 bool isInterfaceTabShown(const InterfaceTab& tab, const QString& installationCode) {
-    return tab.installationCodes.contains(installationCode.trimmed());
+    return isInstallationOf(installationCode, tab.installationCodes);
 }
 
 } // namespace vtx::appserver

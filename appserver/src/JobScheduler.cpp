@@ -1,6 +1,7 @@
 #include "vtx/appserver/JobScheduler.h"
 
 #include "vtx/appserver/Dispatcher.h"
+#include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/ScheduleRules.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/Error.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr int kBeatMs = 1000;
 constexpr qint64 kDailyTestPeriodMs = 60 * 1000;
 constexpr qint64 kExportPeriodMs = 60 * 60 * 1000;
-
-// Journal times never follow the machine's locale.
-QString journalTime(const QTime& t) {
-    return t.toString(QStringLiteral("hh:mm:ss"));
-}
 
 } // namespace
 

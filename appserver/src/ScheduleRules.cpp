@@ -1,5 +1,7 @@
 #include "vtx/appserver/ScheduleRules.h"
 
+#include "vtx/appserver/InstallationCode.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -73,7 +75,7 @@ bool dailyTestDue(const QTime& at, const QDateTime& previous, const QDateTime& n
 }
 
 bool exportsMobileMasterData(const QString& adrKod) {
-    return adrKod == QLatin1String("150841") || adrKod == QLatin1String("150968");
+    return isInstallationOf(adrKod, {QStringLiteral("150841"), QStringLiteral("150968")});
 }
 
 } // namespace vtx::appserver

@@ -10,18 +10,27 @@
 
 namespace vtx {
 
-ServiceState queryServiceState(const QString& unit) {
+namespace {
+
+// What `systemctl VERB UNIT` prints; empty when systemctl is missing or does not answer in time.
+QByteArray systemctlAnswer(const QString& verb, const QString& unit) {
     const QString systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
     if (systemctl.isEmpty())
-        return ServiceState::Unknown;
+        return {};
     QProcess process;
-    process.start(systemctl, {QStringLiteral("is-active"), unit});
+    process.start(systemctl, {verb, unit});
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished();
-        return ServiceState::Unknown;
+        return {};
     }
-    const QByteArray state = process.readAllStandardOutput().trimmed();
+    return process.readAllStandardOutput().trimmed();
+}
+
+} // namespace
+
+ServiceState queryServiceState(const QString& unit) {
+    const QByteArray state = systemctlAnswer(QStringLiteral("is-active"), unit);
     if (state == "active" || state == "reloading")
         return ServiceState::Running;
     if (state == "activating")
@@ -31,6 +40,11 @@ ServiceState queryServiceState(const QString& unit) {
     if (state == "inactive" || state == "failed")
         return ServiceState::Stopped;
     return ServiceState::Unknown;
+}
+
+bool isServiceEnabled(const QString& unit) {
+    const QByteArray state = systemctlAnswer(QStringLiteral("is-enabled"), unit);
+    return state == "enabled" || state == "enabled-runtime";
 }
 
 bool notifyServiceManager(const QByteArray& state) {

@@ -4,6 +4,7 @@
 #include "vtx/core/MessagingClient.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/CodePage.h"
+#include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 #include "vtx/testsupport/TableRows.h"
@@ -160,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Timer1 každých 0 min enabled", "Timer Export_mobilni_skladnik každých 60min enabled"}},
         TimerCase{"WindowModeRunsNoTimer", RunMode::Window, kActiveDaily, "150841", {}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+
+struct TimerRunCase {
+    const char* name;
+    QVariantMap settingsRow;
+    bool firstRunFails;
+    QStringList linesAfterStart;
+};
+
+void PrintTo(const TimerRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TimerRuns : public ::testing::TestWithParam<TimerRunCase> {};
+
+// The timers fire long after the start closed the journal; their lines must still reach the file.
+TEST_P(TimerRuns, JournalLinesOfTheTimersReachTheFile) {
+    const TimerRunCase& c = GetParam();
+    test::ScratchDatabase scratch(db::Engine::Sqlite);
+    {
+        auto db = scratch.connect();
+        test::createCentralTables(*db, {QStringLiteral("VtxAppServ"), QStringLiteral("Param")});
+        db::insertRecord(*db, db::Catalogue::central().require(QStringLiteral("VtxAppServ")), c.settingsRow);
+        db::insertRecord(*db, db::Catalogue::central().require(QStringLiteral("Param")),
+                         {{QStringLiteral("AdrKod"), QStringLiteral("150907")}});
+    }
+    ServerSetup setup(scratch);
+    AppServer server(setup.options(RunMode::Service), setup.journal, nullptr);
+    bool failed = !c.firstRunFails;
+    server.jobs().add(Job::ExportIssueRowsCsv, [&failed] {
+        if (!std::exchange(failed, true))
+            throw Error(ErrorCode::Io, QStringLiteral("Soubor nelze zapsat"));
+    });
+    ASSERT_TRUE(server.FormCreate());
+    const qsizetype started = setup.journalText().size();
+    while (setup.clock.now().time() < QTime(6, 32)) {
+        setup.clock.advance(1);
+        server.scheduler().tick();
+    }
+    EXPECT_EQ(setup.journalText().mid(started),
+              c.linesAfterStart.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimerRuns,
+    ::testing::Values(TimerRunCase{"EveryMinuteWithAFailingFirstRun",
+                                   {{"Aktivni", true}, {"Interval", 1}, {"Min", 1}},
+                                   true,
+                                   {"Soubor nelze zapsat", "Timer1 procedura spuštěna v 06:32:00"}},
+                      TimerRunCase{"OnceADay",
+                                   {{"Aktivni", true}, {"Interval", 0}, {"Cas", QTime(6, 31)}, {"Po", true}},
+                                   false,
+                                   {"Timer1 1x denně : 06:31:00"}}),
+    [](const ::testing::TestParamInfo<TimerRunCase>& info) { return std::string(info.param.name); });
 
 // A database that cannot be reached: window mode offers the detection dialog, the service only journals.
 class Unreachable : public ::testing::Test {

@@ -197,4 +197,10 @@ TEST(CommandLine, OptionWithoutItsFolderIsRefused) {
     EXPECT_THROW(CommandLine::parse({"--ini-dir"}), vtx::Error);
 }
 
+TEST(CommandLine, UserOfTheInstalledServiceTakesAName) {
+    EXPECT_EQ(CommandLine::parse({"-install", "--user", "novak"}).user, QStringLiteral("novak"));
+    EXPECT_EQ(CommandLine::parse({"-install", "--user", "novak"}).parameters, QStringList{"-install"});
+    EXPECT_THROW(CommandLine::parse({"-install", "--user"}), vtx::Error);
+}
+
 } // namespace

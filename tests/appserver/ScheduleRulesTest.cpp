@@ -1,6 +1,7 @@
 #include "vtx/appserver/ScheduleRules.h"
 
 #include "vtx/appserver/Dispatcher.h"
+#include "vtx/appserver/InterfaceTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,20 @@ TEST(Dispatcher, ChoosesTheJobsByInstallationCode) {
         EXPECT_EQ(scheduledJobs(params, c.mail), c.jobs)
             << c.adrKod << " " << c.JeInventura << c.JeInventuraSK << c.JeUzaverka << " mail " << c.mail;
     }
+}
+
+// Param.AdrKod may hold blanks around the code; the dispatcher, the tabs and the hourly export read it alike.
+TEST(InstallationCode, BlanksAroundTheStoredCodeDoNotCount) {
+    for (const QString& stored : {QStringLiteral("150907"), QStringLiteral(" 150907  ")}) {
+        EXPECT_EQ(scheduledJobs({stored, false, false, false, {}}, false),
+                  QList<Job>{Job::ExportIssueRowsCsv});
+        QStringList shown;
+        for (const InterfaceTab& tab : interfaceTabs())
+            if (isInterfaceTabShown(tab, stored))
+                shown << tab.name;
+        EXPECT_EQ(shown, QStringList{QStringLiteral("tsBrantel")});
+    }
+    EXPECT_TRUE(exportsMobileMasterData(QStringLiteral("150841 ")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "RunModes.h"
 
+#include "vtx/appserver/ExitCodes.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/appserver/ServiceUnit.h"
 #include "vtx/appserver/TfrmMain.h"
@@ -10,18 +11,22 @@
 #include "vtx/platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace vtx::appserver {
 
 namespace {
 
-// The main form's creation; an error that escapes it (a table that cannot be opened) ends the start.
-bool created(const std::function<bool()>& formCreate) {
+// The main form's creation: the exit code when the program has to end, nothing when it goes on. An error
+// that escapes it (a table that cannot be opened) is shown.
+std::optional<int> failedCreation(const AppServer& server, const std::function<bool()>& formCreate) {
     try {
-        return formCreate();
+        if (formCreate())
+            return std::nullopt;
+        return exitCodeOf(server.connectionFailure());
     } catch (const Error& e) {
         core::showError(kProgramName, e.fullMessage());
-        return false;
+        return exitCodeOf(e.code());
     }
 }
 
@@ -29,8 +34,8 @@ bool created(const std::function<bool()>& formCreate) {
 
 int runService(const AppServer::Options& options, EventLog& journal) {
     AppServer server(options, journal, nullptr);
-    if (!created([&server] { return server.FormCreate(); }))
-        return 1;
+    if (const std::optional<int> failed = failedCreation(server, [&server] { return server.FormCreate(); }))
+        return *failed;
     notifyServiceManager("READY=1");
     const int result = QCoreApplication::exec();
     notifyServiceManager("STOPPING=1");
@@ -51,10 +56,10 @@ int runWindow(const AppServer::Options& options, EventLog& journal, DetectionCho
     frmMain.answerSecondInstances(instance);
     QObject::connect(&stop, &TerminationSignals::received, &frmMain, &QWidget::close);
     QObject::connect(&server, &AppServer::terminateRequested, &frmMain, &QWidget::close);
-    const bool ok = created([&frmMain] { return frmMain.FormCreate(); });
+    const std::optional<int> failed = failedCreation(server, [&frmMain] { return frmMain.FormCreate(); });
     splash.reset();
-    if (!ok)
-        return 1;
+    if (failed)
+        return *failed;
     frmMain.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 #include "StartSteps.h"
 #include "vtx/appserver/ConnectionIni.h"
 #include "vtx/appserver/DatabaseServerStart.h"
+#include "vtx/appserver/ExitCodes.h"
 #include "vtx/appserver/JournalMessageBoxes.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/core/MessageBoxes.h"
@@ -38,7 +39,7 @@ int start(const CommandLine& commandLine, RunMode mode, const QString& programFo
           TerminationSignals& stop) {
     const ConnectionIniChoice connectionIni = LoadConnectionIni(programFolder, commandLine.parameters);
     if (!admitBackupSection(connectionIni, mode))
-        return mode == RunMode::Service ? 1 : 0;
+        return kExitFailure;
 
     const AppServer::Options options{mode, programFolder, commandLine.parameters, sessionCredentials(),
                                      dataFolder()};
@@ -53,10 +54,8 @@ int start(const CommandLine& commandLine, RunMode mode, const QString& programFo
                         [] { return core::IsServerWindowPresent(); });
 
     SingleInstance instance(kInstanceMutex);
-    if (!instance.acquire()) {
-        SingleInstance::sendToFirst(kInstanceMutex, kShowMainFormMessage);
-        return 0;
-    }
+    if (!instance.acquire())
+        return endAsSecondInstance(mode);
     return mode == RunMode::Service ? runService(options, journal)
                                     : runWindow(options, journal, *chooser, instance, stop);
 }
@@ -70,7 +69,7 @@ int main(int argc, char** argv) {
         commandLine = CommandLine::parse(argumentsOf(argc, argv));
     } catch (const Error& e) {
         QTextStream(stderr) << e.message() << Qt::endl;
-        return 2;
+        return kExitUsage;
     }
     if (commandLine.hashControlCode)
         return printControlCodeHash();
@@ -83,26 +82,33 @@ int main(int argc, char** argv) {
             ? std::make_unique<QCoreApplication>(argc, argv)
             : std::make_unique<QApplication>(argc, argv);
     core::setUpProgram(*app, kProgramName);
-    // SIGTERM and SIGINT end every event loop, a dialog's included; the run modes then close as usual.
+    // SIGTERM and SIGINT end every event loop; the run modes then close as usual. A dialog shown before the
+    // main loop runs (the control code, an error box) does not heed quit, so it is closed.
     TerminationSignals stop;
-    QObject::connect(&stop, &TerminationSignals::received, app.get(), &QCoreApplication::quit);
+    QObject::connect(&stop, &TerminationSignals::received, app.get(), [] {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     const QString programFolder = commandLine.iniDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                : QDir(commandLine.iniDir).absolutePath();
 
     // Installing asks for no control code: it connects nowhere, and it must work without a display.
     if (serviceSwitch != ServiceSwitch::None)
-        return runServiceSwitch(serviceSwitch, commandLine.unitDir, programFolder);
+        return runServiceSwitch(serviceSwitch, commandLine, programFolder);
 
     EventLog journal(EventLog::EventLogPath(programFolder));
     std::optional<JournalMessageBoxes> serviceBoxes;
-    if (mode == RunMode::Service)
+    if (mode == RunMode::Service) {
+        journal.copyToStandardError();
         serviceBoxes.emplace(journal);
-    else
+    } else {
         journal.onOpenFailure = [](const QString& error) { core::showError(kProgramName, error); };
+    }
     try {
         return start(commandLine, mode, programFolder, journal, stop);
     } catch (const Error& e) {
         core::showError(kProgramName, e.fullMessage());
-        return 1;
+        return exitCodeOf(e.code());
     }
 }

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
                 DMcheckTableNX3->setDatabase(connections.NxDbMain());
         };
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
+        frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

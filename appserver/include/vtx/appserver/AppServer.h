@@ -5,6 +5,7 @@
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
+#include "vtx/appserver/MailQueue.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
@@ -12,6 +13,7 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
+#include "vtx/platform/Error.h"
 
 #include <QObject>
 #include <memory>
@@ -53,6 +55,9 @@ public:
     // detection dialog until a choice connects. A failure that stays is shown as an error box, which in
     // service mode goes to the journal.
     bool TryConnectDatabase();
+    // Why the last connection attempt failed; Configuration when only a person can mend it (no alias set,
+    // "VtxAppServ.INI" unreadable).
+    ErrorCode connectionFailure() const { return connectionFailure_; }
     // The detection dialog without presets; a choice is saved to "VtxAppServ.INI" and connected (the INI
     // is read again, so a section named on the command line still wins). Returns the choice; nothing when
     // cancelled.
@@ -65,6 +70,7 @@ public:
     // First IPv4 address of this computer's host name, or empty.
     static QString LocalIpAddress();
 
+    const Clock& clock() const { return *options_.clock; }
     // The journal the jobs write to.
     EventLog& journal() const { return journal_; }
     const ServerConnection& connection() const { return connection_; }
@@ -83,6 +89,8 @@ public:
     // The jobs of the installation register here; the scheduler runs them on its timers in service mode.
     JobRegistry& jobs() { return jobs_; }
     JobScheduler& scheduler() { return scheduler_; }
+    // The mail queue on the connected database, told to the user MessageUIS1 of the settings row.
+    MailQueue mailQueue();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
@@ -101,6 +109,7 @@ private:
     EventLog& journal_;
     DetectionChooser* chooser_;
     ServerConnection connection_;
+    ErrorCode connectionFailure_ = ErrorCode::ConnectionFailed;
     int transport_ = 1; // the named pipe until a set names a known protocol
     std::unique_ptr<db::Database> nxDbMain_;
     std::unique_ptr<db::Dataset> tblVtxAppServ_;

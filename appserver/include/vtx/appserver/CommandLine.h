@@ -9,7 +9,7 @@ enum class RunMode { Window, Service };
 enum class ServiceSwitch { None, Install, Uninstall };
 
 // The program's command line:
-//   VtxAppServ [--service] [--ini-dir DIR] [--unit-dir DIR] [--select-db] [parameter...]
+//   VtxAppServ [--service] [--ini-dir DIR] [--unit-dir DIR] [--user NAME] [--select-db] [parameter...]
 //   VtxAppServ --hash-control-code
 // The parameters keep their old meaning: a section name of the INI files, words of the service framework
 // and the switches that install or remove the service.
@@ -18,10 +18,11 @@ struct CommandLine {
     bool service = false; // run as the service (systemd starts it so)
     QString iniDir;       // stands for the program folder: INI files, and the journal without ConfigDir
     QString unitDir;      // where the install switch writes the unit file
+    QString user;         // the account the installed service runs as
     bool selectDatabase = false; // the detection dialog before anything else, as F10 held at start does
     bool hashControlCode = false;
 
-    // Arguments without the program name; an option without its folder raises General.
+    // Arguments without the program name; an option without its value raises General.
     static CommandLine parse(const QStringList& arguments);
 };
 

@@ -25,8 +25,7 @@ public:
     QString path() const { return path_; }
 
     // Opens for appending; a new file starts with "Soubor " + its path and an empty line. On failure tells
-    // onOpenFailure (window mode shows it, service mode stays silent) and returns false. Opening an open
-    // journal changes nothing.
+    // onOpenFailure (window mode shows it) and returns false. Opening an open journal changes nothing.
     bool OpenEventLog();
     // Appends one line and flushes it; a line written while the journal is closed is lost.
     void WriteEventLog(const QString& line);
@@ -37,11 +36,16 @@ public:
     // leaving a journal that was open before open.
     void writeGroup(const QStringList& lines);
 
+    // The service's journal also goes to standard error, which systemd keeps: every line and every failure
+    // to open, so that a journal that cannot be written still leaves a trace.
+    void copyToStandardError() { toStandardError_ = true; }
+
     std::function<void(const QString& error)> onOpenFailure;
 
 private:
     QString path_;
     QFile file_;
+    bool toStandardError_ = false;
 };
 
 } // namespace vtx::appserver

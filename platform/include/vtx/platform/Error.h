@@ -20,6 +20,7 @@ enum class ErrorCode {
     NotFound,
     InvalidState, // e.g. post without edit, commit without begin
     Io,
+    Configuration, // settings that only a person can mend, e.g. a connection without a database alias
 };
 
 // The one error type of the project: a code, a message for people, where it was raised and an optional cause.

@@ -18,6 +18,9 @@ enum class ServiceState {
 // at most a few seconds.
 ServiceState queryServiceState(const QString& unit);
 
+// Asks `systemctl is-enabled` whether a system unit starts at boot. Never raises; false when unknown.
+bool isServiceEnabled(const QString& unit);
+
 // Tells the service manager that started this process as a notify-type service how it is doing
 // ("READY=1", "STOPPING=1"). False when no manager waits for that (NOTIFY_SOCKET unset) or it cannot be
 // reached.

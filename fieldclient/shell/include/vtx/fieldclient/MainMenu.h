@@ -23,6 +23,16 @@ struct MenuLayout {
 
 MenuLayout menuLayout(const TerminalOptions& options, const TInstalace& instalace);
 
+// Top positions (pixels from the menu panel's top) of the five menu groups; hidden groups leave no gap.
+struct PoziceSkupinMenu {
+    int GroupHlas = 54;
+    int GroupPrace = 157;
+    int GroupDiag = 336;
+    int GroupPoh = 440;
+    int GroupSklad = 542;
+};
+PoziceSkupinMenu RozlozSkupinyMenu(bool hlas, bool prace, bool diag, bool poh);
+
 // Installation codes with switches of their own.
 inline constexpr int kInventuraOnly = 200027;
 bool hasPendingReportsFromVtx(const TInstalace& instalace);

@@ -1,14 +1,25 @@
 #include "vtx/fieldclient/MainMenuPanel.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vtx::fieldclient {
 
+namespace {
+
+// The menu's pixel positions count from the panel's top, where the first group stands 54 pixels down; here
+// the groups begin at the top of their own area.
+constexpr int kPrvniSkupina = 54;
+
+} // namespace
+
 MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel"));
     auto* column = new QVBoxLayout(this);
+    skupiny_ = new QWidget(this);
+    skupiny_->installEventFilter(this);
     GroupHlas = group(QStringLiteral("GroupHlas"), QStringLiteral("Hlášení"),
                       {{"btnNoveHlas", "Zápis"}, {"btnUlozeneHlas", "Uložené"}});
     GroupPrace = group(QStringLiteral("GroupPrace"), QStringLiteral("Práce"),
@@ -29,8 +40,12 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
                            {{"btnInventuraNova", "Nová"},
                             {"btnInventuraUkoncena", "Ukončená"},
                             {"btnInventuraNeukoncena", "Neukončená"}});
-    for (QGroupBox* g : {GroupHlas, GroupPrace, GroupDiag, GroupPoh, GroupSklad, GroupInventura})
-        column->addWidget(g);
+    // Heights that fit between the positions the groups take.
+    const std::pair<QGroupBox*, int> heights[] = {{GroupHlas, 101}, {GroupPrace, 177}, {GroupDiag, 102},
+                                                  {GroupPoh, 100},  {GroupSklad, 177}, {GroupInventura, 140}};
+    for (const auto& [g, height] : heights)
+        g->setFixedHeight(height);
+    column->addWidget(skupiny_);
     btnStroje = single(QStringLiteral("btnStroje"), QStringLiteral("Stroje"));
     btnSynchronizace = single(QStringLiteral("btnSynchronizace"), QStringLiteral("Synchronizace"));
     btnParametry = single(QStringLiteral("btnParametry"), QStringLiteral("Ostatní"));
@@ -45,13 +60,15 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
 
 QGroupBox* MainMenuPanel::group(const QString& name, const QString& title,
                                 const QList<std::pair<QString, QString>>& buttons) {
-    auto* box = new QGroupBox(title, this);
+    auto* box = new QGroupBox(title, skupiny_);
     box->setObjectName(name);
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
     for (const auto& [buttonName, text] : buttons) {
         auto* b = new QPushButton(text, box);
         b->setObjectName(buttonName);
-        b->setMinimumHeight(40);
+        b->setMinimumHeight(34);
         layout->addWidget(b);
         buttons_.insert(buttonName, b);
     }
@@ -106,6 +123,32 @@ void MainMenuPanel::refresh() {
         g.group->setVisible(g.shown && anyButton);
     }
     btnStroje->setVisible(layout_.btnStroje && available_.value(btnStroje->objectName()));
+    rozlozit();
+}
+
+void MainMenuPanel::rozlozit() {
+    const PoziceSkupinMenu p = RozlozSkupinyMenu(!GroupHlas->isHidden(), !GroupPrace->isHidden(),
+                                                 !GroupDiag->isHidden(), !GroupPoh->isHidden());
+    const std::pair<QGroupBox*, int> tops[] = {{GroupHlas, p.GroupHlas},   {GroupPrace, p.GroupPrace},
+                                               {GroupDiag, p.GroupDiag},   {GroupPoh, p.GroupPoh},
+                                               {GroupSklad, p.GroupSklad}, {GroupInventura, kPrvniSkupina}};
+    int bottom = 0;
+    for (const auto& [g, top] : tops) {
+        g->setGeometry(0, top - kPrvniSkupina, skupiny_->width(), g->height());
+        if (!g->isHidden())
+            bottom = std::max(bottom, g->geometry().bottom() + 1);
+    }
+    skupiny_->setFixedHeight(bottom);
+}
+
+bool MainMenuPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == skupiny_ && event->type() == QEvent::Resize)
+        rozlozit();
+    return QWidget::eventFilter(watched, event);
+}
+
+int MainMenuPanel::poziceSkupiny(const QGroupBox* group) const {
+    return group->y() + kPrvniSkupina;
 }
 
 } // namespace vtx::fieldclient

@@ -7,6 +7,32 @@ bool hasPendingReportsFromVtx(const TInstalace& instalace) {
     return code == 200010 || code == 150884 || code == 150814;
 }
 
+PoziceSkupinMenu RozlozSkupinyMenu(bool hlas, bool prace, bool diag, bool poh) {
+    PoziceSkupinMenu p;
+    int posun = 0;
+    if (!hlas) {
+        p.GroupPrace = 55;
+        p.GroupDiag = 234;
+        p.GroupPoh = 338;
+        p.GroupSklad = 440;
+        posun = 102;
+    }
+    if (!prace) {
+        posun += 180;
+        p.GroupDiag = 336 - posun;
+        p.GroupPoh = 440 - posun;
+        p.GroupSklad = 542 - posun;
+    }
+    if (!diag) {
+        p.GroupPoh = 337 - posun;
+        p.GroupSklad = 439 - posun;
+        posun += 103;
+    }
+    if (!poh)
+        p.GroupSklad = 440 - posun;
+    return p;
+}
+
 MenuLayout menuLayout(const TerminalOptions& options, const TInstalace& instalace) {
     MenuLayout layout;
     layout.pendingFromVtx = hasPendingReportsFromVtx(instalace);

@@ -10,30 +10,41 @@
 #include "vtx/fieldclient/MainPages.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/fieldclient/SoundPlayer.h"
 #include "vtx/fieldclient/StartupOptions.h"
+#include "vtx/fieldclient/SynchBusy.h"
+#include "vtx/fieldclient/SynchSteps.h"
 #include "vtx/fieldclient/TimeEntryPanel.h"
 #include "vtx/gridkit/FormGridSavers.h"
+#include "vtx/platform/Clock.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
+namespace vtx::db {
+class Dataset;
+}
+
 namespace vtx::fieldclient {
 
+class SynchronizacePage;
 class TDMcheckTableNX3;
 
 // The field client's main form: the shell that holds the work screens and the connections.
 class TfrmMain : public QMainWindow, public ScreenHost {
     Q_OBJECT
 public:
-    // prihlaseni: the session record the data modules read too; the login fills it.
+    // prihlaseni: the session record the data modules read too; the login fills it. The clock dates the
+    // synchronisations.
     TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
-             QWidget* parent = nullptr);
+             const Clock& clock = Clock::system(), QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Connects the local database and brings its tables to this program's data version, then, when no central
@@ -66,13 +77,37 @@ public:
     // May the form close: refused while an entry sheet is open, otherwise asked.
     bool FormCloseQuery();
 
+    // Synchronisation (TfrmMainSynch.cpp). The procedures of the run's steps, registered by the downloads and
+    // the pushes.
+    SynchSteps& synchSteps() { return synchSteps_; }
+    // A run, an immediate push and a screen's write to the working copy never overlap.
+    SynchBusy& synchBusy() { return synchBusy_; }
+    // The checks before a run (zprava true) or an immediate push (false).
+    bool KontrolaPredSynchronizaci(bool zprava);
+    void ProvestSynchronizaci(bool automatic);
+    void btnSynchronizaceClick();
+    void btnSynchronizaceStartClick();
+    void TimerAutoSynchTimer();
+    void TimerTotalSynchTimer();
+    void AutoSynchMinPropertiesChange(int minutes);
+    // The pending-report list of the data module, for the new-report alert; none until it is set.
+    std::function<db::Dataset*()> nevyrizenaHlaseni;
+    int PosledniPorHlas = 0;          // the highest pending report number seen
+    bool ZobrazenoUpozorneni = false; // the automatic run's new-report box is on screen
+
     MainMenuPanel* Panel;    // the menu of work screens
     QWidget* PanelNeaktivni; // shown by entry screens while the menu is disabled
+    QLabel* lPopisPanel;     // what runs while the menu is disabled
+    QLabel* lPopisPanel2;    // since when
     MainPages* PageControl1;
     QLineEdit* Status;
     QWidget* WaitIcon;
     QTimer* TimerKontrolaSpojeni; // 15 s check of the local link, on from the first show
-    QPlainTextEdit* Memo_ping;    // the last ping reply
+    QTimer* TimerAutoSynch;       // the automatic run every AutoSynchMin minutes
+    QTimer* TimerTotalSynch;      // asks once, at the first show, for a total synchronisation that is due
+    SynchronizacePage* TabSynchronizace;
+    QPlainTextEdit* Memo_ping; // the last ping reply
+    SoundPlayer* Zvuky;
     ParametryPage* TabParametry;
     TimeEntryPanel* TimePanel;
     core::IcmpClient IdIcmpClient1;
@@ -89,6 +124,10 @@ public:
     void showMenuPanel() override;
     void reopenScreen(const QString& tabName) override;
 
+signals:
+    // A run replaced the rows of a local table; lists on it read them again.
+    void localTableReplaced(const QString& table);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +140,16 @@ private:
     core::ServerPing serverPing_{IdIcmpClient1};
     bool prihlasit(); // the login step of the first show; false when the program has to end
     void applyMenu();
+    void createSynchronisation(); // the synchronisation screen, its timers and the menu button
+    // The menu gives way to the grey bar that says what runs since when.
+    void showInactivePanel(const QString& what);
+    // The run of a trigger, with the menu disabled for its length; false when it could not start.
+    bool runTriggered(bool automatic);
+    // A pending report newer than the last one seen: sound and message; true when there was one.
+    bool upozornitNaNoveHlaseni();
+    const Clock& clock_;
+    SynchSteps synchSteps_;
+    SynchBusy synchBusy_;
     // Ends the program once the event loop runs, with this exit code (EXIT_FAILURE when it ends on a
     // failure).
     void terminateProgram(int exitCode);

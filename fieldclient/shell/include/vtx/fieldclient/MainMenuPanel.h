@@ -35,13 +35,21 @@ public:
     void apply(const MenuLayout& layout);
     // The menu colour (ColorMainMenu) for the panel and its groups.
     void setColour(const QColor& colour);
+    // A group's top in the menu's pixel positions (RozlozSkupinyMenu).
+    int poziceSkupiny(const QGroupBox* group) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QGroupBox* group(const QString& name, const QString& title,
                      const QList<std::pair<QString, QString>>& buttons);
     QPushButton* single(const QString& name, const QString& text);
     void refresh();
+    // Places the visible groups one below the other (RozlozSkupinyMenu).
+    void rozlozit();
 
+    QWidget* skupiny_; // the groups' area, positions by hand
     QHash<QString, QPushButton*> buttons_;
     QHash<QString, bool> available_;
     MenuLayout layout_;

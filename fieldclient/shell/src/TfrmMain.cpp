@@ -5,7 +5,9 @@
 #include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/DataVersion.h"
 #include "vtx/fieldclient/LoginRules.h"
+#include "vtx/fieldclient/NoveHlaseni.h"
 #include "vtx/fieldclient/SessionRecords.h"
+#include "vtx/fieldclient/SynchronizacePage.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/fieldclient/TfrmLogin.h"
 #include "vtx/fieldclient/UsersCopy.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,12 +47,13 @@ const QList<std::pair<QString, QString>> kGridSavers = {
 } // namespace
 
 TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
-                   QWidget* parent)
+                   const Clock& clock, QWidget* parent)
     : QMainWindow(parent), Prihlaseni(prihlaseni),
       DBGridSavers(*this, QStringLiteral("TfrmMain"), kGridSavers), options_(options),
       connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()},
                    chooser),
-      recovery_(connections_, *this), errorHandler_(recovery_, [this] { return TabParametry->testMode(); }) {
+      recovery_(connections_, *this), errorHandler_(recovery_, [this] { return TabParametry->testMode(); }),
+      clock_(clock) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(NazevProgramu());
     resize(1280, 800);
@@ -64,20 +68,27 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     Panel->hide(); // shown at the end of the first show
     PanelNeaktivni = new QWidget(central);
     PanelNeaktivni->setObjectName(QStringLiteral("PanelNeaktivni"));
+    PanelNeaktivni->setAutoFillBackground(true);
+    PanelNeaktivni->setBackgroundRole(QPalette::Mid);
+    lPopisPanel = new QLabel(PanelNeaktivni);
+    lPopisPanel->setObjectName(QStringLiteral("lPopisPanel"));
+    lPopisPanel2 = new QLabel(PanelNeaktivni);
+    lPopisPanel2->setObjectName(QStringLiteral("lPopisPanel2"));
+    auto* popis = new QVBoxLayout(PanelNeaktivni);
+    popis->addWidget(lPopisPanel);
+    popis->addWidget(lPopisPanel2);
+    popis->addStretch(1);
     PanelNeaktivni->hide();
     PageControl1 = new MainPages(central);
     WaitIcon = new QLabel(QStringLiteral("⌛"), central);
     WaitIcon->setObjectName(QStringLiteral("WaitIcon"));
     WaitIcon->hide();
     // Stored options first: the language they name is active before anything is shown.
-    TabParametry = new ParametryPage(kKlicKivoVTX, Clock::system(), PageControl1);
+    TabParametry = new ParametryPage(kKlicKivoVTX, clock_, PageControl1);
     PageControl1->replaceSheet(QStringLiteral("TabParametry"), TabParametry);
     TabParametry->restoreOptions();
     setMinimumSize(kMainFormMinimumSize);
     TimePanel = new TimeEntryPanel(this, [this] { return TabParametry->ParamCasZklavesnice->isChecked(); });
-    Memo_ping = new QPlainTextEdit(PageControl1->sheet(QStringLiteral("TabSynchronizace")));
-    Memo_ping->setObjectName(QStringLiteral("Memo_ping"));
-    Memo_ping->setReadOnly(true);
 
     auto* body = new QHBoxLayout;
     body->addWidget(Panel);
@@ -99,6 +110,7 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     TimerKontrolaSpojeni->setInterval(15000);
     connect(TimerKontrolaSpojeni, &QTimer::timeout, this, [this] { recovery_.TimerKontrolaSpojeniTimer(); });
 
+    createSynchronisation();
     connections_.terminate = [this] { terminateProgram(EXIT_FAILURE); };
 
     // The list grids come with their screens' pages; each saver binds once its grid is there.
@@ -149,6 +161,7 @@ bool TfrmMain::PingServer() {
     const bool answered =
         serverPing_.PingServer(Instalace.code(), connections_.ServerSpojeni.toConnectionSettings());
     Memo_ping->setPlainText(serverPing_.Memo_ping().join(QLatin1Char('\n')));
+    TabSynchronizace->obarvitPing(answered);
     return answered;
 }
 
@@ -198,11 +211,19 @@ void TfrmMain::FormShow() {
         PageControl1->setTabText(
             PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
             translations::IDS(QStringLiteral("TfrmMain"), 759));
+    if (!Instalace.JenInventura && TabParametry->ParamNoveHlas->isChecked() && nevyrizenaHlaseni)
+        if (db::Dataset* seznam = nevyrizenaHlaseni()) {
+            PosledniPorHlas = posledniPorHlas(*seznam);
+            seznam->close();
+        }
+    AutoSynchMinPropertiesChange(TabParametry->AutoSynchMin->value());
     TimerKontrolaSpojeni->start();
     applyMenu();
     Panel->setColour(TabParametry->ColorMainMenu->colorValue());
     splash_.reset();
     Panel->show();
+    if (totalSynchDue(TabParametry->AutoSynchDny->value(), TabParametry->lastTotalSynch(), clock_.today()))
+        TimerTotalSynch->start(); // asks once the first show is over
 }
 
 bool TfrmMain::prihlasit() {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QSoundEffect;
+
+namespace vtx::fieldclient {
+
+// The main form's sound player: short waves kept with the program, played without waiting. A terminal
+// without a sound device plays nothing and says nothing.
+class SoundPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit SoundPlayer(QObject* parent = nullptr);
+
+    // The sound of a new pending report.
+    static inline const QString NoveHlaseni = QStringLiteral("NoveHlaseni");
+
+    // Plays one of the program's sounds by name.
+    void play(const QString& name);
+
+private:
+    QHash<QString, QSoundEffect*> effects_; // made on first use
+};
+
+} // namespace vtx::fieldclient

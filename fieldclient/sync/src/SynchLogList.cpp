@@ -1,0 +1,105 @@
+#include "vtx/fieldclient/SynchLogList.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTimer>
+
+namespace vtx::fieldclient {
+
+namespace {
+
+constexpr int kObrazekRole = Qt::UserRole;
+// Often enough for a running count and a window that answers, rarely enough to cost nothing.
+constexpr qint64 kIntervalUdalostiMs = 50;
+
+QIcon ikona(SynchLogList::Obrazek obrazek) {
+    QStyle* style = QApplication::style();
+    switch (obrazek) {
+    case SynchLogList::Hotovo:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case SynchLogList::Chyba:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case SynchLogList::Bezi:
+        return style->standardIcon(QStyle::SP_BrowserReload);
+    case SynchLogList::Zadny:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+SynchLogList::SynchLogList(QWidget* parent) : QListWidget(parent) {
+    setObjectName(QStringLiteral("ListView2"));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    odUdalosti_.start();
+    // A list cleared for a new run or a summary has no current line left.
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        aktualni_ = nullptr;
+        cekaNaZobrazeni_ = false;
+    });
+}
+
+void SynchLogList::pridatRadek(const QString& text) {
+    auto* item = new QListWidgetItem(text, this);
+    item->setData(kObrazekRole, int(Zadny));
+}
+
+void SynchLogList::LogSynchRadek(const QString& text) {
+    flush();
+    pridatRadek(text);
+    aktualni_ = item(count() - 1);
+}
+
+void SynchLogList::LogSynchKrok(const QString& name) {
+    flush();
+    aktualni_ = new QListWidgetItem(this);
+    nastavit(name, Bezi);
+    scrollToItem(aktualni_);
+    pustitUdalosti();
+}
+
+void SynchLogList::LogSynchOK(const QString& name, int count) {
+    cekajici_ = name + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+    if (!cekaNaZobrazeni_) {
+        cekaNaZobrazeni_ = true;
+        // Shown at the latest when the event loop next runs, also after the run's last step.
+        QTimer::singleShot(0, this, &SynchLogList::flush);
+    }
+    if (odUdalosti_.elapsed() >= kIntervalUdalostiMs)
+        pustitUdalosti();
+}
+
+void SynchLogList::LogSynchChyba(const QString& name, const QString& message) {
+    cekaNaZobrazeni_ = false;
+    nastavit(name + QStringLiteral(" (error :") + message + QLatin1Char(')'), Chyba);
+    pustitUdalosti();
+}
+
+void SynchLogList::flush() {
+    if (!cekaNaZobrazeni_)
+        return;
+    cekaNaZobrazeni_ = false;
+    nastavit(cekajici_, Hotovo);
+}
+
+int SynchLogList::obrazek(int row) const {
+    const QListWidgetItem* line = item(row);
+    return line ? line->data(kObrazekRole).toInt() : Zadny;
+}
+
+void SynchLogList::nastavit(const QString& caption, Obrazek obrazek) {
+    if (!aktualni_)
+        return;
+    aktualni_->setText(caption);
+    aktualni_->setData(kObrazekRole, int(obrazek));
+    aktualni_->setIcon(ikona(obrazek));
+}
+
+void SynchLogList::pustitUdalosti() {
+    flush();
+    QCoreApplication::processEvents();
+    odUdalosti_.restart();
+}
+
+} // namespace vtx::fieldclient
