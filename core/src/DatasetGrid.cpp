@@ -214,7 +214,6 @@ void DatasetGrid::applyLayout() {
     if (frozen_)
         frozen_->sync();
     showCursor();
-    emit layoutApplied();
 }
 
 void DatasetGrid::resizeEvent(QResizeEvent* event) {

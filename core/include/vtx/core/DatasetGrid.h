@@ -91,10 +91,6 @@ public:
     void beginLayout();
     void endLayout();
 
-signals:
-    // The column collection or a grid-wide setting changed.
-    void layoutApplied();
-
 protected:
     // Puts the collection and the settings on the view (section order, widths, hidden columns, palette).
     virtual void applyLayout();

@@ -27,7 +27,6 @@ public:
     // Replaces the first line of that name, or appends one; an empty value deletes the line.
     void setValue(const QString& name, const QString& value);
     void remove(const QString& name);
-    const QStringList& lines() const { return lines_; }
 
 private:
     int indexOf(const QString& name) const;

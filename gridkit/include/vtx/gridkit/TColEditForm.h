@@ -61,8 +61,6 @@ public:
     core::GridFont rowFont(int row) const;
     const core::GridFont& editorFont() const { return editorFont_; }
     const core::GridFont& editedTitleFont() const { return titleFont_; }
-    int editorColor() const { return editorColor_; }
-    int editorFixedColor() const { return editorFixedColor_; }
 
     QTabWidget* PageControl;
     QWidget* TabSheetGrid;
