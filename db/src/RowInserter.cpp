@@ -1,5 +1,6 @@
 #include "vtx/db/RowInserter.h"
 
+#include "ValueRange.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::db {
@@ -60,7 +61,9 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     for (int i = 0; i < fields_.size(); ++i) {
         if (i == autoIncAt_ && !withAutoInc)
             continue;
-        q.bindValue(position++, convert ? dialect.toStorage(*fields_[i], values[i]) : values[i]);
+        const QVariant stored = convert ? dialect.toStorage(*fields_[i], values[i]) : values[i];
+        requireInRange(table_, *fields_[i], stored);
+        q.bindValue(position++, stored);
     }
     db_.exec(q);
 }

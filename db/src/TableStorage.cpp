@@ -1,5 +1,6 @@
 #include "TableStorage.h"
 
+#include "ValueRange.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
 
@@ -111,7 +112,9 @@ void TableStorage::update(qint64 id, const QVariantList& values, const QList<boo
     for (int i = 0; i < table_.fields.size(); ++i) {
         if (changed[i]) {
             assignments << column(i) + QStringLiteral(" = ?");
-            params << db_.dialect().toStorage(table_.fields[i], values[i]);
+            const QVariant stored = db_.dialect().toStorage(table_.fields[i], values[i]);
+            requireInRange(table_, table_.fields[i], stored);
+            params << stored;
         }
     }
     if (assignments.isEmpty())

@@ -11,7 +11,8 @@
 namespace vtx::db {
 
 // Inserts rows of one table through one prepared statement. Values are converted by field type (text cut to
-// its size); an unset auto number is left out so that the engine assigns it.
+// its size); a number out of its field's range raises. An unset auto number is left out so that the engine
+// assigns it.
 class RowInserter {
 public:
     // fieldNames are catalogue names of `table` (any case); an unknown name raises.
