@@ -108,7 +108,9 @@ QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Da
     const RecordCopier copier(source, targetDef);
     QList<CopyMisfit> misfits = copier.unmatched();
     const QVariantList values = copier.convert(row, misfits);
-    RowInserter(target, targetDef, copier.targetFields(), physicalName).insert(values);
+    RowInserter inserter(target, targetDef, copier.targetFields(), physicalName);
+    inserter.insert(values);
+    inserter.finish();
     return misfits;
 }
 

@@ -1,9 +1,48 @@
 #include "vtx/db/RowInserter.h"
 
+#include "SqliteAutoNumber.h"
+#include "SqliteStatement.h"
+#include "TransactionScope.h"
 #include "ValueRange.h"
 #include "vtx/platform/Error.h"
 
+#include <QSqlQuery>
+
 namespace vtx::db {
+
+// A prepared INSERT: the driver's on PostgreSQL, the engine's own on SQLite, where the driver's per-row work
+// would cost more than the insert itself.
+class RowInserter::Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const QVariant& value) = 0;
+    virtual void run() = 0;
+};
+
+namespace {
+
+class DriverStatement final : public RowInserter::Statement {
+public:
+    DriverStatement(const Database& db, const QString& sql) : db_(db), query_(db.prepare(sql)) {}
+    void bind(int index, const QVariant& value) override { query_.bindValue(index, value); }
+    void run() override { db_.exec(query_); }
+
+private:
+    const Database& db_;
+    QSqlQuery query_;
+};
+
+class EngineStatement final : public RowInserter::Statement {
+public:
+    EngineStatement(const Database& db, const QString& sql) : statement_(db, sql) {}
+    void bind(int index, const QVariant& value) override { statement_.bind(index, value); }
+    void run() override { statement_.step(); }
+
+private:
+    SqliteStatement statement_;
+};
+
+} // namespace
 
 RowInserter::RowInserter(Database& db, const TableDef& table, const QStringList& fieldNames,
                          const QString& physicalName)
@@ -19,8 +58,10 @@ RowInserter::RowInserter(Database& db, const TableDef& table, const QStringList&
     }
 }
 
-QSqlQuery& RowInserter::statement(bool withAutoInc) {
-    std::optional<QSqlQuery>& slot = withAutoInc ? withAutoInc_ : withoutAutoInc_;
+RowInserter::~RowInserter() = default;
+
+RowInserter::Statement& RowInserter::statement(bool withAutoInc) {
+    std::unique_ptr<Statement>& slot = withAutoInc ? withAutoInc_ : withoutAutoInc_;
     if (!slot) {
         QStringList columns, marks;
         for (int i = 0; i < fields_.size(); ++i) {
@@ -35,9 +76,23 @@ QSqlQuery& RowInserter::statement(bool withAutoInc) {
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(SqlDialect::quote(physicalName_), columns.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
-        slot = db_.prepare(sql);
+        if (db_.engine() == Engine::Sqlite)
+            slot = std::make_unique<EngineStatement>(db_, sql);
+        else
+            slot = std::make_unique<DriverStatement>(db_, sql);
     }
     return *slot;
+}
+
+// Asked at the first row, as the table may be created after the inserter.
+bool RowInserter::numbersFromCounter() {
+    if (!counterChecked_) {
+        counterChecked_ = true;
+        if (autoIncAt_ >= 0 && db_.engine() == Engine::Sqlite &&
+            sqlite_autonumber::usesCounter(db_, physicalName_))
+            counter_ = std::make_unique<sqlite_autonumber::Counter>(db_, physicalName_);
+    }
+    return counter_ != nullptr;
 }
 
 void RowInserter::insert(const QVariantList& values) {
@@ -54,24 +109,50 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
                                                  .arg(values.size())
                                                  .arg(fields_.size())
                                                  .arg(table_.name));
-    const bool withAutoInc = autoIncAt_ >= 0 && !values[autoIncAt_].isNull();
-    QSqlQuery& q = statement(withAutoInc);
+    const bool fromCounter = numbersFromCounter();
+    const bool withAutoInc = autoIncAt_ >= 0 && (fromCounter || !values[autoIncAt_].isNull());
+    Statement& s = statement(withAutoInc);
+    if (!fromCounter || db_.inTransaction()) {
+        bindRow(s, values, convert, withAutoInc);
+        return;
+    }
+    // The counter is read and moved under the write lock that a transaction holds.
+    TransactionScope row(db_);
+    bindRow(s, values, convert, withAutoInc);
+    finish();
+    row.commit();
+}
+
+void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert, bool withAutoInc) {
     const SqlDialect& dialect = db_.dialect();
+    bound_.resize(fields_.size());
     int position = 0;
     for (int i = 0; i < fields_.size(); ++i) {
         if (i == autoIncAt_ && !withAutoInc)
             continue;
-        const QVariant stored = convert ? dialect.toStorage(*fields_[i], values[i]) : values[i];
+        QVariant stored = convert ? dialect.toStorage(*fields_[i], values[i]) : values[i];
+        if (i == autoIncAt_ && counter_)
+            stored = qlonglong(counter_->take(
+                stored.isNull() ? std::nullopt : std::optional<std::int64_t>(stored.toLongLong())));
         requireInRange(table_, *fields_[i], stored);
-        q.bindValue(position++, stored);
+        // The statement reads the value where it lies, so it stays here until the row is in.
+        bound_[position] = std::move(stored);
+        s.bind(position, bound_[position]);
+        ++position;
     }
-    db_.exec(q);
+    s.run();
+}
+
+void RowInserter::finish() {
+    if (counter_)
+        counter_->finish();
 }
 
 void insertRecord(Database& db, const TableDef& table, const QVariantMap& values,
                   const QString& physicalName) {
     RowInserter inserter(db, table, values.keys(), physicalName);
     inserter.insert(values.values());
+    inserter.finish();
 }
 
 } // namespace vtx::db

@@ -102,7 +102,9 @@ qint64 TableStorage::insert(const QVariantList& values, const QList<bool>& assig
             given << values[i];
         }
     }
-    RowInserter(db_, table_, names, physicalName_).insert(given);
+    RowInserter inserter(db_, table_, names, physicalName_);
+    inserter.insert(given);
+    inserter.finish();
     return db_.dialect().lastInsertedRowId(db_, physicalName_);
 }
 

@@ -3,35 +3,53 @@
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Database.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
-#include <optional>
+#include <memory>
 
 namespace vtx::db {
 
+namespace sqlite_autonumber {
+class Counter;
+}
+
 // Inserts rows of one table through one prepared statement. Values are converted by field type (text cut to
-// its size); a number out of its field's range raises. An unset auto number is left out so that the engine
-// assigns it.
+// its size); a number out of its field's range raises. An unset auto number gets the next number: on
+// SQLite from the table's counter, read once per transaction; elsewhere from the engine.
 class RowInserter {
 public:
     // fieldNames are catalogue names of `table` (any case); an unknown name raises.
     RowInserter(Database& db, const TableDef& table, const QStringList& fieldNames,
                 const QString& physicalName = {});
+    ~RowInserter();
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
     void insert(const QVariantList& values);
     // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
     void insertStored(const QVariantList& values);
+    // Ends this inserter's rows in the caller's transaction: call it before the commit. The auto-number
+    // counter is left at the last number used (without it, later numbers may skip some, never repeat one).
+    void finish();
+
+    class Statement; // the engine's prepared INSERT
 
 private:
-    QSqlQuery& statement(bool withAutoInc);
+    Statement& statement(bool withAutoInc);
     void bindAndExec(const QVariantList& values, bool convert);
+    void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc);
+    bool numbersFromCounter();
+
     Database& db_;
     const TableDef& table_;
     QString physicalName_;
     QList<const FieldDef*> fields_;
     int autoIncAt_ = -1;
-    std::optional<QSqlQuery> withAutoInc_;
-    std::optional<QSqlQuery> withoutAutoInc_;
+    std::unique_ptr<Statement> withAutoInc_;
+    std::unique_ptr<Statement> withoutAutoInc_;
+    std::unique_ptr<sqlite_autonumber::Counter> counter_; // SQLite tables that number through the counter
+    bool counterChecked_ = false;
+    QVariantList bound_; // the current row's values as bound
 };
 
 // One row by field name; fields not named keep their defaults.
