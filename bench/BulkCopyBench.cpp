@@ -1,19 +1,21 @@
 // Bulk copy of machines from a central database into the local working copy (two SQLite files): the layer's
-// copyTable against a raw prepared INSERT loop over the same rows, in one transaction each.
+// copyTable against the engine's own API over the same rows, in one transaction each.
 
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/CzechCollation.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sqlite3.h>
 
 using namespace vtx::db;
 
@@ -111,32 +113,52 @@ struct Timing {
 };
 std::map<bool, Timing> timings; // by "with indexes"
 
+// The engine alone: its own connections, one prepared SELECT and one prepared INSERT that hands each value
+// over as the engine read it, one transaction. The target has the table's definition without the auto-number
+// trigger, which is the layer's.
 void rawCopy(Databases& d) {
+    const QString dropTrigger = QStringLiteral("DROP TRIGGER IF EXISTS \"m_Stroje_vtx_autoinc\"");
+    d.local->exec(dropTrigger).finish();
     QStringList columns, marks;
     for (const FieldDef& f : centralMachines().fields) {
         columns << SqlDialect::quote(f.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery select(d.central->connection());
-    select.setForwardOnly(true);
-    if (!select.exec(QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(',')))))
-        qFatal("raw select failed");
-    QSqlQuery begin(d.local->connection());
-    begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    QSqlQuery insert(d.local->connection());
-    insert.prepare(QStringLiteral("INSERT INTO \"m_Stroje\" (%1) VALUES (%2)")
-                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    sqlite3* central = nullptr;
+    sqlite3* local = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(d.dir.filePath(QStringLiteral("central.db"))).constData(), &central,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(QFile::encodeName(d.dir.filePath(QStringLiteral("local.db"))).constData(), &local,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("raw open failed");
+    registerCzechCollation(local); // the indexes on text keys need it
+    const QByteArray selectSql =
+        QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(','))).toUtf8();
+    const QByteArray insertSql = QStringLiteral("INSERT INTO \"m_Stroje\" (%1) VALUES (%2)")
+                                     .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                     .toUtf8();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(central, selectSql.constData(), -1, &select, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(local, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK)
+        qFatal("raw prepare failed: %s", sqlite3_errmsg(local));
+    sqlite3_exec(local, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const int width = int(columns.size());
     qint64 rows = 0;
-    while (select.next()) {
+    while (sqlite3_step(select) == SQLITE_ROW) {
         for (int i = 0; i < width; ++i)
-            insert.bindValue(i, select.value(i));
-        if (!insert.exec())
-            qFatal("raw insert failed");
+            sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            qFatal("raw insert failed: %s", sqlite3_errmsg(local));
+        sqlite3_reset(insert);
         ++rows;
     }
-    QSqlQuery commit(d.local->connection());
-    commit.exec(QStringLiteral("COMMIT"));
+    if (sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("raw commit failed: %s", sqlite3_errmsg(local));
+    sqlite3_finalize(select);
+    sqlite3_finalize(insert);
+    sqlite3_close(central);
+    sqlite3_close(local);
     if (rows != kRows)
         qFatal("raw copy moved %lld rows", rows);
 }

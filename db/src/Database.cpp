@@ -1,8 +1,8 @@
 #include "vtx/db/Database.h"
 
-#include "CzechCollation.h"
 #include "PhysicalConnection.h"
 #include "SqliteHandle.h"
+#include "vtx/db/CzechCollation.h"
 #include "vtx/platform/Error.h"
 
 #include <QDir>

@@ -123,6 +123,8 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     row.commit();
 }
 
+// The statement reads each value where it lies until the row is in: the caller's, or a converted one kept
+// here.
 void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert, bool withAutoInc) {
     const SqlDialect& dialect = db_.dialect();
     bound_.resize(fields_.size());
@@ -130,15 +132,18 @@ void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert
     for (int i = 0; i < fields_.size(); ++i) {
         if (i == autoIncAt_ && !withAutoInc)
             continue;
-        QVariant stored = convert ? dialect.toStorage(*fields_[i], values[i]) : values[i];
-        if (i == autoIncAt_ && counter_)
-            stored = qlonglong(counter_->take(
-                stored.isNull() ? std::nullopt : std::optional<std::int64_t>(stored.toLongLong())));
-        requireInRange(table_, *fields_[i], stored);
-        // The statement reads the value where it lies, so it stays here until the row is in.
-        bound_[position] = std::move(stored);
-        s.bind(position, bound_[position]);
-        ++position;
+        const QVariant* value = &values[i];
+        const bool numbered = i == autoIncAt_ && counter_;
+        if (convert || numbered) {
+            QVariant stored = convert ? dialect.toStorage(*fields_[i], values[i]) : values[i];
+            if (numbered)
+                stored = qlonglong(counter_->take(
+                    stored.isNull() ? std::nullopt : std::optional<std::int64_t>(stored.toLongLong())));
+            bound_[position] = std::move(stored);
+            value = &bound_[position];
+        }
+        requireInRange(table_, *fields_[i], *value);
+        s.bind(position++, *value);
     }
     s.run();
 }

@@ -49,7 +49,7 @@ private:
     std::unique_ptr<Statement> withoutAutoInc_;
     std::unique_ptr<sqlite_autonumber::Counter> counter_; // SQLite tables that number through the counter
     bool counterChecked_ = false;
-    QVariantList bound_; // the current row's values as bound
+    QVariantList bound_; // the current row's converted values
 };
 
 // One row by field name; fields not named keep their defaults.
