@@ -20,78 +20,18 @@ QString triggerName(const QString& table) {
     return SqlDialect::quote(table + QStringLiteral("_vtx_autoinc"));
 }
 
-// The body serves both: an unset number takes the next one, an explicit one moves the counter past it.
-QString triggerBody(const QString& table, const QString& column) {
-    return QStringLiteral("BEGIN "
-                          "INSERT INTO %1 (name, seq) VALUES (%2, coalesce(NEW.%3, 1)) "
-                          "ON CONFLICT (name) DO UPDATE SET seq = max(seq, coalesce(NEW.%3, seq + 1)); "
-                          "UPDATE %4 SET %3 = (SELECT seq FROM %1 WHERE name = %2) "
-                          "WHERE NEW.%3 IS NULL AND rowid = NEW.rowid; "
-                          "END")
-        .arg(kCounters, quoteLiteral(table), column, SqlDialect::quote(table));
-}
-
-QString trigger(const QString& table, const QString& field) {
-    const QString column = SqlDialect::quote(field);
-    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL OR NEW.%3 > "
-                          "coalesce((SELECT seq FROM %4 WHERE name = %5), 0) %6")
-        .arg(triggerName(table), SqlDialect::quote(table), column, kCounters, quoteLiteral(table),
-             triggerBody(table, column));
-}
-
-// Tables created before the trigger ran only where needed; it still numbers right, only slower.
-QString formerTrigger(const QString& table, const QString& field) {
-    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3")
-        .arg(triggerName(table), SqlDialect::quote(table), triggerBody(table, SqlDialect::quote(field)));
-}
-
-constexpr std::int64_t kLargestStep = 4096;
-
 } // namespace
 
-bool isTrigger(const QStringList& triggers, const QString& table, const QString& field) {
-    return triggers.contains(trigger(table, field), Qt::CaseInsensitive) ||
-           triggers.contains(formerTrigger(table, field), Qt::CaseInsensitive);
-}
-
-bool usesCounter(const Database& db, const QString& table) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
-        {table + QStringLiteral("_vtx_autoinc")});
-    return q.next();
-}
-
-std::int64_t Counter::take(std::optional<std::int64_t> explicitValue) {
-    if (!read_) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(kCounters), {table_});
-        highest_ = written_ = q.next() ? q.value(0).toLongLong() : 0;
-        step_ = 0;
-        read_ = true;
-    }
-    const std::int64_t number = explicitValue ? *explicitValue : highest_ + 1;
-    highest_ = std::max(highest_, number);
-    if (highest_ > written_)
-        reserve();
-    return number;
-}
-
-// The first write is exact, so that a single row leaves no gap; later ones reach further each time.
-void Counter::reserve() {
-    written_ = highest_ + step_;
-    step_ = std::min(std::max<std::int64_t>(1, step_ * 2), kLargestStep);
-    db_.exec(QStringLiteral("INSERT INTO %1 (name, seq) VALUES (?, ?) "
-                            "ON CONFLICT (name) DO UPDATE SET seq = max(seq, excluded.seq)")
-                 .arg(kCounters),
-             {table_, qlonglong(written_)})
-        .finish();
-}
-
-void Counter::finish() {
-    if (read_ && written_ > highest_)
-        db_.exec(QStringLiteral("UPDATE %1 SET seq = ? WHERE name = ? AND seq = ?").arg(kCounters),
-                 {qlonglong(highest_), table_, qlonglong(written_)})
-            .finish();
-    read_ = false;
+QString trigger(const QString& table, const QString& field) {
+    const QString name = quoteLiteral(table);
+    const QString column = SqlDialect::quote(field);
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                          "INSERT INTO %3 (name, seq) VALUES (%4, coalesce(NEW.%5, 1)) "
+                          "ON CONFLICT (name) DO UPDATE SET seq = max(seq, coalesce(NEW.%5, seq + 1)); "
+                          "UPDATE %2 SET %5 = (SELECT seq FROM %3 WHERE name = %4) "
+                          "WHERE NEW.%5 IS NULL AND rowid = NEW.rowid; "
+                          "END")
+        .arg(triggerName(table), SqlDialect::quote(table), kCounters, name, column);
 }
 
 QStringList creation(const QString& table, const QString& field) {
@@ -104,6 +44,24 @@ QStringList creation(const QString& table, const QString& field) {
         QStringLiteral("DELETE FROM %1 WHERE name = %2").arg(kCounters, quoteLiteral(table)),
         trigger(table, field),
     };
+}
+
+bool usesCounter(const Database& db, const QString& table) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
+        {table + QStringLiteral("_vtx_autoinc")});
+    return q.next();
+}
+
+std::int64_t Counter::take(std::optional<std::int64_t> explicitValue) {
+    if (!read_) {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(kCounters), {table_});
+        highest_ = q.next() ? q.value(0).toLongLong() : 0;
+        read_ = true;
+    }
+    const std::int64_t number = explicitValue ? *explicitValue : highest_ + 1;
+    highest_ = std::max(highest_, number);
+    return number;
 }
 
 std::int64_t last(Database& db, const QString& table) {

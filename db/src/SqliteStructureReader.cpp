@@ -41,7 +41,8 @@ void readColumnMetadata(const Database& db, const QString& table, const QStringL
         column.type = QStringLiteral("INTEGER PRIMARY KEY");
         column.autoIncrement = true;
     } else {
-        column.autoIncrement = sqlite_autonumber::isTrigger(triggers, table, column.name);
+        column.autoIncrement =
+            triggers.contains(sqlite_autonumber::trigger(table, column.name), Qt::CaseInsensitive);
     }
     const QString name = QString::fromUtf8(collation);
     column.collation = name.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0 ? QString() : name;

@@ -34,9 +34,12 @@ protected:
     std::unique_ptr<Database> db_ = scratch_.connect();
 };
 
-TEST_F(SqliteAutoNumber, LayerRowsCostNoSecondWriteAndOtherWritersStillCount) {
-    constexpr int kRows = 500;
-    const qint64 changesBefore = scalar(QStringLiteral("SELECT total_changes()"));
+TEST_F(SqliteAutoNumber, LayerRowsAreWrittenOnceAndOtherWritersStillCount) {
+    db_->exec(QStringLiteral("CREATE TEMP TABLE updates (n INTEGER)")).finish();
+    db_->exec(QStringLiteral("CREATE TEMP TRIGGER count_updates AFTER UPDATE ON main.\"m_SklDokR\" BEGIN "
+                             "INSERT INTO updates VALUES (1); END"))
+        .finish();
+    constexpr int kRows = 300;
     {
         TransactionGuard tx(*db_);
         RowInserter insert(*db_, table(), {QStringLiteral("CDokl"), QStringLiteral("KodPol")});
@@ -47,15 +50,15 @@ TEST_F(SqliteAutoNumber, LayerRowsCostNoSecondWriteAndOtherWritersStillCount) {
         insert.finish();
         tx.commit();
     }
-    // Each row once, and the counter a few times (a per-row trigger doubled or tripled the count).
-    EXPECT_LE(scalar(QStringLiteral("SELECT total_changes()")) - changesBefore, 2 * kRows + 40);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM updates")), 0)
+        << "no row numbered after its insert";
     EXPECT_EQ(numberOf("N1"), kRows + 1);
-    EXPECT_EQ(numberOf("N500"), 2 * kRows);
-    EXPECT_EQ(db_->dialect().lastAutoInc(*db_, table().name, QStringLiteral("CDokl")), 2 * kRows)
-        << "the counter ends at the last number, so the next one leaves no gap";
+    EXPECT_EQ(numberOf("N300"), 2 * kRows);
+    EXPECT_EQ(db_->dialect().lastAutoInc(*db_, table().name, QStringLiteral("CDokl")), 2 * kRows);
 
+    // Plain SQL, as another program writes, and the layer again, in turns.
     insertBySql("sql");
-    EXPECT_EQ(numberOf("sql"), 1001);
+    EXPECT_EQ(numberOf("sql"), 2 * kRows + 1);
     insertBySql("explicit", 5000);
     insertBySql("after explicit");
     EXPECT_EQ(numberOf("after explicit"), 5001);
@@ -65,30 +68,6 @@ TEST_F(SqliteAutoNumber, LayerRowsCostNoSecondWriteAndOtherWritersStillCount) {
     EXPECT_EQ(numberOf("repeated"), 7);
     insertBySql("last");
     EXPECT_EQ(numberOf("last"), 5003);
-}
-
-// Tables created before the trigger ran only where needed keep theirs: it numbers right, and the structure
-// check sees the auto number in it.
-TEST_F(SqliteAutoNumber, FormerTriggerStillNumbersAndMatchesTheCatalogue) {
-    db_->exec(QStringLiteral("DROP TRIGGER \"m_SklDokR_vtx_autoinc\"")).finish();
-    db_
-        ->exec(QStringLiteral(
-            "CREATE TRIGGER \"m_SklDokR_vtx_autoinc\" AFTER INSERT ON \"m_SklDokR\" BEGIN "
-            "INSERT INTO vtx_autoinc (name, seq) VALUES ('m_SklDokR', coalesce(NEW.\"CDokl\", 1)) "
-            "ON CONFLICT (name) DO UPDATE SET seq = max(seq, coalesce(NEW.\"CDokl\", seq + 1)); "
-            "UPDATE \"m_SklDokR\" SET \"CDokl\" = (SELECT seq FROM vtx_autoinc WHERE name = 'm_SklDokR') "
-            "WHERE NEW.\"CDokl\" IS NULL AND rowid = NEW.rowid; END"))
-        .finish();
-    EXPECT_TRUE(compareStructure(*db_, table()).isEmpty());
-
-    insertRecord(*db_, table(), {{QStringLiteral("KodPol"), QStringLiteral("a")}});
-    insertBySql("b");
-    insertRecord(*db_, table(),
-                 {{QStringLiteral("KodPol"), QStringLiteral("c")}, {QStringLiteral("CDokl"), 9}});
-    insertBySql("d");
-    EXPECT_EQ(
-        test::rowsText(test::tableRows(*db_, table(), {QStringLiteral("KodPol"), QStringLiteral("CDokl")})),
-        "a|1\nb|2\nc|9\nd|10");
 }
 
 } // namespace

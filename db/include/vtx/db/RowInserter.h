@@ -28,8 +28,8 @@ public:
     void insert(const QVariantList& values);
     // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
     void insertStored(const QVariantList& values);
-    // Ends this inserter's rows in the caller's transaction: call it before the commit. The auto-number
-    // counter is left at the last number used (without it, later numbers may skip some, never repeat one).
+    // Ends this inserter's numbering in the caller's transaction: call it before the transaction ends, so
+    // that rows of a later transaction are numbered from the counter as it is then.
     void finish();
 
     class Statement; // the engine's prepared INSERT
