@@ -1,8 +1,10 @@
 #include "RowCopy.h"
 
+#include "SqliteHandle.h"
 #include "SqliteStatement.h"
 
 #include <QSqlError>
+#include <optional>
 
 namespace vtx::db {
 
@@ -81,6 +83,9 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList sourceRow(width);
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
+    std::optional<TriggersOff> quiet;
+    if (target.engine() == Engine::Sqlite)
+        quiet.emplace(target.connection());
     while (rows.next()) {
         for (int i = 0; i < width; ++i)
             sourceRow[i] = rows.value(i);

@@ -70,17 +70,13 @@ RowInserter::Statement& RowInserter::statement(bool withAutoInc) {
             columns << SqlDialect::quote(fields_[i]->name);
             marks << QStringLiteral("?");
         }
-        // On SQLite a failing row ends the statement without undoing what the statement did before (the
-        // caller's transaction undoes it): otherwise the engine keeps a statement journal of every row's
-        // pages wherever a trigger may write, which costs more than the insert.
         const bool sqlite = db_.engine() == Engine::Sqlite;
-        const QString insert =
-            sqlite ? QStringLiteral("INSERT OR FAIL INTO ") : QStringLiteral("INSERT INTO ");
-        const QString sql = insert + SqlDialect::quote(physicalName_) +
-                            (columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                               : QStringLiteral(" (%1) VALUES (%2)")
-                                                     .arg(columns.join(QStringLiteral(", ")),
-                                                          marks.join(QStringLiteral(", "))));
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlDialect::quote(physicalName_))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(SqlDialect::quote(physicalName_), columns.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
         if (sqlite)
             slot = std::make_unique<EngineStatement>(db_, sql);
         else

@@ -56,12 +56,22 @@ bool usesCounter(const Database& db, const QString& table) {
 std::int64_t Counter::take(std::optional<std::int64_t> explicitValue) {
     if (!read_) {
         QSqlQuery q = db_.exec(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(kCounters), {table_});
-        highest_ = q.next() ? q.value(0).toLongLong() : 0;
+        stored_ = highest_ = q.next() ? q.value(0).toLongLong() : 0;
         read_ = true;
     }
     const std::int64_t number = explicitValue ? *explicitValue : highest_ + 1;
     highest_ = std::max(highest_, number);
     return number;
+}
+
+void Counter::finish() {
+    if (read_ && highest_ > stored_)
+        db_.exec(QStringLiteral("INSERT INTO %1 (name, seq) VALUES (?, ?) "
+                                "ON CONFLICT (name) DO UPDATE SET seq = max(seq, excluded.seq)")
+                     .arg(kCounters),
+                 {table_, qlonglong(highest_)})
+            .finish();
+    read_ = false;
 }
 
 std::int64_t last(Database& db, const QString& table) {

@@ -1,4 +1,5 @@
 #include "vtx/db/Catalogue.h"
+#include "vtx/db/CopyByName.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
 #include "vtx/testsupport/ScratchDatabase.h"
@@ -68,6 +69,30 @@ TEST_F(SqliteAutoNumber, LayerRowsAreWrittenOnceAndOtherWritersStillCount) {
     EXPECT_EQ(numberOf("repeated"), 7);
     insertBySql("last");
     EXPECT_EQ(numberOf("last"), 5003);
+}
+
+// A bulk copy runs without the trigger; the counter still ends past every number, and the trigger works again
+// for other writers afterwards.
+TEST_F(SqliteAutoNumber, CopiedRowsAreNumberedAndTheCounterFollows) {
+    test::ScratchDatabase central(Engine::Sqlite);
+    const std::unique_ptr<Database> source = central.connect();
+    createTable(*source, table());
+    for (int i = 0; i < 4; ++i)
+        source
+            ->exec(QStringLiteral("INSERT INTO \"m_SklDokR\" (\"KodPol\", \"CDokl\") VALUES (?, ?)"),
+                   {QStringLiteral("c%1").arg(i), i % 2 == 0 ? QVariant(40 + i) : QVariant()})
+            .finish();
+    source->exec(QStringLiteral("UPDATE \"m_SklDokR\" SET \"CDokl\" = NULL WHERE \"KodPol\" = 'c3'"))
+        .finish();
+    insertBySql("existing", 3);
+
+    copyTable(*source, table().name, table(), *db_, table().name, table());
+
+    EXPECT_EQ(
+        test::rowsText(test::tableRows(*db_, table(), {QStringLiteral("KodPol"), QStringLiteral("CDokl")})),
+        "c0|40\nc1|41\nc2|42\nc3|43\nexisting|3");
+    insertBySql("after copy");
+    EXPECT_EQ(numberOf("after copy"), 44) << "the trigger numbers plain SQL rows again";
 }
 
 } // namespace

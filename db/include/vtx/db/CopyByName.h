@@ -28,7 +28,8 @@ struct CopyReport {
     QList<SkippedValue> skipped; // values that did not convert; their target field kept its default
 };
 
-// Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back).
+// Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back). It
+// must not write to the target database: on SQLite the rows stream in without the engine's triggers.
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Moves rows between two tables whose fields correspond by name, compared without regard to case. The pairs

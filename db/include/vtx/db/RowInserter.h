@@ -28,8 +28,9 @@ public:
     void insert(const QVariantList& values);
     // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
     void insertStored(const QVariantList& values);
-    // Ends this inserter's numbering in the caller's transaction: call it before the transaction ends, so
-    // that rows of a later transaction are numbered from the counter as it is then.
+    // Ends this inserter's numbering in the caller's transaction: call it before the transaction ends. The
+    // counter moves past every number used, also where the rows went in without the engine's triggers, and
+    // rows of a later transaction are numbered from the counter as it is then.
     void finish();
 
     class Statement; // the engine's prepared INSERT
