@@ -70,14 +70,13 @@ RowInserter::Statement& RowInserter::statement(bool withAutoInc) {
             columns << SqlDialect::quote(fields_[i]->name);
             marks << QStringLiteral("?");
         }
-        const bool sqlite = db_.engine() == Engine::Sqlite;
         const QString sql =
             columns.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlDialect::quote(physicalName_))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(SqlDialect::quote(physicalName_), columns.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
-        if (sqlite)
+        if (db_.engine() == Engine::Sqlite)
             slot = std::make_unique<EngineStatement>(db_, sql);
         else
             slot = std::make_unique<DriverStatement>(db_, sql);
