@@ -1,6 +1,7 @@
 #include "vtx/db/Database.h"
 
 #include "PhysicalConnection.h"
+#include "PostgresHandle.h"
 #include "SqliteHandle.h"
 #include "vtx/db/CzechCollation.h"
 #include "vtx/platform/Error.h"
@@ -26,14 +27,6 @@ QString nextConnectionName() {
 QHash<QString, std::weak_ptr<PhysicalConnection>>& sqliteConnections() {
     static QHash<QString, std::weak_ptr<PhysicalConnection>> map;
     return map;
-}
-
-PGconn* postgresHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    // The driver registers the handle under the struct's own name.
-    if (v.isValid() && qstrcmp(v.typeName(), "pg_conn*") == 0)
-        return *static_cast<PGconn* const*>(v.data());
-    return nullptr;
 }
 
 bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {

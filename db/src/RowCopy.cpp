@@ -86,21 +86,28 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     std::optional<TriggersOff> quiet;
     if (target.engine() == Engine::Sqlite)
         quiet.emplace(target.connection());
-    while (rows.next()) {
-        for (int i = 0; i < width; ++i)
-            sourceRow[i] = rows.value(i);
-        copier.convertStored(sourceRow, from, to, targetRow, misfits);
-        if (adjust)
-            adjust(sourceRow, targetRow);
-        inserter.insertStored(targetRow);
-        ++report.rows;
-        for (const CopyMisfit& m : misfits)
-            report.skipped << SkippedValue{report.rows, m.field, m.reason};
-        misfits.clear();
-        if (progress)
-            progress(report.rows, total);
+    inserter.beginBulk();
+    try {
+        while (rows.next()) {
+            for (int i = 0; i < width; ++i)
+                sourceRow[i] = rows.value(i);
+            copier.convertStored(sourceRow, from, to, targetRow, misfits);
+            if (adjust)
+                adjust(sourceRow, targetRow);
+            inserter.insertStored(targetRow);
+            ++report.rows;
+            for (const CopyMisfit& m : misfits)
+                report.skipped << SkippedValue{report.rows, m.field, m.reason};
+            misfits.clear();
+            if (progress)
+                progress(report.rows, total);
+        }
+        inserter.finish();
+    } catch (...) {
+        // The connection must be free for the caller's rollback.
+        inserter.abandonBulk();
+        throw;
     }
-    inserter.finish();
 }
 
 } // namespace vtx::db

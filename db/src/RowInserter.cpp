@@ -1,5 +1,6 @@
 #include "vtx/db/RowInserter.h"
 
+#include "PostgresCopy.h"
 #include "SqliteAutoNumber.h"
 #include "SqliteStatement.h"
 #include "TransactionScope.h"
@@ -17,6 +18,8 @@ public:
     virtual ~Statement() = default;
     virtual void bind(int index, const QVariant& value) = 0;
     virtual void run() = 0;
+    // Ends what the rows started; a prepared statement has nothing to end.
+    virtual void finish() {}
 };
 
 namespace {
@@ -40,6 +43,18 @@ public:
 
 private:
     SqliteStatement statement_;
+};
+
+class CopyStatement final : public RowInserter::Statement {
+public:
+    CopyStatement(const Database& db, const QString& table, const QStringList& columns)
+        : copy_(db, table, columns) {}
+    void bind(int index, const QVariant& value) override { copy_.put(index, value); }
+    void run() override { copy_.endRow(); }
+    void finish() override { copy_.finish(); }
+
+private:
+    PostgresCopy copy_;
 };
 
 } // namespace
@@ -109,6 +124,14 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
                                                  .arg(values.size())
                                                  .arg(fields_.size())
                                                  .arg(table_.name));
+    if (bulk_ && db_.engine() == Engine::Postgres) {
+        // COPY cannot leave a column to its default row by row: a row without its auto number goes alone.
+        if (autoIncAt_ < 0 || !values[autoIncAt_].isNull()) {
+            bindRow(copyStatement(), values, convert, autoIncAt_ >= 0);
+            return;
+        }
+        endCopy();
+    }
     const bool fromCounter = numbersFromCounter();
     const bool withAutoInc = autoIncAt_ >= 0 && (fromCounter || !values[autoIncAt_].isNull());
     Statement& s = statement(withAutoInc);
@@ -148,7 +171,33 @@ void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert
     s.run();
 }
 
+void RowInserter::beginBulk() {
+    bulk_ = true;
+}
+
+void RowInserter::abandonBulk() {
+    copy_.reset();
+    bulk_ = false;
+}
+
+RowInserter::Statement& RowInserter::copyStatement() {
+    if (!copy_) {
+        QStringList columns;
+        for (const FieldDef* f : fields_)
+            columns << f->name;
+        copy_ = std::make_unique<CopyStatement>(db_, physicalName_, columns);
+    }
+    return *copy_;
+}
+
+void RowInserter::endCopy() {
+    if (const std::unique_ptr<Statement> copy = std::move(copy_))
+        copy->finish();
+}
+
 void RowInserter::finish() {
+    endCopy();
+    bulk_ = false;
     if (counter_)
         counter_->finish();
 }

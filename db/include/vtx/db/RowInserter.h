@@ -32,6 +32,11 @@ public:
     // counter moves past every number used, also where the rows went in without the engine's triggers, and
     // rows of a later transaction are numbered from the counter as it is then.
     void finish();
+    // Many rows are to come: on PostgreSQL they stream with COPY until finish() (a row without its auto
+    // number goes alone), and nothing else may run on the connection meanwhile.
+    void beginBulk();
+    // Drops the rows streamed since the last finish(), which fails the caller's transaction.
+    void abandonBulk();
 
     class Statement; // the engine's prepared INSERT
 
@@ -40,6 +45,8 @@ private:
     void bindAndExec(const QVariantList& values, bool convert);
     void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc);
     bool numbersFromCounter();
+    Statement& copyStatement();
+    void endCopy();
 
     Database& db_;
     const TableDef& table_;
@@ -51,6 +58,8 @@ private:
     std::unique_ptr<sqlite_autonumber::Counter> counter_; // SQLite tables that number through the counter
     bool counterChecked_ = false;
     QVariantList bound_; // the current row's converted values
+    bool bulk_ = false;
+    std::unique_ptr<Statement> copy_; // PostgreSQL rows streaming in
 };
 
 // One row by field name; fields not named keep their defaults.
