@@ -1,10 +1,8 @@
 #include "RowCopy.h"
 
-#include "SqliteHandle.h"
 #include "SqliteStatement.h"
 
 #include <QSqlError>
-#include <optional>
 
 namespace vtx::db {
 
@@ -83,9 +81,6 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList sourceRow(width);
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
-    std::optional<TriggersOff> quiet;
-    if (target.engine() == Engine::Sqlite)
-        quiet.emplace(target.connection());
     inserter.beginBulk();
     try {
         while (rows.next()) {

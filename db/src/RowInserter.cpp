@@ -2,6 +2,7 @@
 
 #include "PostgresCopy.h"
 #include "SqliteAutoNumber.h"
+#include "SqliteHandle.h"
 #include "SqliteStatement.h"
 #include "TransactionScope.h"
 #include "ValueRange.h"
@@ -173,10 +174,13 @@ void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert
 
 void RowInserter::beginBulk() {
     bulk_ = true;
+    if (db_.engine() == Engine::Sqlite)
+        triggersOff_ = std::make_unique<TriggersOff>(db_.connection());
 }
 
 void RowInserter::abandonBulk() {
     copy_.reset();
+    triggersOff_.reset();
     bulk_ = false;
 }
 
@@ -197,6 +201,7 @@ void RowInserter::endCopy() {
 
 void RowInserter::finish() {
     endCopy();
+    triggersOff_.reset();
     bulk_ = false;
     if (counter_)
         counter_->finish();

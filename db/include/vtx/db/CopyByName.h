@@ -29,7 +29,7 @@ struct CopyReport {
 };
 
 // Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back). It
-// must not write to the target database: on SQLite the rows stream in without the engine's triggers.
+// must not use the target database, into which the rows stream meanwhile (RowInserter::beginBulk).
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Moves rows between two tables whose fields correspond by name, compared without regard to case. The pairs

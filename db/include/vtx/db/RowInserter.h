@@ -9,6 +9,7 @@
 
 namespace vtx::db {
 
+class TriggersOff;
 namespace sqlite_autonumber {
 class Counter;
 }
@@ -32,8 +33,10 @@ public:
     // counter moves past every number used, also where the rows went in without the engine's triggers, and
     // rows of a later transaction are numbered from the counter as it is then.
     void finish();
-    // Many rows are to come: on PostgreSQL they stream with COPY until finish() (a row without its auto
-    // number goes alone), and nothing else may run on the connection meanwhile.
+    // Many rows are to come, until finish(). On SQLite they go in without the database's triggers (the layer
+    // numbers them itself; with a trigger on the table the engine would keep a statement journal of each
+    // row's pages), so nothing else may write on the connection meanwhile. On PostgreSQL they stream with
+    // COPY (a row without its auto number goes alone), so nothing else may run on the connection meanwhile.
     void beginBulk();
     // Drops the rows streamed since the last finish(), which fails the caller's transaction.
     void abandonBulk();
@@ -59,7 +62,8 @@ private:
     bool counterChecked_ = false;
     QVariantList bound_; // the current row's converted values
     bool bulk_ = false;
-    std::unique_ptr<Statement> copy_; // PostgreSQL rows streaming in
+    std::unique_ptr<Statement> copy_;          // PostgreSQL rows streaming in
+    std::unique_ptr<TriggersOff> triggersOff_; // SQLite rows going in without the trigger
 };
 
 // One row by field name; fields not named keep their defaults.
