@@ -38,7 +38,8 @@ public:
     // row's pages), so nothing else may write on the connection meanwhile. On PostgreSQL they stream with
     // COPY (a row without its auto number goes alone), so nothing else may run on the connection meanwhile.
     void beginBulk();
-    // Drops the rows streamed since the last finish(), which fails the caller's transaction.
+    // Leaves bulk mode after a failure, so that the caller can roll back; on PostgreSQL the rows streamed
+    // since beginBulk() are dropped, which fails the caller's transaction.
     void abandonBulk();
 
     class Statement; // the engine's prepared INSERT
