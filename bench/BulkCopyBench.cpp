@@ -1,19 +1,23 @@
-// Bulk copy of machines from a central database into the local working copy (two SQLite files): the layer's
-// copyTable against a raw prepared INSERT loop over the same rows, in one transaction each.
+// Bulk copy of machines from a central database into the local working copy (two SQLite files), and into the
+// central table on PostgreSQL: the layer's copyTable against the engine's own API over the same rows, in one
+// transaction each.
 
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/CzechCollation.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <map>
+#include <sqlite3.h>
 
 using namespace vtx::db;
 
@@ -111,32 +115,52 @@ struct Timing {
 };
 std::map<bool, Timing> timings; // by "with indexes"
 
+// The engine alone: its own connections, one prepared SELECT and one prepared INSERT that hands each value
+// over as the engine read it, one transaction. The target has the table's definition without the auto-number
+// trigger, which is the layer's.
 void rawCopy(Databases& d) {
+    const QString dropTrigger = QStringLiteral("DROP TRIGGER IF EXISTS \"m_Stroje_vtx_autoinc\"");
+    d.local->exec(dropTrigger).finish();
     QStringList columns, marks;
     for (const FieldDef& f : centralMachines().fields) {
         columns << SqlDialect::quote(f.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery select(d.central->connection());
-    select.setForwardOnly(true);
-    if (!select.exec(QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(',')))))
-        qFatal("raw select failed");
-    QSqlQuery begin(d.local->connection());
-    begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    QSqlQuery insert(d.local->connection());
-    insert.prepare(QStringLiteral("INSERT INTO \"m_Stroje\" (%1) VALUES (%2)")
-                       .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    sqlite3* central = nullptr;
+    sqlite3* local = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(d.dir.filePath(QStringLiteral("central.db"))).constData(), &central,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(QFile::encodeName(d.dir.filePath(QStringLiteral("local.db"))).constData(), &local,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("raw open failed");
+    registerCzechCollation(local); // the indexes on text keys need it
+    const QByteArray selectSql =
+        QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(','))).toUtf8();
+    const QByteArray insertSql = QStringLiteral("INSERT INTO \"m_Stroje\" (%1) VALUES (%2)")
+                                     .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                     .toUtf8();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(central, selectSql.constData(), -1, &select, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(local, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK)
+        qFatal("raw prepare failed: %s", sqlite3_errmsg(local));
+    sqlite3_exec(local, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     const int width = int(columns.size());
     qint64 rows = 0;
-    while (select.next()) {
+    while (sqlite3_step(select) == SQLITE_ROW) {
         for (int i = 0; i < width; ++i)
-            insert.bindValue(i, select.value(i));
-        if (!insert.exec())
-            qFatal("raw insert failed");
+            sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            qFatal("raw insert failed: %s", sqlite3_errmsg(local));
+        sqlite3_reset(insert);
         ++rows;
     }
-    QSqlQuery commit(d.local->connection());
-    commit.exec(QStringLiteral("COMMIT"));
+    if (sqlite3_exec(local, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("raw commit failed: %s", sqlite3_errmsg(local));
+    sqlite3_finalize(select);
+    sqlite3_finalize(insert);
+    sqlite3_close(central);
+    sqlite3_close(local);
     if (rows != kRows)
         qFatal("raw copy moved %lld rows", rows);
 }
@@ -180,6 +204,163 @@ BENCHMARK(BM_BulkCopy)
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
 
+// The same rows into the central table on PostgreSQL (the cluster of VTX_TEST_PGHOST, VTX_TEST_PGPORT and
+// VTX_TEST_PGUSER, as test.sh starts it), with its indexes: copyTable against libpq's COPY in one transaction
+// into the table without its auto-number trigger.
+struct PostgresTarget {
+    QString host = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    int port = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
+    Credentials credentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
+    QString name = QStringLiteral("vtx_bench_%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<Database> db;
+
+    PostgresTarget() {
+        admin()->exec(QStringLiteral("CREATE DATABASE ") + SqlDialect::quote(name)).finish();
+        db = Database::openPostgres(host, port, name, credentials);
+        db->ensurePrepared();
+    }
+    ~PostgresTarget() {
+        db.reset();
+        admin()->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(SqlDialect::quote(name))).finish();
+    }
+    std::unique_ptr<Database> admin() const {
+        return Database::openPostgres(host, port, QStringLiteral("postgres"), credentials);
+    }
+    void emptyTarget() {
+        dropTable(*db, centralMachines().name);
+        createTable(*db, centralMachines());
+    }
+};
+
+// COPY's text form of one value as SQLite stores it: money from its scaled integer, the rest as the engine
+// prints it, with the four characters that COPY reads specially escaped.
+void appendCopyValue(QByteArray& line, sqlite3_stmt* select, int column, FieldType type) {
+    if (sqlite3_column_type(select, column) == SQLITE_NULL) {
+        line += "\\N";
+        return;
+    }
+    if (type == FieldType::Currency) {
+        line += Currency::fromScaled(sqlite3_column_int64(select, column)).toString().toUtf8();
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+    const int size = sqlite3_column_bytes(select, column);
+    for (int i = 0; i < size; ++i) {
+        switch (text[i]) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += text[i];
+        }
+    }
+}
+
+void rawCopyToPostgres(Databases& d, PostgresTarget& pg) {
+    pg.db->exec(QStringLiteral("DROP TRIGGER IF EXISTS vtx_autoinc ON \"Stroje\"")).finish();
+    const QList<FieldDef>& fields = centralMachines().fields;
+    QStringList columns;
+    for (const FieldDef& f : fields)
+        columns << SqlDialect::quote(f.name);
+    sqlite3* central = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(d.dir.filePath(QStringLiteral("central.db"))).constData(), &central,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("raw open failed");
+    sqlite3_stmt* select = nullptr;
+    const QByteArray selectSql =
+        QStringLiteral("SELECT %1 FROM \"Stroje\"").arg(columns.join(QLatin1Char(','))).toUtf8();
+    if (sqlite3_prepare_v2(central, selectSql.constData(), -1, &select, nullptr) != SQLITE_OK)
+        qFatal("raw prepare failed");
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                    .arg(pg.host)
+                                    .arg(pg.port)
+                                    .arg(pg.name, pg.credentials.user)
+                                    .toUtf8();
+    PGconn* conn = PQconnectdb(conninfo.constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        qFatal("raw connect failed: %s", PQerrorMessage(conn));
+    PQclear(PQexec(conn, "BEGIN"));
+    const QByteArray copySql =
+        QStringLiteral("COPY \"Stroje\" (%1) FROM STDIN").arg(columns.join(QLatin1Char(','))).toUtf8();
+    PGresult* started = PQexec(conn, copySql.constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN)
+        qFatal("raw COPY failed: %s", PQerrorMessage(conn));
+    PQclear(started);
+    qint64 rows = 0;
+    QByteArray line;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        line.clear();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                line += '\t';
+            appendCopyValue(line, select, i, fields[i].type);
+        }
+        line += '\n';
+        if (PQputCopyData(conn, line.constData(), int(line.size())) != 1)
+            qFatal("raw COPY data failed: %s", PQerrorMessage(conn));
+        ++rows;
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1)
+        qFatal("raw COPY end failed: %s", PQerrorMessage(conn));
+    PGresult* copied = PQgetResult(conn);
+    if (PQresultStatus(copied) != PGRES_COMMAND_OK)
+        qFatal("raw COPY failed: %s", PQerrorMessage(conn));
+    PQclear(copied);
+    PQclear(PQexec(conn, "COMMIT"));
+    PQfinish(conn);
+    sqlite3_finalize(select);
+    sqlite3_close(central);
+    if (rows != kRows)
+        qFatal("raw COPY moved %lld rows", rows);
+}
+
+Timing postgresTiming;
+
+void BM_BulkCopyToPostgres(benchmark::State& state) {
+    if (qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
+        state.SkipWithError(
+            "no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+        return;
+    }
+    Databases& d = databases();
+    PostgresTarget pg;
+    Timing& t = postgresTiming;
+    for (auto _ : state) {
+        double raw = 0;
+        double layer = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool rawTurn = (turn + t.runs) % 2 == 0;
+            pg.emptyTarget();
+            (rawTurn ? raw : layer) = secondsOf([&] {
+                if (rawTurn) {
+                    rawCopyToPostgres(d, pg);
+                    return;
+                }
+                const CopyReport report = copyTable(*d.central, centralMachines().name, centralMachines(),
+                                                    *pg.db, centralMachines().name, centralMachines());
+                if (report.rows != kRows)
+                    qFatal("copyTable moved %lld rows", report.rows);
+            });
+        }
+        state.SetIterationTime(layer);
+        t.raw += raw;
+        t.layer += layer;
+        ++t.runs;
+    }
+    state.counters["layer_over_raw"] = t.layer / t.raw;
+}
+
+BENCHMARK(BM_BulkCopyToPostgres)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +374,8 @@ int main(int argc, char** argv) {
         std::printf("layer/raw %s indexes: %.3f (layer %.0f ms, raw %.0f ms per %d rows, mean of %d)\n",
                     withIndexes ? "with" : "without", t.layer / t.raw, t.layer * 1000 / t.runs,
                     t.raw * 1000 / t.runs, kRows, t.runs);
+    if (const Timing& t = postgresTiming; t.runs > 0)
+        std::printf("layer/raw PostgreSQL: %.3f (layer %.0f ms, raw %.0f ms per %d rows, mean of %d)\n",
+                    t.layer / t.raw, t.layer * 1000 / t.runs, t.raw * 1000 / t.runs, kRows, t.runs);
     return 0;
 }

@@ -30,6 +30,17 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
           *options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
           // A timer's line comes when the journal is closed: each one opens it for itself.
           [this](const QString& line) { journal_.writeGroup({line}); }) {
+    jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
+}
+
+MailQueue AppServer::mailQueue() {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("The mail queue needs a connected database"));
+    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
+    return {*nxDbMain_,      *DM_.fftEparam,
+            *DM_.fftMessage, *DM_.fftMsgTarget,
+            journal_,        *options_.clock,
+            attachFolder(),  receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt())};
 }
 
 AppServer::~AppServer() {

@@ -2,6 +2,7 @@
 
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
+#include "vtx/appserver/TfrmMail.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/platform/SingleInstance.h"
 
@@ -158,6 +159,7 @@ QWidget* TfrmMain::createSettingsTab() {
 
     connect(btnDetect, &QPushButton::clicked, this, &TfrmMain::btnDetectClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(btnSMTP, &QPushButton::clicked, this, &TfrmMain::btnSMTPClick);
     connect(cxDBCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         cxDBCheckBox1PropertiesChange();
         editSettingsRow(QStringLiteral("Aktivni"), on);
@@ -238,6 +240,11 @@ void TfrmMain::btnDetectClick() {
 
 void TfrmMain::btnSaveClick() {
     server_.postSettingsRow();
+}
+
+void TfrmMain::btnSMTPClick() {
+    TfrmMail form(server_, this);
+    form.exec();
 }
 
 void TfrmMain::cxDBCheckBox1PropertiesChange() {

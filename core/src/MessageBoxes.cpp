@@ -1,5 +1,6 @@
 #include "vtx/core/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace vtx::core {
@@ -10,6 +11,12 @@ class WidgetMessageBoxes final : public MessageBoxes {
 public:
     MessageButton show(MessageIcon icon, const QString& title, const QString& text, MessageButtons buttons,
                        QWidget* parent) override {
+        return showCaptioned(icon, title, text, buttons, {}, parent);
+    }
+
+    MessageButton showCaptioned(MessageIcon icon, const QString& title, const QString& text,
+                                MessageButtons buttons, const QMap<MessageButton, QString>& captions,
+                                QWidget* parent) override {
         QMessageBox box(parent);
         box.setWindowTitle(title);
         box.setText(text);
@@ -24,12 +31,16 @@ public:
                    {MessageButton::Yes, QMessageBox::Yes},
                    {MessageButton::No, QMessageBox::No},
                    {MessageButton::Cancel, QMessageBox::Cancel},
-                   {MessageButton::YesToAll, QMessageBox::YesToAll}};
+                   {MessageButton::YesToAll, QMessageBox::YesToAll},
+                   {MessageButton::Ignore, QMessageBox::Ignore}};
         QMessageBox::StandardButtons standard;
         for (const auto& m : map)
             if (buttons.testFlag(m.ours))
                 standard |= m.qt;
         box.setStandardButtons(standard ? standard : QMessageBox::StandardButtons(QMessageBox::Ok));
+        for (const auto& m : map)
+            if (captions.contains(m.ours) && box.button(m.qt))
+                box.button(m.qt)->setText(captions.value(m.ours));
         const int result = box.exec();
         for (const auto& m : map)
             if (result == m.qt)

@@ -33,7 +33,7 @@ QString statusName(ReplyStatus status) {
 // The memo line of a central database that no echo has to reach.
 QString onThisComputer(const db::ConnectionSettings& central) {
     const QString name = central.serverName.trimmed();
-    return QStringLiteral("%1: central database on this computer")
+    return QStringLiteral("%1: centrální databáze na tomto počítači")
         .arg(name.isEmpty() ? QStringLiteral("local server") : name);
 }
 

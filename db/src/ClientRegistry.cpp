@@ -6,6 +6,11 @@
 
 namespace vtx::db {
 
+void ClientRegistry::install(Database& db) {
+    if (db.engine() == Engine::Postgres)
+        installPostgresRegistry(db);
+}
+
 std::unique_ptr<ClientRegistry> ClientRegistry::open(const Database& db) {
     std::unique_ptr<RegistryStore> store = db.engine() == Engine::Postgres
                                                ? openPostgresRegistryStore(db)

@@ -1,4 +1,4 @@
-#include "CzechCollation.h"
+#include "vtx/db/CzechCollation.h"
 
 #include "vtx/platform/Error.h"
 

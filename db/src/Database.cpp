@@ -1,8 +1,9 @@
 #include "vtx/db/Database.h"
 
-#include "CzechCollation.h"
 #include "PhysicalConnection.h"
+#include "PostgresHandle.h"
 #include "SqliteHandle.h"
+#include "vtx/db/CzechCollation.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PrivateFiles.h"
 
@@ -28,14 +29,6 @@ QString nextConnectionName() {
 QHash<QString, std::weak_ptr<PhysicalConnection>>& sqliteConnections() {
     static QHash<QString, std::weak_ptr<PhysicalConnection>> map;
     return map;
-}
-
-PGconn* postgresHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    // The driver registers the handle under the struct's own name.
-    if (v.isValid() && qstrcmp(v.typeName(), "pg_conn*") == 0)
-        return *static_cast<PGconn* const*>(v.data());
-    return nullptr;
 }
 
 bool isLostLink(const QSqlDatabase& db, Engine engine, const QSqlError& error) {

@@ -217,6 +217,19 @@ bool Dataset::moveTo(int recNo) {
     return true;
 }
 
+std::optional<qint64> Dataset::bookmark() const {
+    return isActive() ? d_->currentId() : std::nullopt;
+}
+
+bool Dataset::bookmarkValid(qint64 bookmark) const {
+    return isActive() && d_->ids.contains(bookmark);
+}
+
+bool Dataset::gotoBookmark(qint64 bookmark) {
+    const qsizetype at = isActive() ? d_->ids.indexOf(bookmark) : -1;
+    return at >= 0 && moveTo(int(at));
+}
+
 bool Dataset::bof() const {
     return d_->bof;
 }

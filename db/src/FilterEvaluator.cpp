@@ -1,6 +1,6 @@
-#include "CzechCollation.h"
 #include "FilterTree.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/CzechCollation.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "ValueRange.h"
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
@@ -82,16 +83,20 @@ QVariant RecordCopier::convertOne(const Pair& p, const QVariant& value, const Sq
     const FieldDef& sourceField = source_.fields[p.source];
     const FieldDef& targetField = target_.fields[p.target];
     const bool stored = from && to;
-    // The common case of a copy within one engine: no round trip through the program's types.
-    if (stored && p.sameStorageKind && from->engine() == to->engine()) {
-        if (!isText(targetField.type))
-            return value;
-        const QString text = value.toString();
-        return text.size() > targetField.size ? QVariant(text.left(targetField.size)) : value;
-    }
     try {
-        return stored ? to->toStorage(targetField, from->fromStorage(sourceField, value))
-                      : normalizeValue(targetField, value);
+        // The common case of a copy within one engine: no round trip through the program's types.
+        if (stored && p.sameStorageKind && from->engine() == to->engine()) {
+            if (!isText(targetField.type)) {
+                requireInRange(target_, targetField, value);
+                return value;
+            }
+            const QString text = value.toString();
+            return text.size() > targetField.size ? QVariant(text.left(targetField.size)) : value;
+        }
+        const QVariant converted = stored ? to->toStorage(targetField, from->fromStorage(sourceField, value))
+                                          : normalizeValue(targetField, value);
+        requireInRange(target_, targetField, converted);
+        return converted;
     } catch (const Error& e) {
         misfits << CopyMisfit{sourceField.name, e.message()};
         return stored ? to->toStorage(targetField, p.fallback) : p.fallback;
@@ -103,7 +108,9 @@ QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Da
     const RecordCopier copier(source, targetDef);
     QList<CopyMisfit> misfits = copier.unmatched();
     const QVariantList values = copier.convert(row, misfits);
-    RowInserter(target, targetDef, copier.targetFields(), physicalName).insert(values);
+    RowInserter inserter(target, targetDef, copier.targetFields(), physicalName);
+    inserter.insert(values);
+    inserter.finish();
     return misfits;
 }
 

@@ -17,6 +17,8 @@ public:
 };
 
 std::unique_ptr<RegistryStore> openPostgresRegistryStore(const Database& db);
+// Creates the PostgreSQL registry's tables and functions, with the rights every role needs; repeatable.
+void installPostgresRegistry(Database& db);
 std::unique_ptr<RegistryStore> openFileRegistryStore(const QString& databaseFile);
 
 } // namespace vtx::db

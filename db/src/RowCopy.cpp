@@ -1,5 +1,7 @@
 #include "RowCopy.h"
 
+#include "SqliteStatement.h"
+
 #include <QSqlError>
 
 namespace vtx::db {
@@ -20,8 +22,45 @@ qint64 countRows(const Database& db, const QString& table, const QString& where,
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-QSqlQuery selectRows(const Database& source, const Database& target, const QString& sql,
-                     const QVariantList& params) {
+namespace {
+
+class DriverRows final : public RowReader {
+public:
+    DriverRows(const Database& db, QSqlQuery query) : db_(db), query_(std::move(query)) {}
+    bool next() override {
+        if (query_.next())
+            return true;
+        if (query_.lastError().isValid())
+            db_.raise(query_.lastError(), query_.lastQuery());
+        query_.finish();
+        return false;
+    }
+    QVariant value(int column) const override { return query_.value(column); }
+
+private:
+    const Database& db_;
+    QSqlQuery query_;
+};
+
+class EngineRows final : public RowReader {
+public:
+    EngineRows(const Database& db, const QString& sql, const QVariantList& params) : statement_(db, sql) {
+        for (int i = 0; i < params.size(); ++i)
+            statement_.bind(i, params[i]);
+    }
+    bool next() override { return statement_.step(); }
+    QVariant value(int column) const override { return statement_.value(column); }
+
+private:
+    SqliteStatement statement_;
+};
+
+} // namespace
+
+std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+                                      const QVariantList& params) {
+    if (source.engine() == Engine::Sqlite)
+        return std::make_unique<EngineRows>(source, sql, params);
     const bool sameConnection = source.connection().connectionName() == target.connection().connectionName();
     QSqlQuery q(source.connection());
     q.setForwardOnly(!(sameConnection && source.dialect().streamsResults()));
@@ -30,10 +69,10 @@ QSqlQuery selectRows(const Database& source, const Database& target, const QStri
     for (const QVariant& p : params)
         q.addBindValue(p);
     source.exec(q);
-    return q;
+    return std::make_unique<DriverRows>(source, std::move(q));
 }
 
-void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& copier, const Database& target,
+void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
               const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow) {
     const SqlDialect& from = source.dialect();
@@ -43,30 +82,36 @@ void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& cop
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
     qint64 read = 0;
-    while (select.next()) {
-        for (int i = 0; i < width; ++i)
-            sourceRow[i] = select.value(i);
-        ++read;
-        if (take && !take(sourceRow)) {
+    inserter.beginBulk();
+    try {
+        while (rows.next()) {
+            for (int i = 0; i < width; ++i)
+                sourceRow[i] = rows.value(i);
+            ++read;
+            if (take && !take(sourceRow)) {
+                if (afterRow)
+                    afterRow(read, report.rows);
+                continue;
+            }
+            copier.convertStored(sourceRow, from, to, targetRow, misfits);
+            if (adjust)
+                adjust(sourceRow, targetRow);
+            inserter.insertStored(targetRow);
+            ++report.rows;
+            for (const CopyMisfit& m : misfits)
+                report.skipped << SkippedValue{report.rows, m.field, m.reason};
+            misfits.clear();
+            if (progress)
+                progress(report.rows, total);
             if (afterRow)
                 afterRow(read, report.rows);
-            continue;
         }
-        copier.convertStored(sourceRow, from, to, targetRow, misfits);
-        if (adjust)
-            adjust(sourceRow, targetRow);
-        inserter.insertStored(targetRow);
-        ++report.rows;
-        for (const CopyMisfit& m : misfits)
-            report.skipped << SkippedValue{report.rows, m.field, m.reason};
-        misfits.clear();
-        if (progress)
-            progress(report.rows, total);
-        if (afterRow)
-            afterRow(read, report.rows);
+        inserter.finish();
+    } catch (...) {
+        // The connection must be free for the caller's rollback.
+        inserter.abandonBulk();
+        throw;
     }
-    if (select.lastError().isValid())
-        source.raise(select.lastError(), select.lastQuery());
 }
 
 } // namespace vtx::db

@@ -3,8 +3,8 @@
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/RowInserter.h"
 
-#include <QSqlQuery>
 #include <functional>
+#include <memory>
 
 namespace vtx::db {
 
@@ -15,15 +15,24 @@ QString selectEveryField(const TableDef& def, const QString& table);
 qint64 countRows(const Database& db, const QString& table, const QString& where = {},
                  const QVariantList& params = {});
 
-// The rows to copy, read forward only. Where the engine streams results and the writes go through the same
-// connection, the rows are fetched whole first, or the writes would cut the stream off.
-QSqlQuery selectRows(const Database& source, const Database& target, const QString& sql,
-                     const QVariantList& params = {});
+// Rows read forward only, values as the engine stores them; a failed read raises.
+class RowReader {
+public:
+    virtual ~RowReader() = default;
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+};
 
-// Streams the rows of `select` (every source field of the copier, as `source` stores them) that `take`
-// accepts (all without it) through the copier into the inserter, counting rows and skipped values into the
-// report.
-void copyRows(const Database& source, QSqlQuery& select, const RecordCopier& copier, const Database& target,
+// The rows to copy. SQLite gives them on its own interface, as the driver's per-row work would cost more than
+// the reading. Where the engine streams results and the writes go through the same connection, the rows are
+// fetched whole first, or the writes would cut the stream off.
+std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+                                      const QVariantList& params = {});
+
+// Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all
+// without it) through the copier into the inserter, counting rows and skipped values into the report, and
+// finishes the inserter.
+void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
               const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {});
 

@@ -4,6 +4,9 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/SqlDialect.h"
 
+#include <QSqlQuery>
+#include <algorithm>
+
 namespace vtx::db::sqlite_autonumber {
 
 namespace {
@@ -41,6 +44,34 @@ QStringList creation(const QString& table, const QString& field) {
         QStringLiteral("DELETE FROM %1 WHERE name = %2").arg(kCounters, quoteLiteral(table)),
         trigger(table, field),
     };
+}
+
+bool usesCounter(const Database& db, const QString& table) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
+        {table + QStringLiteral("_vtx_autoinc")});
+    return q.next();
+}
+
+std::int64_t Counter::take(std::optional<std::int64_t> explicitValue) {
+    if (!read_) {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT seq FROM %1 WHERE name = ?").arg(kCounters), {table_});
+        stored_ = highest_ = q.next() ? q.value(0).toLongLong() : 0;
+        read_ = true;
+    }
+    const std::int64_t number = explicitValue ? *explicitValue : highest_ + 1;
+    highest_ = std::max(highest_, number);
+    return number;
+}
+
+void Counter::finish() {
+    if (read_ && highest_ > stored_)
+        db_.exec(QStringLiteral("INSERT INTO %1 (name, seq) VALUES (?, ?) "
+                                "ON CONFLICT (name) DO UPDATE SET seq = max(seq, excluded.seq)")
+                     .arg(kCounters),
+                 {table_, qlonglong(highest_)})
+            .finish();
+    read_ = false;
 }
 
 std::int64_t last(Database& db, const QString& table) {

@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <sqlite3.h>
 
 namespace vtx::db {
 
@@ -10,6 +11,14 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.data());
     return nullptr;
+}
+
+TriggersOff::TriggersOff(const QSqlDatabase& db) : handle_(sqliteHandle(db)) {
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+}
+
+TriggersOff::~TriggersOff() {
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
 }
 
 } // namespace vtx::db

@@ -13,17 +13,16 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
 
     // Statements outlive the transaction: PostgreSQL cannot free them inside a failed one.
     RowInserter inserter(target, targetDef, copier.targetFields(), targetTable);
-    QSqlQuery select;
+    std::unique_ptr<RowReader> rows;
     TransactionScope work(target);
     if (options.emptyTargetFirst)
         target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
     QString sql = selectEveryField(sourceDef, sourceTable);
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
-    select = selectRows(source, target, sql, options.params);
-    copyRows(source, select, copier, target, inserter, total, options.progress, report, options.adjust,
+    rows = selectRows(source, target, sql, options.params);
+    copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
              options.take, options.afterRow);
-    select.finish();
     work.commit();
     return report;
 }

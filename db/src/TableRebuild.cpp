@@ -80,7 +80,7 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     db.ensurePrepared();
     // Statements outlive the transaction: PostgreSQL cannot free them inside a failed one.
     RowInserter inserter(db, table, copier.targetFields(), rebuilt);
-    QSqlQuery select;
+    std::unique_ptr<RowReader> rows;
     TransactionScope work(db);
     // A table that another connection uses is left alone (Busy) rather than waited for.
     if (const QString lock = dialect.lockTableStatement(name); !lock.isEmpty())
@@ -89,10 +89,10 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     for (const QString& sql : dialect.createTable(table, rebuilt))
         db.exec(sql).finish();
     carryAutoNumber(db, table, structure, name, rebuilt);
-    select = selectRows(db, db, selectEveryField(old, name));
-    copyRows(db, select, copier, db, inserter, total, progress, report,
+    rows = selectRows(db, db, selectEveryField(old, name));
+    copyRows(db, *rows, copier, db, inserter, total, progress, report,
              workOrderNumbers(dialect, name, old, copier));
-    select.finish();
+    rows.reset();
     dropTable(db, name);
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                 .arg(SqlDialect::quote(rebuilt), SqlDialect::quote(name)))

@@ -1,5 +1,6 @@
 #include "TableStorage.h"
 
+#include "ValueRange.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
 
@@ -101,7 +102,9 @@ qint64 TableStorage::insert(const QVariantList& values, const QList<bool>& assig
             given << values[i];
         }
     }
-    RowInserter(db_, table_, names, physicalName_).insert(given);
+    RowInserter inserter(db_, table_, names, physicalName_);
+    inserter.insert(given);
+    inserter.finish();
     return db_.dialect().lastInsertedRowId(db_, physicalName_);
 }
 
@@ -111,7 +114,9 @@ void TableStorage::update(qint64 id, const QVariantList& values, const QList<boo
     for (int i = 0; i < table_.fields.size(); ++i) {
         if (changed[i]) {
             assignments << column(i) + QStringLiteral(" = ?");
-            params << db_.dialect().toStorage(table_.fields[i], values[i]);
+            const QVariant stored = db_.dialect().toStorage(table_.fields[i], values[i]);
+            requireInRange(table_, table_.fields[i], stored);
+            params << stored;
         }
     }
     if (assignments.isEmpty())

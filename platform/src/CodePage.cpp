@@ -80,8 +80,11 @@ QString fromCp1250(const QByteArray& bytes) {
     }));
 }
 
-QByteArray toCp1250(const QString& text, bool* lossless) {
-    Iconv cd("WINDOWS-1250", "UTF-8");
+namespace {
+
+// Text in a single-byte code page; a character the page cannot hold becomes "?".
+QByteArray fromUtf8Replacing(const char* codePage, const QString& text, bool* lossless) {
+    Iconv cd(codePage, "UTF-8");
     bool clean = true;
     const QByteArray result = cd.convert(text.toUtf8(), [&clean](unsigned char lead, size_t left) {
         clean = false;
@@ -90,6 +93,16 @@ QByteArray toCp1250(const QString& text, bool* lossless) {
     if (lossless)
         *lossless = clean;
     return result;
+}
+
+} // namespace
+
+QByteArray toCp1250(const QString& text, bool* lossless) {
+    return fromUtf8Replacing("WINDOWS-1250", text, lossless);
+}
+
+QByteArray toIso88592(const QString& text) {
+    return fromUtf8Replacing("ISO-8859-2", text, nullptr);
 }
 
 QString decodeUtf8OrCp1250(const QByteArray& bytes, TextEncoding* encoding) {

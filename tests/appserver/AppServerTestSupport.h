@@ -2,6 +2,7 @@
 
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/db/Catalogue.h"
+#include "vtx/db/ClientRegistry.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Structure.h"
 #include "vtx/platform/RegistryKey.h"
@@ -18,6 +19,7 @@ inline void createCentralTables(db::Database& db, const QStringList& names = {})
     for (const db::TableDef& table : db::Catalogue::central().tables())
         if (names.isEmpty() || names.contains(table.name))
             db::createTable(db, table);
+    db::ClientRegistry::install(db);
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {

@@ -1,10 +1,13 @@
 #include "vtx/core/MessagingClient.h"
 
 #include "vtx/core/ClientNames.h"
+#include "vtx/db/ClientRegistry.h"
+#include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTime>
 #include <thread>
@@ -23,7 +26,13 @@ std::string describe(const RegisteredClientList& list) {
     return items.join(QStringLiteral("; ")).toStdString();
 }
 
-class MessagingClientTest : public test::EngineTest {};
+class MessagingClientTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        db::ClientRegistry::install(db());
+    }
+};
 
 TEST_P(MessagingClientTest, RegistersListsAndUnregistersOnDestruction) {
     const QString longName = QStringLiteral("12/VTX[KivoVTX]").leftJustified(300, QLatin1Char('x'));
@@ -96,26 +105,64 @@ TEST_F(MessagingClientQueue, MessageWithoutReceiverIsDropped) {
     EXPECT_EQ(received(), "");
 }
 
-TEST(MessagingClientPush, NotificationsForThisClientOrForAllArriveWhileItsSessionHoldsATransaction) {
+// Messages come from a terminal's role without any right of its own; a bare notification from any role, a
+// repeated one and one of a message sent before the client listened are ignored.
+TEST(MessagingClientPush, MessagesOfTheSendingFunctionArriveWhileTheSessionHoldsATransaction) {
+    test::ScratchDatabase scratch(db::Engine::Postgres);
+    test::PlainRole role;
+    auto session = scratch.connect();
+    db::ClientRegistry::install(*session);
+    auto sender = scratch.connectAs(role.name());
+    const auto send = [&](const char* recipient, const char* text) {
+        QSqlQuery q = sender->exec(QStringLiteral("SELECT vtx_send_message(?, ?)"),
+                                   {QString::fromUtf8(recipient), QString::fromUtf8(text)});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    const qint64 early = send("", "sent before listening");
+    QStringList received;
+    {
+        MessagingClient client(*session);
+        client.SendClientInfo(QStringLiteral("12/VTX[KivoVTX]"), true);
+        QObject::connect(&client, &MessagingClient::OnProcessMessage,
+                         [&](const QString& m) { received << m; });
+
+        session->startTransaction();
+        const qint64 forYou = send("12/VTX[KivoVTX]", "for you");
+        send("7/VTX[KivoVTX]", "for another");
+        send("", "for all");
+        for (const QString& bare :
+             {QStringLiteral("\nforged for all"), QStringLiteral("12/VTX[KivoVTX]\nforged"),
+              QString::number(forYou), QString::number(early), QStringLiteral("999999")})
+            sender->exec(QStringLiteral("SELECT pg_notify('vtx_messages', ?)"), {bare}).finish();
+        send("12/VTX[KivoVTX]", "line 1\nline 2");
+        const QDeadlineTimer deadline(10000);
+        while (received.size() < 3 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        session->rollback();
+    }
+    EXPECT_EQ(received.join(QLatin1Char('|')).toStdString(), "for you|for all|line 1\nline 2");
+
+    QSqlQuery senders = session->exec(QStringLiteral("SELECT DISTINCT sender FROM vtx_messages"));
+    ASSERT_TRUE(senders.next());
+    EXPECT_EQ(senders.value(0).toString(), role.name()) << "the message records the role that sent it";
+}
+
+QStringList warnings;
+
+TEST(MessagingClientWarning, ClientWithoutARegistryWarnsAndRaises) {
     test::ScratchDatabase scratch(db::Engine::Postgres);
     auto session = scratch.connect();
-    auto sender = scratch.connect();
-    MessagingClient client(*session);
-    client.SendClientInfo(QStringLiteral("12/VTX[KivoVTX]"), true);
-    QStringList received;
-    QObject::connect(&client, &MessagingClient::OnProcessMessage, [&](const QString& m) { received << m; });
-
-    session->startTransaction();
-    for (const char* payload : {"12/VTX[KivoVTX]\nfor you", "7/VTX[KivoVTX]\nfor another", "\nfor all",
-                                "bare, for all", "12/VTX[KivoVTX]\nline 1\nline 2"})
-        sender->exec(QStringLiteral("SELECT pg_notify('vtx_messages', ?)"), {QString::fromUtf8(payload)})
-            .finish();
-    const QDeadlineTimer deadline(10000);
-    while (received.size() < 4 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(received.join(QLatin1Char('|')).toStdString(), "for you|for all|bare, for all|line 1\nline 2");
-    session->rollback();
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    EXPECT_THROW(MessagingClient client(*session), Error);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("no client registry"))) << warnings[0].toStdString();
 }
 
 TEST(ClientNames, AreBuiltAsOtherClientsReadThem) {

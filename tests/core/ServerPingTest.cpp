@@ -87,13 +87,13 @@ TEST_F(PingServerTest, CentralDatabaseOnThisComputerIsReachableWithoutAnEcho) {
         db::ConnectionSettings central;
         QString line;
     } cases[] = {
-        {db::ConnectionSettings{}, "local server: central database on this computer"},
+        {db::ConnectionSettings{}, "local server: centrální databáze na tomto počítači"},
         {{2, QStringLiteral(""), QStringLiteral("Vortanex"), 16000},
-         "local server: central database on this computer"},
+         "local server: centrální databáze na tomto počítači"},
         {{0, QStringLiteral("Local Server"), QStringLiteral("Vortanex"), 16000},
-         "Local Server: central database on this computer"},
+         "Local Server: centrální databáze na tomto počítači"},
         {{1, QStringLiteral("NX@10.1.2.3"), QStringLiteral("Vortanex"), 16000},
-         "NX@10.1.2.3: central database on this computer"},
+         "NX@10.1.2.3: centrální databáze na tomto počítači"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(ping.PingServer(1, c.central)) << c.line.toStdString();

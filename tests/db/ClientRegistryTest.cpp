@@ -27,7 +27,13 @@ QString registryFileOf(const Database& db) {
     return db.filePath() + QStringLiteral(".clients");
 }
 
-class ClientRegistryTest : public test::EngineTest {};
+class ClientRegistryTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        ClientRegistry::install(db());
+    }
+};
 
 TEST_P(ClientRegistryTest, RegistriesSeeEachOtherUntilTheyUnregister) {
     auto otherDb = scratch().connect();
@@ -156,11 +162,53 @@ TEST_F(FileClientRegistry, DamagedFileIsAnIoError) {
 TEST(PostgresClientRegistry, RowOfAnEarlierBackendWithTheSamePidIsNotListed) {
     test::ScratchDatabase scratch(Engine::Postgres);
     auto db = scratch.connect();
+    ClientRegistry::install(*db);
     auto registry = ClientRegistry::open(*db);
     db->exec(QStringLiteral("INSERT INTO vtx_client_registry (backend_pid, backend_start, name, flag, host, "
                             "process_id, registered_at) VALUES (pg_backend_pid(), now() - interval '1 day', "
                             "'earlier', true, 'h', 1, now())"));
     EXPECT_TRUE(registry->clients().isEmpty());
+}
+
+// A site's terminals log in under roles of their own, without rights on the project's tables.
+class RegistryOfRoles : public ::testing::Test {
+protected:
+    test::ScratchDatabase scratch_{Engine::Postgres};
+    std::unique_ptr<Database> owner_ = scratch_.connect();
+    test::PlainRole role_;
+};
+
+TEST_F(RegistryOfRoles, EveryRoleRegistersOnlyThroughTheRegistry) {
+    ClientRegistry::install(*owner_);
+    {
+        auto terminalDb = scratch_.connectAs(role_.name());
+        auto terminal = ClientRegistry::open(*terminalDb);
+        auto server = ClientRegistry::open(*owner_);
+        terminal->registerClient(QStringLiteral("12/VTX[KivoVTX]"), true);
+        server->registerClient(QStringLiteral("VtxAppServ/VTX[10.0.0.1]"), true);
+        EXPECT_EQ(namesIn(terminal->clients()), "12/VTX[KivoVTX]; VtxAppServ/VTX[10.0.0.1]");
+
+        // Writing the rows directly would let a role remove or fake the registrations of others.
+        for (const char* sql : {"DELETE FROM vtx_client_registry",
+                                "INSERT INTO vtx_client_registry VALUES (1, now(), 'x', true, 'h', 1, now())",
+                                "SELECT * FROM vtx_messages"})
+            EXPECT_THROW(terminalDb->exec(QString::fromLatin1(sql)), Error) << sql;
+        terminal->unregisterClient();
+        EXPECT_EQ(namesIn(server->clients()), "VtxAppServ/VTX[10.0.0.1]");
+    }
+}
+
+TEST_F(RegistryOfRoles, RegistryIsMissingUntilInstalled) {
+    try {
+        ClientRegistry::open(*owner_);
+        FAIL() << "opened a registry without its functions";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NotFound);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("vtxdb init --if-missing")))
+            << e.message().toStdString();
+    }
+    ClientRegistry::install(*owner_);
+    EXPECT_NO_THROW(ClientRegistry::open(*owner_));
 }
 
 } // namespace

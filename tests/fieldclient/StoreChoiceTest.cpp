@@ -1,7 +1,7 @@
+#include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
-#include "vtx/fieldclient/DatasetGrid.h"
 #include "vtx/fieldclient/StoreRights.h"
 #include "vtx/fieldclient/TfrmVyberSklad.h"
 #include "vtx/fieldclient/TfrmVyberSkladOffline.h"

@@ -1,5 +1,6 @@
 #include "vtx/vtxdbcore/CentralDatabase.h"
 
+#include "vtx/db/ClientRegistry.h"
 #include "vtx/db/Currency.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PasswordHash.h"
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
 
 using namespace vtx;
 using namespace vtx::vtxdb;
@@ -227,6 +229,36 @@ TEST_P(CentralDatabase, FailureMidwayLeavesNoTableBehind) {
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(CentralDatabase);
+
+// A database from before the registry's functions: the table as the first program to connect created it.
+void createOlderRegistry(db::Database& db) {
+    db.exec(QStringLiteral(
+                "CREATE TABLE vtx_client_registry (backend_pid integer PRIMARY KEY, backend_start "
+                "timestamptz NOT NULL, name text NOT NULL, flag boolean NOT NULL, host text NOT NULL, "
+                "process_id bigint NOT NULL, registered_at timestamptz NOT NULL)"))
+        .finish();
+}
+
+TEST(CentralDatabaseRegistry, InitAndAnUpdateOfAnOlderDatabaseLetEveryRoleRegister) {
+    const std::function<void(db::Database&)> setUps[] = {
+        [](db::Database& db) { initCentralDatabase(db, {}); },
+        [](db::Database& db) { addProjectTables(db); },
+    };
+    for (const auto& setUp : setUps) {
+        test::ScratchDatabase scratch(db::Engine::Postgres);
+        test::PlainRole role;
+        {
+            auto owner = scratch.connect();
+            createOlderRegistry(*owner);
+            setUp(*owner);
+            auto terminalDb = scratch.connectAs(role.name());
+            auto terminal = db::ClientRegistry::open(*terminalDb);
+            terminal->registerClient(QStringLiteral("12/VTX[KivoVTX]"), true);
+            ASSERT_EQ(terminal->clients().size(), 1);
+            EXPECT_EQ(terminal->clients()[0].name, QStringLiteral("12/VTX[KivoVTX]"));
+        }
+    }
+}
 
 TEST(CentralDatabaseFile, FailedInitRemovesTheNewEmbeddedFileOnly) {
     QTemporaryDir folder;

@@ -1,8 +1,7 @@
+#include "vtx/core/WindowsColour.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TimeText.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -63,8 +62,7 @@ void davkaFromStav(db::Dataset& reading) {
 } // namespace
 
 int TDM::toolTipColour() {
-    const QColor colour = QGuiApplication::palette().color(QPalette::ToolTipBase);
-    return colour.red() | colour.green() << 8 | colour.blue() << 16;
+    return core::windowsColourOf(core::colourOf(core::colour::clInfoBk));
 }
 
 void TDM::tblStrojeCalcFields(db::Dataset& DataSet) {

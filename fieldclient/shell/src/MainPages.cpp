@@ -57,6 +57,7 @@ void MainPages::replaceSheet(const QString& name, QWidget* page) {
     delete placeholder;
     insertTab(i, page, caption);
     setTabVisible(i, false);
+    emit sheetReplaced(name);
 }
 
 void MainPages::hideAll() {

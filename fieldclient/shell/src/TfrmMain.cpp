@@ -32,9 +32,24 @@
 
 namespace vtx::fieldclient {
 
+namespace {
+const QList<std::pair<QString, QString>> kGridSavers = {
+    {QStringLiteral("DBGridSaver1"), QStringLiteral("SMDBGridStroje")},
+    {QStringLiteral("DBGridSaver2"), QStringLiteral("SMDBGridUlozeneHlas")},
+    {QStringLiteral("DBGridSaver3"), QStringLiteral("SMDBGridNevyrHlas")},
+    {QStringLiteral("DBGridSaver4"), QStringLiteral("SMDBGridMatCis")},
+    {QStringLiteral("DBGridSaver5"), QStringLiteral("SMDBGridPlan")},
+    {QStringLiteral("DBGridSaver6"), QStringLiteral("SMDBGridInvRd")},
+    {QStringLiteral("DBGridSaver7"), QStringLiteral("SMDBGridInvHl")},
+    {QStringLiteral("DBGridSaver8"), QStringLiteral("SMDBGridPrevodka")},
+    {QStringLiteral("DBGridSaver9"), QStringLiteral("SMDBGridInvPoriz")},
+};
+} // namespace
+
 TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPrihlaseni& prihlaseni,
                    const Clock& clock, QWidget* parent)
-    : QMainWindow(parent), Prihlaseni(prihlaseni), options_(options),
+    : QMainWindow(parent), Prihlaseni(prihlaseni),
+      DBGridSavers(*this, QStringLiteral("TfrmMain"), kGridSavers), options_(options),
       connections_({kKlicKivoVTX, options.parameter1, sessionCredentials(kKlicKivoVTX), dataFolder()},
                    chooser),
       recovery_(connections_, *this), errorHandler_(recovery_, [this] { return TabParametry->testMode(); }),
@@ -97,9 +112,16 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
 
     createSynchronisation();
     connections_.terminate = [this] { terminateProgram(EXIT_FAILURE); };
+
+    // The list grids come with their screens' pages; each saver binds once its grid is there.
+    connect(PageControl1, &MainPages::sheetReplaced, this, [this] { DBGridSavers.bindGrids(); });
+    DBGridSavers.bindGrids();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // Every layout is written before anything of the form goes.
+    DBGridSavers.OwnerFormDestroy();
+}
 
 bool TfrmMain::FormCreate(TDMcheckTableNX3& DMcheckTableNX3) {
     if (!connections_.OtevritLokalniDB())

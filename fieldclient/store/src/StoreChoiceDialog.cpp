@@ -1,8 +1,8 @@
 #include "vtx/fieldclient/StoreChoiceDialog.h"
 
+#include "vtx/core/DatasetGrid.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/Catalogue.h"
-#include "vtx/fieldclient/DatasetGrid.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/StoreRights.h"
 #include "vtx/platform/Error.h"
@@ -30,9 +30,11 @@ QWidget* addPage(QTabWidget* pages, const QString& name, const QString& title) {
     return page;
 }
 
-DatasetGrid* addGrid(QWidget* page, const QString& name) {
-    auto* grid = new DatasetGrid(page);
+// A list to choose from: whole rows are selected, no indicator.
+core::DatasetGrid* addGrid(QWidget* page, const QString& name) {
+    auto* grid = new core::DatasetGrid(page);
     grid->setObjectName(name);
+    grid->setOptions((grid->options() & ~core::DatasetGrid::Indicator) | core::DatasetGrid::RowSelect);
     return grid;
 }
 

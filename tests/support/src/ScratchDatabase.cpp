@@ -53,6 +53,41 @@ std::unique_ptr<db::Database> ScratchDatabase::connect() const {
     return db::Database::open(settings(), credentials, dir_.path());
 }
 
+std::unique_ptr<db::Database> ScratchDatabase::connectAs(const QString& role) const {
+    return db::Database::openPostgres(cluster_->host, cluster_->port, name_, {role, {}});
+}
+
+namespace {
+
+std::unique_ptr<db::Database> clusterAdmin(const PgCluster& cluster) {
+    return db::Database::openPostgres(cluster.host, cluster.port, QStringLiteral("postgres"),
+                                      cluster.credentials());
+}
+
+} // namespace
+
+PlainRole::PlainRole() {
+    const std::optional<PgCluster> cluster = PgCluster::fromEnvironment();
+    if (!cluster)
+        throw Error(ErrorCode::ConnectionFailed,
+                    QStringLiteral("no test PostgreSQL cluster: run the tests through ./test.sh"));
+    cluster_ = *cluster;
+    name_ = QStringLiteral("r_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    clusterAdmin(cluster_)
+        ->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(db::SqlDialect::quote(name_)))
+        .finish();
+}
+
+PlainRole::~PlainRole() {
+    try {
+        clusterAdmin(cluster_)
+            ->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::SqlDialect::quote(name_)))
+            .finish();
+    } catch (const Error&) {
+        // a leftover role dies with the throw-away cluster
+    }
+}
+
 void EngineTest::SetUp() {
     try {
         scratch_ = std::make_unique<ScratchDatabase>(GetParam());

@@ -65,7 +65,8 @@ void runInit(const Target& target, bool demo, bool force, bool ifMissing, QTextS
     if (ifMissing) {
         const std::unique_ptr<db::Database> db = openTarget(target);
         if (summarize(*db).tableCount > 0) {
-            out << db->description() << " already holds tables; left as it is.\n";
+            addProjectTables(*db);
+            out << db->description() << " already holds tables; left as it is, the project's own added.\n";
             return;
         }
     }

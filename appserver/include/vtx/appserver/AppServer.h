@@ -5,6 +5,7 @@
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
+#include "vtx/appserver/MailQueue.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
@@ -69,6 +70,7 @@ public:
     // First IPv4 address of this computer's host name, or empty.
     static QString LocalIpAddress();
 
+    const Clock& clock() const { return *options_.clock; }
     // The journal the jobs write to.
     EventLog& journal() const { return journal_; }
     const ServerConnection& connection() const { return connection_; }
@@ -87,6 +89,8 @@ public:
     // The jobs of the installation register here; the scheduler runs them on its timers in service mode.
     JobRegistry& jobs() { return jobs_; }
     JobScheduler& scheduler() { return scheduler_; }
+    // The mail queue on the connected database, told to the user MessageUIS1 of the settings row.
+    MailQueue mailQueue();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 

@@ -39,6 +39,8 @@ public:
 
     void btnDetectClick();
     void btnSaveClick();
+    // The mail settings, modally.
+    void btnSMTPClick();
     void cxDBCheckBox1PropertiesChange();
 
     QTabWidget* PageControl1;

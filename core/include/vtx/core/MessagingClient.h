@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -26,23 +28,24 @@ using RegisteredClientList = QList<RegisteredClientItem>;
 // `RemoteMessagingPlugin2`): registers the program under a display name in the client registry of its
 // session's database, lists who is registered, and hands messages pushed to it to the main thread.
 //
-// Pushes: on PostgreSQL, notifications on the channel "vtx_messages" whose payload is the recipient's
-// registered name, a line feed and the message; an empty recipient, or a payload without a line feed,
-// reaches every client. They are received on a connection of the client's own, so neither the session's
-// transaction nor its queries hold them back. SQLite has no push; there the client registers and lists only.
+// Pushes: on PostgreSQL, messages sent with the registry's function "vtx_send_message(recipient, text)",
+// which records them with the sending role and notifies the channel "vtx_messages" with the message's id; an
+// empty recipient reaches every client. A notification that names no such message is ignored. They are
+// received on a connection of the client's own, so neither the session's transaction nor its queries hold
+// them back. SQLite has no push; there the client registers and lists only.
 class MessagingClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int resultOk = 0;
 
     // Opens the registry of the session's database and, on PostgreSQL, starts listening. The session is not
-    // kept. Raises when the database cannot be reached.
+    // kept. Raises, with a warning, when the database or its registry cannot be reached.
     explicit MessagingClient(const db::Database& session, QObject* parent = nullptr);
     // Unregisters.
     ~MessagingClient() override;
 
     // Registers this client under name, cut at 255 characters, replacing its earlier registration. Returns
-    // resultOk; a database error raises.
+    // resultOk; a database error raises, with a warning.
     int SendClientInfo(const QString& name, bool flag);
     // Appends one item per registered client, oldest registration first, without clearing list first.
     // Returns resultOk; a database error raises.
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<db::ClientRegistry> registry_;
     std::unique_ptr<db::Database> listener_; // PostgreSQL only
     QString registeredName_;
+    QDateTime listeningSince_; // server time; older messages were not meant for this client
+    QSet<qint64> delivered_;   // ids of messages taken, so that a repeated notification is ignored
 
     QMutex queueLock_;
     QQueue<QString> queue_;        // guarded by queueLock_

@@ -25,13 +25,20 @@ struct ClientEntry {
 // and others see it at once, also while its program holds a transaction open on the same database.
 //
 // PostgreSQL: the table "vtx_client_registry", written on the registry's own autocommit connection and
-// keyed by that connection's backend; only rows of live backends are listed.
+// keyed by that connection's backend; only rows of live backends are listed. Roles reach it only through
+// functions that install() creates with the central database; beside it the messages of
+// "vtx_send_message(recipient, text)", which records the sending role and notifies the channel
+// "vtx_messages" with the message's id.
 // SQLite: the file "<database file>.clients" beside the database, keyed by host and process. Entries of
 // dead processes of this host are dropped; entries of other hosts cannot be checked and stay until their
 // program unregisters.
 class ClientRegistry {
 public:
-    // The registry of the database that db reaches. Raises when it cannot be reached or created.
+    // Creates what the registry needs in a central database, with the rights that every role of the programs
+    // needs; repeatable. SQLite needs nothing: its registry file comes with the first registration.
+    static void install(Database& db);
+    // The registry of the database that db reaches. Raises when it cannot be reached, or is missing on
+    // PostgreSQL.
     static std::unique_ptr<ClientRegistry> open(const Database& db);
     // Unregisters, quietly: the registration vanishes with the program anyway.
     ~ClientRegistry();

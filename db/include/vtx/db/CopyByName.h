@@ -28,12 +28,14 @@ struct CopyReport {
     QList<SkippedValue> skipped; // values that did not convert; their target field kept its default
 };
 
-// Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back).
+// Called after each copied row with the rows done and the rows in all; may throw to abort (and roll back). It
+// must not use the target database, into which the rows stream meanwhile (RowInserter::beginBulk).
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Moves rows between two tables whose fields correspond by name, compared without regard to case. The pairs
 // are found once; each row is then converted to the target's types, text cut to the target's size. A value
-// that does not convert is replaced by the target field's default (null when it has none) and reported.
+// that does not convert, or a number out of the target field's range, is replaced by the target field's
+// default (null when it has none) and reported.
 class RecordCopier {
 public:
     RecordCopier(const TableDef& source, const TableDef& target);

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vtx::db {
 
@@ -92,6 +93,13 @@ public:
     void cancel();
     // Deletes the current row; the cursor moves to the next row, or to the new last one.
     void remove();
+
+    // The current row's id as a bookmark; nullopt without a current row. A bookmark stays valid while its row
+    // is visible.
+    std::optional<qint64> bookmark() const;
+    bool bookmarkValid(qint64 bookmark) const;
+    // Moves to the bookmark's row; false when it is not valid.
+    bool gotoBookmark(qint64 bookmark);
 
     // Exact search on the leading fields of the current index; moves the cursor when found.
     bool findKey(const QVariantList& values);

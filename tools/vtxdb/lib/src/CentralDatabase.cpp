@@ -1,6 +1,7 @@
 #include "vtx/vtxdbcore/CentralDatabase.h"
 
 #include "OwnTables.h"
+#include "vtx/db/ClientRegistry.h"
 #include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 
@@ -43,9 +44,14 @@ void initCentralDatabase(db::Database& db, const InitOptions& options) {
     }
     for (const db::TableDef& table : tables)
         db::createTable(db, table);
+    addProjectTables(db);
     if (options.demo)
         seedDemoPlant(db, *options.demo);
     transaction.commit();
+}
+
+void addProjectTables(db::Database& db) {
+    db::ClientRegistry::install(db);
 }
 
 QString initCentralDatabase(const Target& target, const InitOptions& options) {

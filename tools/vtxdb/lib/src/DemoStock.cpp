@@ -99,6 +99,8 @@ void seedDemoStock(db::Database& db) {
         totals.bindValue(totalFields.size(), m.code);
         db.exec(totals);
     }
+    storeStock.finish();
+    locationStock.finish();
 }
 
 } // namespace vtx::vtxdb

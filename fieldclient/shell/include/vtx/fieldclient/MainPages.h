@@ -17,6 +17,10 @@ public:
     void replaceSheet(const QString& name, QWidget* page);
     void hideAll();
     bool isSheetVisible(const QString& name) const;
+
+signals:
+    // A screen's page took its sheet's place.
+    void sheetReplaced(const QString& name);
 };
 
 } // namespace vtx::fieldclient

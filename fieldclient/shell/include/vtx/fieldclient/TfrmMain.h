@@ -15,6 +15,7 @@
 #include "vtx/fieldclient/SynchBusy.h"
 #include "vtx/fieldclient/SynchSteps.h"
 #include "vtx/fieldclient/TimeEntryPanel.h"
+#include "vtx/gridkit/FormGridSavers.h"
 #include "vtx/platform/Clock.h"
 
 #include <QHash>
@@ -112,6 +113,8 @@ public:
     core::IcmpClient IdIcmpClient1;
     TInstalace Instalace;
     TPrihlaseni& Prihlaseni;
+    // DBGridSaver1 ... DBGridSaver9, the layouts of the list grids.
+    gridkit::FormGridSavers DBGridSavers;
 
     // A work screen tells how it is opened again after the local link came back (its menu button's click,
     // or its open function for entry screens).

@@ -13,10 +13,12 @@ class QTabWidget;
 namespace vtx::db {
 class Database;
 }
+namespace vtx::core {
+class DatasetGrid;
+}
 
 namespace vtx::fieldclient {
 
-class DatasetGrid;
 class DatasetNavigator;
 
 // What a store choice dialog works on; everything named here outlives the dialog.
@@ -41,12 +43,12 @@ public:
     QWidget* TabSheet1; // "Sklad": the stores
     QWidget* TabSheet2; // "Materiál": tblSklDokR, e.g. the material of a work record
     QWidget* TabSheet3; // "Převodka": the transfer's rows
-    DatasetGrid* grdUIS;
+    core::DatasetGrid* grdUIS;
     DatasetNavigator* navigator;
     QPushButton* btnOK;
     QPushButton* BitBtn2;
-    DatasetGrid* SMDBGridStrojeDily;
-    DatasetGrid* SMDBGrid1;
+    core::DatasetGrid* SMDBGridStrojeDily;
+    core::DatasetGrid* SMDBGrid1;
     // The dialog's own view of the working copy's m_SklDokR, with JednotkaLookUp and NazevMatLookUp; the
     // caller may filter it before the material page shows.
     db::Dataset tblSklDokR;

@@ -28,6 +28,8 @@ public:
 
     // A new logical connection to the same database (on SQLite it shares the file's connection).
     std::unique_ptr<db::Database> connect() const;
+    // A PostgreSQL connection as another role of the cluster.
+    std::unique_ptr<db::Database> connectAs(const QString& role) const;
     // A second, independent engine connection (PostgreSQL only; SQLite shares per file by design).
     db::Engine engine() const { return engine_; }
     QString name() const { return name_; }
@@ -40,6 +42,21 @@ private:
     QTemporaryDir dir_;
     QString name_;
     std::optional<PgCluster> cluster_;
+};
+
+// A login role of the test cluster without any privilege, as a site gives its terminals; dropped afterwards
+// (close its connections first).
+class PlainRole {
+public:
+    PlainRole();
+    ~PlainRole();
+    PlainRole(const PlainRole&) = delete;
+    PlainRole& operator=(const PlainRole&) = delete;
+    QString name() const { return name_; }
+
+private:
+    PgCluster cluster_;
+    QString name_;
 };
 
 // Base for tests that run on both engines: db() is a fresh database of GetParam()'s engine.

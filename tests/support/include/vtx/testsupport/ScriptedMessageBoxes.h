@@ -15,6 +15,8 @@ public:
         core::MessageIcon icon;
         QString title;
         QString text;
+        core::MessageButtons buttons = {};
+        QMap<core::MessageButton, QString> captions = {};
     };
 
     ScriptedMessageBoxes() { install(this); }
@@ -26,11 +28,20 @@ public:
 
     core::MessageButton show(core::MessageIcon icon, const QString& title, const QString& text,
                              core::MessageButtons buttons, QWidget*) override {
-        shown_.append({icon, title, text});
+        shown_.append({icon, title, text, buttons});
         if (!answers_.isEmpty())
             return answers_.takeFirst();
         return buttons.testFlag(core::MessageButton::Ok) || !buttons ? core::MessageButton::Ok
                                                                      : core::MessageButton::Cancel;
+    }
+
+    core::MessageButton showCaptioned(core::MessageIcon icon, const QString& title, const QString& text,
+                                      core::MessageButtons buttons,
+                                      const QMap<core::MessageButton, QString>& captions,
+                                      QWidget* parent) override {
+        const core::MessageButton answer = show(icon, title, text, buttons, parent);
+        shown_.back().captions = captions;
+        return answer;
     }
 
 private:

@@ -16,6 +16,10 @@ struct InitOptions {
 // already holds tables is refused (InvalidState) unless options.force.
 void initCentralDatabase(db::Database& db, const InitOptions& options);
 
+// Adds the project's own tables beside the catalogue's (the client registry, with the rights every role
+// needs); repeatable, so that a database set up earlier gets what is new.
+void addProjectTables(db::Database& db);
+
 // Opens the target and initialises it; an embedded database file that this call created is removed again
 // when the initialisation fails. Returns the description of the database.
 QString initCentralDatabase(const Target& target, const InitOptions& options);

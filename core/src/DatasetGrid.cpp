@@ -1,0 +1,280 @@
+#include "vtx/core/DatasetGrid.h"
+
+#include "FrozenColumnsView.h"
+#include "GridColumnsModel.h"
+#include "vtx/db/DatasetModel.h"
+#include "vtx/platform/Error.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+
+namespace vtx::core {
+
+DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent), model_(new GridColumnsModel(*this, this)) {
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (dataset_ && !followingCursor_ && current.isValid())
+                    dataset_->moveTo(current.row());
+            });
+    useTitleHeader(new QHeaderView(Qt::Horizontal, this));
+    frozen_ = new FrozenColumnsView(*this);
+    applyLayout();
+}
+
+void DatasetGrid::useTitleHeader(QHeaderView* header) {
+    setHorizontalHeader(header);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
+        if (!movingSection_ && logical < columns_.size() && columns_[logical].visible && width > 0)
+            columns_[logical].width = width;
+        if (frozen_ && logical < fixedCols_)
+            frozen_->sync();
+    });
+    connect(header, &QHeaderView::sectionMoved, this, &DatasetGrid::followHeaderMove);
+}
+
+DatasetGrid::~DatasetGrid() = default;
+
+void DatasetGrid::setDataset(db::Dataset& dataset) {
+    if (dataset_)
+        disconnect(dataset_, nullptr, this, nullptr);
+    if (db::DatasetModel* old = model_->source())
+        old->deleteLater();
+    dataset_ = &dataset;
+    model_->setSource(new db::DatasetModel(dataset, model_));
+    connect(dataset_, &db::Dataset::currentChanged, this, &DatasetGrid::showCursor);
+    connect(dataset_, &db::Dataset::rowsReset, this, &DatasetGrid::showCursor);
+    changed();
+}
+
+void DatasetGrid::setDataset(db::Dataset& dataset,
+                             const QList<std::pair<QString, QString>>& fieldsAndTitles) {
+    beginLayout();
+    for (const auto& [field, title] : fieldsAndTitles) {
+        if (dataset.fieldIndex(field) < 0)
+            throw Error(ErrorCode::NotFound,
+                        QStringLiteral("%1 has no field %2").arg(dataset.table().name, field));
+        columns_[addColumn(field)].caption = title;
+    }
+    setDataset(dataset);
+    endLayout();
+}
+
+void DatasetGrid::setColumn(int position, const GridColumn& column) {
+    const int id = columns_[position].id;
+    columns_[position] = column;
+    columns_[position].id = id;
+    changed();
+}
+
+int DatasetGrid::addColumn(const QString& fieldName) {
+    GridColumn column;
+    column.id = nextId_++;
+    column.fieldName = fieldName;
+    column.caption = fieldName;
+    columns_.append(column);
+    changed();
+    return int(columns_.size()) - 1;
+}
+
+void DatasetGrid::moveColumn(int from, int to) {
+    if (from == to)
+        return;
+    columns_.move(from, to);
+    changed();
+}
+
+void DatasetGrid::removeColumn(int position) {
+    columns_.removeAt(position);
+    changed();
+}
+
+int DatasetGrid::columnColor(int position) const {
+    return columns_.at(position).color.value_or(color_);
+}
+
+GridFont DatasetGrid::columnFont(int position) const {
+    return columns_.at(position).font.value_or(font_);
+}
+
+GridFont DatasetGrid::columnTitleFont(int position) const {
+    return columns_.at(position).titleFont.value_or(titleFont_);
+}
+
+int DatasetGrid::defaultColumnWidth(int position) const {
+    const GridColumn& column = columns_.at(position);
+    const int field = dataset_ ? dataset_->fieldIndex(column.fieldName) : -1;
+    if (field < 0)
+        return 64;
+    const db::FieldDef* def = dataset_->fieldDef(field);
+    const int characters = def && def->size > 0 ? std::min(def->size, 40) : 10;
+    const int width = characters * QFontMetrics(columnFont(position).toQFont()).averageCharWidth() + 4;
+    if (!options_.testFlag(Titles))
+        return width;
+    return std::max(width,
+                    QFontMetrics(columnTitleFont(position).toQFont()).horizontalAdvance(column.caption) + 4);
+}
+
+void DatasetGrid::setColor(int color) {
+    color_ = color;
+    changed();
+}
+
+void DatasetGrid::setFixedColor(int color) {
+    fixedColor_ = color;
+    changed();
+}
+
+void DatasetGrid::setGridFont(const GridFont& font) {
+    font_ = font;
+    changed();
+}
+
+void DatasetGrid::setTitleFont(const GridFont& font) {
+    titleFont_ = font;
+    changed();
+}
+
+bool DatasetGrid::tabStop() const {
+    return focusPolicy() & Qt::TabFocus;
+}
+
+void DatasetGrid::setTabStop(bool tabStop) {
+    setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void DatasetGrid::setOptions(Options options) {
+    options_ = options;
+    changed();
+}
+
+void DatasetGrid::setOption(Option option, bool on) {
+    setOptions(options_.setFlag(option, on));
+}
+
+void DatasetGrid::setFixedCols(int count) {
+    fixedCols_ = std::max(count, 0);
+    changed();
+}
+
+void DatasetGrid::setFixedColumnsPainted(bool painted) {
+    fixedColumnsPainted_ = painted;
+    changed();
+}
+
+void DatasetGrid::beginLayout() {
+    ++layoutLock_;
+}
+
+void DatasetGrid::endLayout() {
+    if (--layoutLock_ == 0 && pending_) {
+        pending_ = false;
+        applyLayout();
+    }
+}
+
+void DatasetGrid::changed() {
+    if (layoutLock_ > 0)
+        pending_ = true;
+    else
+        applyLayout();
+}
+
+void DatasetGrid::applyLayout() {
+    const QScopedValueRollback moving(movingSection_, true);
+    model_->reset();
+    QHeaderView* titles = horizontalHeader();
+    for (int i = 0; i < columns_.size(); ++i) {
+        setColumnHidden(i, !columns_[i].visible);
+        if (columns_[i].visible)
+            setColumnWidth(i, columns_[i].width > 0 ? columns_[i].width : defaultColumnWidth(i));
+    }
+    titles->setVisible(options_.testFlag(Titles));
+    titles->setSectionsMovable(options_.testFlag(ColumnResize));
+    titles->setSectionResizeMode(options_.testFlag(ColumnResize) ? QHeaderView::Interactive
+                                                                 : QHeaderView::Fixed);
+    verticalHeader()->setVisible(options_.testFlag(Indicator));
+    verticalHeader()->setFixedWidth(12);
+    setShowGrid(options_ & (RowLines | ColLines));
+    setSelectionBehavior(options_.testFlag(RowSelect) ? SelectRows : SelectItems);
+    setSelectionMode(options_.testFlag(MultiSelect) ? ExtendedSelection : SingleSelection);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colourOf(color_));
+    colours.setColor(QPalette::Text, colourOf(font_.color));
+    colours.setColor(QPalette::Button, colourOf(fixedColor_));
+    setPalette(colours);
+    setFont(font_.toQFont());
+    titles->setFont(titleFont_.toQFont());
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 3 +
+                                            (options_.testFlag(RowLines) ? 1 : 0));
+    if (frozen_)
+        frozen_->sync();
+    showCursor();
+}
+
+void DatasetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (frozen_ && frozen_->isVisible())
+        frozen_->place();
+}
+
+void DatasetGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_ && frozen_->isVisible())
+        frozen_->place();
+}
+
+void DatasetGrid::resizeColumn(int position, int width) {
+    columns_[position].width = width;
+    const QScopedValueRollback moving(movingSection_, true);
+    setColumnWidth(position, width);
+}
+
+void DatasetGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (popupMenu_)
+        popupMenu_->popup(event->globalPos());
+    else
+        QTableView::contextMenuEvent(event);
+}
+
+void DatasetGrid::followHeaderMove(int logical, int oldVisual, int newVisual) {
+    if (movingSection_)
+        return;
+    {
+        // The collection gives the order: the section goes back and the column moves instead.
+        const QScopedValueRollback moving(movingSection_, true);
+        horizontalHeader()->moveSection(newVisual, oldVisual);
+    }
+    moveColumn(logical, newVisual);
+}
+
+void DatasetGrid::showCursor() {
+    if (!dataset_ || inLayout())
+        return;
+    const QScopedValueRollback following(followingCursor_, true);
+    const int row = dataset_->recNo();
+    while (row >= model_->rowCount() && model_->canFetchMore({}))
+        model_->fetchMore({});
+    int first = 0;
+    while (first < columns_.size() && !columns_[first].visible)
+        ++first;
+    if (row < 0 || row >= model_->rowCount() || first >= columns_.size()) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const int column = currentIndex().isValid() && !isColumnHidden(currentIndex().column())
+                           ? currentIndex().column()
+                           : first;
+    const QModelIndex current = model_->index(row, column);
+    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+    if (options_.testFlag(RowSelect))
+        how |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(current, how);
+    scrollTo(current);
+}
+
+} // namespace vtx::core

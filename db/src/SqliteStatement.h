@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vtx/db/Database.h"
+
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vtx::db {
+
+// One prepared statement on the engine's own interface, for the bulk paths where the driver's per-row work
+// would cost more than the engine's. Values go in and out as the layer stores them (qint64, double, text,
+// bytes, null); errors are raised as the database raises its own.
+class SqliteStatement {
+public:
+    SqliteStatement(const Database& db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds the value to the 0-based parameter; it must stay unchanged until the next step().
+    void bind(int index, const QVariant& value);
+    // Runs the statement on; true while it gives a row. After the last row it is ready to run again.
+    bool step();
+    int columnCount() const;
+    QVariant value(int column) const;
+    QString sql() const { return sql_; }
+
+private:
+    [[noreturn]] void raise(int rc) const;
+    const Database& db_;
+    sqlite3* handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+} // namespace vtx::db

@@ -1,0 +1,51 @@
+#include "ValueRange.h"
+
+#include "vtx/platform/Error.h"
+
+#include <limits>
+#include <optional>
+
+namespace vtx::db {
+
+namespace {
+
+struct Range {
+    qint64 low;
+    qint64 high;
+};
+
+std::optional<Range> rangeOf(FieldType type) {
+    switch (type) {
+    case FieldType::Byte:
+        return Range{0, std::numeric_limits<quint8>::max()};
+    case FieldType::Word16:
+        return Range{0, std::numeric_limits<quint16>::max()};
+    case FieldType::Word32:
+        return Range{0, std::numeric_limits<quint32>::max()};
+    case FieldType::Int16:
+        return Range{std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case FieldType::Int32:
+        return Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void requireInRange(const TableDef& table, const FieldDef& field, const QVariant& value) {
+    const std::optional<Range> range = rangeOf(field.type);
+    if (!range || value.isNull())
+        return;
+    const qint64 n = value.toLongLong();
+    if (n >= range->low && n <= range->high)
+        return;
+    throw Error(ErrorCode::General,
+                QStringLiteral("value %1 is out of range for field %2 of table %3 (%4: %5..%6)")
+                    .arg(n)
+                    .arg(field.name, table.name, field.typeCode())
+                    .arg(range->low)
+                    .arg(range->high));
+}
+
+} // namespace vtx::db

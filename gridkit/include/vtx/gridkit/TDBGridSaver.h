@@ -1,0 +1,146 @@
+#pragma once
+
+#include "vtx/core/DatasetGrid.h"
+#include "vtx/gridkit/ColumnLine.h"
+#include "vtx/gridkit/LayoutList.h"
+#include "vtx/gridkit/Menus.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace vtx::gridkit {
+
+class TbvDBGrid;
+
+// The grid-wide settings a layout file keeps, each under its key.
+enum class GridKey {
+    FixedCols,
+    IsFixedColor,
+    Indicator,
+    TabStop,
+    AlwaysShowEditor,
+    AlwaysShowSelection,
+    RowLine,
+    ColLines,
+    MultiSelect,
+    Title,
+    SelectRows,
+    Color,
+    FixedColor,
+    ReadOnly,
+    CellHeights,
+    StrippedRows,
+    StrippedColor,
+    TitleMinHeight,
+    MaxColumnWidth,
+    Enter2Tab,
+    HintCells,
+    Lines3dV,
+    Lines3dH,
+    CellLayout,
+    TitleLayout,
+    RowSizing,
+    ColSizing,
+    ColMoving,
+    AutoSizeColumns,
+    HintInterval,
+    GridLineWidth,
+};
+
+// The saver's menu for a grid that has none, and the items it adds.
+class TbvSaverPopupMenu : public TbvCommonGridPopupMenu {
+    Q_OBJECT
+public:
+    using TbvCommonGridPopupMenu::TbvCommonGridPopupMenu;
+};
+class TbvSaverMenuItem : public TbvCommonGridMenuItem {
+    Q_OBJECT
+public:
+    using TbvCommonGridMenuItem::TbvCommonGridMenuItem;
+};
+
+// Keeps a user's layout of one grid in a layout file: the columns' order, widths, visibility, titles,
+// alignments, colours and fonts, columns the user added, and the grid-wide settings. The file is
+// "<folder>/[<language>/]<owner class>.<grid name>[.<variant>].grd", the language folder only for languages
+// other than Czech. The layout list is the working copy of the file while the form lives: setters change it,
+// SaveLayoutFile writes it.
+class TDBGridSaver : public QObject {
+    Q_OBJECT
+public:
+    // owner: a TbvDBGrid owner becomes the saver's grid.
+    explicit TDBGridSaver(QObject* owner = nullptr);
+    // Takes the saver's items out of the grid's menu; does not save.
+    ~TDBGridSaver() override;
+
+    core::DatasetGrid* ThisGrid() const { return grid_; }
+    void SetThisGrid(core::DatasetGrid* grid);
+    bool Enabled = true;
+    bool SaveWidthOnly = false;
+    QString ThVariant;
+    bool AutoPopup = true;
+    bool CannotAddColumns = false;
+    // The class name of the form that holds the grid ("TfrmMain"), first part of the file name.
+    QString OwnerClassName;
+    // The program's "Gridy" folder.
+    QString Folder;
+
+    // Once the form holding the grid has been built: notes the designed read-only, adds the "Grid editor"
+    // item and restores (the first time only).
+    void Loaded();
+    // What the form runs when it is destroyed, before its own handler: save, then switch off.
+    void OwnerFormDestroy();
+    // The grid editor, modal.
+    void ShowColumnsEditor();
+
+    QString LayoutFileName(const QString& name = {}) const;
+    void ForceLayoutFolder() const;
+    void LoadLayoutList();
+    void RestoreLayout();
+    std::optional<ColumnLine> ReadColumnLine(int position);
+    void SaveColumns();
+    // Drops the column lines from count on and writes the list; a failed write keeps the old file and is
+    // reported in one error box.
+    void SaveLayoutFile(int count);
+    void WriteColumnLine(int position, const ColumnLine& line, int gridColor);
+    void DeleteLayout();
+    bool IsInsertedColumn(int id) const { return inserted_.contains(id); }
+    QList<int>& insertedColumns() { return inserted_; }
+    bool designedReadOnly() const { return designedReadOnly_; }
+    const LayoutList* layoutList() const { return list_.get(); }
+
+    // Grid-wide accessors. A getter gives the grid's value, or the key's fallback for a grid that lacks it;
+    // a setter sets the grid, loads the list and stores the key (nothing without a grid or for a grid that
+    // lacks the key).
+    QVariant get(GridKey key) const;
+    void set(GridKey key, const QVariant& value);
+    std::optional<core::GridFont> font() const;
+    void setFont(const core::GridFont& font);
+    std::optional<core::GridFont> titleFont() const;
+    void setTitleFont(const core::GridFont& font);
+
+    TbvDBGrid* bvGrid() const;
+
+private:
+    void addMenuItems();
+    void removeMenuItems();
+    void restoreGridWide();
+    void restoreColumns();
+    // Keeps a layout file that does not read cleanly as "<name>.grd.bad", before anything overwrites it.
+    void keepBadCopy(bool unreadable = false);
+
+    QPointer<core::DatasetGrid> grid_;
+    QObject* owner_;
+    bool loaded_ = false;
+    std::unique_ptr<LayoutList> list_;
+    QString loadedPath_;
+    bool badCopyKept_ = false;
+    QList<int> inserted_;
+    bool designedReadOnly_ = false;
+    QPointer<TbvSaverPopupMenu> ownMenu_;
+};
+
+} // namespace vtx::gridkit

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vtx::gridkit {
+
+// The text without one pair of equal outer quotes (' or "); anything else unchanged.
+QString Unquote(const QString& text);
+// The file name of a path without its extension.
+QString FileNameWithoutExt(const QString& path);
+// The system's folder for temporary files.
+QString TempFolderPath();
+
+} // namespace vtx::gridkit

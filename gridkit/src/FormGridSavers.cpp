@@ -1,0 +1,46 @@
+#include "vtx/gridkit/FormGridSavers.h"
+
+#include "vtx/core/DatasetGrid.h"
+
+namespace vtx::gridkit {
+
+FormGridSavers::FormGridSavers(QWidget& form, const QString& ownerClassName,
+                               const QList<std::pair<QString, QString>>& savers)
+    : form_(&form) {
+    for (const auto& [name, grid] : savers) {
+        auto saver = std::make_unique<TDBGridSaver>(&form);
+        saver->setObjectName(name);
+        saver->OwnerClassName = ownerClassName;
+        savers_.push_back({std::move(saver), grid});
+    }
+}
+
+FormGridSavers::~FormGridSavers() = default;
+
+TDBGridSaver* FormGridSavers::saver(const QString& name) const {
+    for (const Entry& entry : savers_)
+        if (entry.saver->objectName() == name)
+            return entry.saver.get();
+    return nullptr;
+}
+
+void FormGridSavers::bindGrids() {
+    if (!form_)
+        return;
+    for (Entry& entry : savers_) {
+        if (entry.saver->ThisGrid())
+            continue;
+        if (auto* grid = form_->findChild<core::DatasetGrid*>(entry.grid)) {
+            entry.saver->SetThisGrid(grid);
+            entry.saver->Loaded();
+            bound_.append(entry.saver.get());
+        }
+    }
+}
+
+void FormGridSavers::OwnerFormDestroy() {
+    for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
+        (*it)->OwnerFormDestroy();
+}
+
+} // namespace vtx::gridkit
