@@ -6,10 +6,10 @@
 
 namespace vtx::db {
 
-QString selectEveryField(const TableDef& def, const QString& table) {
+QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect) {
     QStringList columns;
     for (const FieldDef& f : def.fields)
-        columns << SqlDialect::quote(f.name);
+        columns << dialect.readColumn(f);
     return QStringLiteral("SELECT %1 FROM %2")
         .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table));
 }

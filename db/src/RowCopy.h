@@ -9,7 +9,7 @@
 namespace vtx::db {
 
 // SELECT of every field of `def` in catalogue order, for copyRows.
-QString selectEveryField(const TableDef& def, const QString& table);
+QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect);
 
 // Rows of the table, or of those that meet the condition (without "WHERE", values bound from params).
 qint64 countRows(const Database& db, const QString& table, const QString& where = {},

@@ -170,6 +170,7 @@ public:
             return QVariant::fromValue(Currency::fromScaled(stored.toLongLong()));
         return normalizeValue(f, stored);
     }
+    QString readColumn(const FieldDef& f) const override { return quote(f.name); }
 
 protected:
     QString autoIncColumn(const FieldDef& f) const override {
@@ -300,6 +301,19 @@ public:
         if (stored.isNull())
             return {};
         return normalizeValue(f, stored);
+    }
+    QString readColumn(const FieldDef& f) const override {
+        const QString column = quote(f.name);
+        switch (f.type) {
+        case FieldType::DateTime:
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(column);
+        case FieldType::Date:
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+        case FieldType::Time:
+            return QStringLiteral("to_char(%1, 'HH24:MI:SS.MS')").arg(column);
+        default:
+            return column;
+        }
     }
 
 protected:

@@ -17,7 +17,7 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     TransactionScope work(target);
     if (options.emptyTargetFirst)
         target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
-    QString sql = selectEveryField(sourceDef, sourceTable);
+    QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
     rows = selectRows(source, target, sql, options.params);

@@ -72,6 +72,9 @@ public:
     // Values cross into and out of the engine through these, by the catalogue type of the field.
     virtual QVariant toStorage(const FieldDef& field, const QVariant& value) const = 0;
     virtual QVariant fromStorage(const FieldDef& field, const QVariant& stored) const = 0;
+    // The column as a copy between tables reads it: dates and times come as the text that toStorage gives,
+    // on every engine, so that they move between engines without a round trip through the program's types.
+    virtual QString readColumn(const FieldDef& field) const = 0;
 
 protected:
     virtual QString autoIncColumn(const FieldDef& field) const = 0;
