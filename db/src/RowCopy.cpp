@@ -57,13 +57,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params) {
     if (source.engine() == Engine::Sqlite)
         return std::make_unique<EngineRows>(source, sql, params);
-    const bool sameConnection = source.connection().connectionName() == target.connection().connectionName();
-    QSqlQuery q(source.connection());
-    q.setForwardOnly(!(sameConnection && source.dialect().streamsResults()));
+    QSqlQuery q(source.connection()); // not forward only: the whole result at once
     if (!q.prepare(sql))
         source.raise(q.lastError(), sql);
     for (const QVariant& p : params)

@@ -24,9 +24,9 @@ public:
 };
 
 // The rows to copy. SQLite gives them on its own interface, as the driver's per-row work would cost more than
-// the reading. Where the engine streams results and the writes go through the same connection, the rows are
-// fetched whole first, or the writes would cut the stream off.
-std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+// the reading. The driver reads the whole result at once: row by row, PostgreSQL's client costs more per row
+// than the rest of the copy, and a stream would keep the connection from the writes that may share it.
+std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params = {});
 
 // Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all

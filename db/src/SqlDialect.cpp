@@ -132,7 +132,6 @@ public:
     QString packStatement(const QString&) const override { return QStringLiteral("VACUUM"); }
     // A write transaction begins IMMEDIATE: it holds the file's write lock, after the busy timeout at most.
     QString lockTableStatement(const QString&) const override { return {}; }
-    bool streamsResults() const override { return false; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
         return sqlite_autonumber::last(db, table);
@@ -244,7 +243,6 @@ public:
     QString lockTableStatement(const QString& table) const override {
         return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
     }
-    bool streamsResults() const override { return true; }
 
     QStringList prepareDatabase() const override {
         return {

@@ -20,7 +20,7 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
-    rows = selectRows(source, target, sql, options.params);
+    rows = selectRows(source, sql, options.params);
     copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
              options.take, options.afterRow);
     work.commit();

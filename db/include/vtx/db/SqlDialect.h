@@ -54,8 +54,6 @@ public:
     // Statement that takes a table for the current transaction alone, failing at once as Busy when another
     // connection uses it; empty where beginning the transaction already took a lock that covers the table.
     virtual QString lockTableStatement(const QString& table) const = 0;
-    // A forward-only result is read from the connection row by row, which can run nothing else meanwhile.
-    virtual bool streamsResults() const = 0;
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.
