@@ -72,6 +72,30 @@ TEST_P(Copy, RecordMatchesFieldsByNameAndReportsWhatDoesNotFit) {
     EXPECT_THROW(copyRecord(source, {QStringLiteral("too few")}, db(), target), Error);
 }
 
+TEST_P(Copy, DatesAndTimesReachAWorkingCopyAsTheyWere) {
+    TableDef times;
+    times.name = QStringLiteral("Casy");
+    times.fields = {field("Cislo", FieldType::Int32), field("Kdy", FieldType::DateTime),
+                    field("Den", FieldType::Date), field("Cas", FieldType::Time)};
+    createTable(db(), times);
+    insertRecord(db(), times,
+                 {{QStringLiteral("Cislo"), 1},
+                  {QStringLiteral("Kdy"), QDateTime(QDate(2026, 3, 29), QTime(2, 30, 15, 250))},
+                  {QStringLiteral("Den"), QDate(987, 5, 6)},
+                  {QStringLiteral("Cas"), QTime(23, 59, 59, 999)}});
+    insertRecord(db(), times, {{QStringLiteral("Cislo"), 2}});
+    test::ScratchDatabase workingCopy(Engine::Sqlite);
+    const std::unique_ptr<Database> local = workingCopy.connect();
+    createTable(*local, times);
+
+    copyTable(db(), times.name, times, *local, times.name, times);
+
+    EXPECT_EQ(contents(*local, times,
+                       {QStringLiteral("Cislo"), QStringLiteral("Kdy"), QStringLiteral("Den"),
+                        QStringLiteral("Cas")}),
+              "1|2026-03-29T02:30:15.250|0987-05-06|23:59:59.999\n2|null|null|null");
+}
+
 // The central materials (on either engine) copied into a local working copy, a separate SQLite file.
 class TableCopy : public Copy {
 protected:
