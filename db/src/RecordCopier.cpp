@@ -16,6 +16,17 @@ bool sameStorageKind(FieldType a, FieldType b) {
     return a == b || (isInteger(a) && isInteger(b)) || (textLike(a) && textLike(b));
 }
 
+bool isTemporal(FieldType t) {
+    return t == FieldType::DateTime || t == FieldType::Date || t == FieldType::Time;
+}
+
+// Values that every engine stores in one form, so that they move between engines unchanged too: text,
+// numbers, and dates and times as a copy reads them (SqlDialect::readColumn).
+bool storedAlikeOnEveryEngine(FieldType t, const QVariant& value) {
+    return textLike(t) || isInteger(t) || t == FieldType::Double ||
+           (isTemporal(t) && value.typeId() == QMetaType::QString);
+}
+
 QVariant defaultOf(const FieldDef& field) {
     return field.defaultValue ? normalizeValue(field, *field.defaultValue) : QVariant();
 }
@@ -84,8 +95,10 @@ QVariant RecordCopier::convertOne(const Pair& p, const QVariant& value, const Sq
     const FieldDef& targetField = target_.fields[p.target];
     const bool stored = from && to;
     try {
-        // The common case of a copy within one engine: no round trip through the program's types.
-        if (stored && p.sameStorageKind && from->engine() == to->engine()) {
+        // The common cases, a copy within one engine or of values stored alike on both: no round trip
+        // through the program's types.
+        if (stored && p.sameStorageKind &&
+            (from->engine() == to->engine() || storedAlikeOnEveryEngine(targetField.type, value))) {
             if (!isText(targetField.type)) {
                 requireInRange(target_, targetField, value);
                 return value;

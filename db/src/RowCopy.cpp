@@ -6,10 +6,10 @@
 
 namespace vtx::db {
 
-QString selectEveryField(const TableDef& def, const QString& table) {
+QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect) {
     QStringList columns;
     for (const FieldDef& f : def.fields)
-        columns << SqlDialect::quote(f.name);
+        columns << dialect.readColumn(f);
     return QStringLiteral("SELECT %1 FROM %2")
         .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table));
 }
@@ -57,13 +57,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params) {
     if (source.engine() == Engine::Sqlite)
         return std::make_unique<EngineRows>(source, sql, params);
-    const bool sameConnection = source.connection().connectionName() == target.connection().connectionName();
-    QSqlQuery q(source.connection());
-    q.setForwardOnly(!(sameConnection && source.dialect().streamsResults()));
+    QSqlQuery q(source.connection()); // not forward only: the whole result at once
     if (!q.prepare(sql))
         source.raise(q.lastError(), sql);
     for (const QVariant& p : params)
@@ -74,18 +72,25 @@ std::unique_ptr<RowReader> selectRows(const Database& source, const Database& ta
 
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust) {
+              const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow) {
     const SqlDialect& from = source.dialect();
     const SqlDialect& to = target.dialect();
     const int width = int(copier.source().fields.size());
     QVariantList sourceRow(width);
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
+    qint64 read = 0;
     inserter.beginBulk();
     try {
         while (rows.next()) {
             for (int i = 0; i < width; ++i)
                 sourceRow[i] = rows.value(i);
+            ++read;
+            if (take && !take(sourceRow)) {
+                if (afterRow)
+                    afterRow(read, report.rows);
+                continue;
+            }
             copier.convertStored(sourceRow, from, to, targetRow, misfits);
             if (adjust)
                 adjust(sourceRow, targetRow);
@@ -96,6 +101,8 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
             misfits.clear();
             if (progress)
                 progress(report.rows, total);
+            if (afterRow)
+                afterRow(read, report.rows);
         }
         inserter.finish();
     } catch (...) {

@@ -9,7 +9,7 @@
 namespace vtx::db {
 
 // SELECT of every field of `def` in catalogue order, for copyRows.
-QString selectEveryField(const TableDef& def, const QString& table);
+QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect);
 
 // Rows of the table, or of those that meet the condition (without "WHERE", values bound from params).
 qint64 countRows(const Database& db, const QString& table, const QString& where = {},
@@ -24,15 +24,16 @@ public:
 };
 
 // The rows to copy. SQLite gives them on its own interface, as the driver's per-row work would cost more than
-// the reading. Where the engine streams results and the writes go through the same connection, the rows are
-// fetched whole first, or the writes would cut the stream off.
-std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
+// the reading. The driver reads the whole result at once: row by row, PostgreSQL's client costs more per row
+// than the rest of the copy, and a stream would keep the connection from the writes that may share it.
+std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params = {});
 
-// Streams the rows (every source field of the copier, as `source` stores them) through the copier into the
-// inserter, counting rows and skipped values into the report, and finishes the inserter.
+// Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all
+// without it) through the copier into the inserter, counting rows and skipped values into the report, and
+// finishes the inserter.
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust = {});
+              const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {});
 
 } // namespace vtx::db

@@ -132,7 +132,6 @@ public:
     QString packStatement(const QString&) const override { return QStringLiteral("VACUUM"); }
     // A write transaction begins IMMEDIATE: it holds the file's write lock, after the busy timeout at most.
     QString lockTableStatement(const QString&) const override { return {}; }
-    bool streamsResults() const override { return false; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
         return sqlite_autonumber::last(db, table);
@@ -170,6 +169,7 @@ public:
             return QVariant::fromValue(Currency::fromScaled(stored.toLongLong()));
         return normalizeValue(f, stored);
     }
+    QString readColumn(const FieldDef& f) const override { return quote(f.name); }
 
 protected:
     QString autoIncColumn(const FieldDef& f) const override {
@@ -243,7 +243,6 @@ public:
     QString lockTableStatement(const QString& table) const override {
         return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
     }
-    bool streamsResults() const override { return true; }
 
     QStringList prepareDatabase() const override {
         return {
@@ -300,6 +299,19 @@ public:
         if (stored.isNull())
             return {};
         return normalizeValue(f, stored);
+    }
+    QString readColumn(const FieldDef& f) const override {
+        const QString column = quote(f.name);
+        switch (f.type) {
+        case FieldType::DateTime:
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS')").arg(column);
+        case FieldType::Date:
+            return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+        case FieldType::Time:
+            return QStringLiteral("to_char(%1, 'HH24:MI:SS.MS')").arg(column);
+        default:
+            return column;
+        }
     }
 
 protected:

@@ -17,11 +17,12 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     TransactionScope work(target);
     if (options.emptyTargetFirst)
         target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
-    QString sql = selectEveryField(sourceDef, sourceTable);
+    QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
     if (!options.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + options.where;
-    rows = selectRows(source, target, sql, options.params);
-    copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust);
+    rows = selectRows(source, sql, options.params);
+    copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
+             options.take, options.afterRow);
     work.commit();
     return report;
 }

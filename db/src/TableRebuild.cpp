@@ -89,7 +89,7 @@ CopyReport rebuildTable(Database& db, const TableDef& table, const QString& phys
     for (const QString& sql : dialect.createTable(table, rebuilt))
         db.exec(sql).finish();
     carryAutoNumber(db, table, structure, name, rebuilt);
-    rows = selectRows(db, db, selectEveryField(old, name));
+    rows = selectRows(db, selectEveryField(old, name, dialect));
     copyRows(db, *rows, copier, db, inserter, total, progress, report,
              workOrderNumbers(dialect, name, old, copier));
     rows.reset();

@@ -72,6 +72,30 @@ TEST_P(Copy, RecordMatchesFieldsByNameAndReportsWhatDoesNotFit) {
     EXPECT_THROW(copyRecord(source, {QStringLiteral("too few")}, db(), target), Error);
 }
 
+TEST_P(Copy, DatesAndTimesReachAWorkingCopyAsTheyWere) {
+    TableDef times;
+    times.name = QStringLiteral("Casy");
+    times.fields = {field("Cislo", FieldType::Int32), field("Kdy", FieldType::DateTime),
+                    field("Den", FieldType::Date), field("Cas", FieldType::Time)};
+    createTable(db(), times);
+    insertRecord(db(), times,
+                 {{QStringLiteral("Cislo"), 1},
+                  {QStringLiteral("Kdy"), QDateTime(QDate(2026, 3, 29), QTime(2, 30, 15, 250))},
+                  {QStringLiteral("Den"), QDate(987, 5, 6)},
+                  {QStringLiteral("Cas"), QTime(23, 59, 59, 999)}});
+    insertRecord(db(), times, {{QStringLiteral("Cislo"), 2}});
+    test::ScratchDatabase workingCopy(Engine::Sqlite);
+    const std::unique_ptr<Database> local = workingCopy.connect();
+    createTable(*local, times);
+
+    copyTable(db(), times.name, times, *local, times.name, times);
+
+    EXPECT_EQ(contents(*local, times,
+                       {QStringLiteral("Cislo"), QStringLiteral("Kdy"), QStringLiteral("Den"),
+                        QStringLiteral("Cas")}),
+              "1|2026-03-29T02:30:15.250|0987-05-06|23:59:59.999\n2|null|null|null");
+}
+
 // The central materials (on either engine) copied into a local working copy, a separate SQLite file.
 class TableCopy : public Copy {
 protected:
@@ -128,6 +152,20 @@ TEST_P(TableCopy, CopiesTheChosenRows) {
                         "M3|3.0003|2026-01-03T07:15:00.000\n"
                         "M4|4.0004|2026-01-04T07:15:00.000\n"
                         "M5|5.0005|2026-01-05T07:15:00.000");
+}
+
+TEST_P(TableCopy, RowsRefusedByTheConditionAreReadButNotCopied) {
+    const int kodMat = central().fieldIndex(QStringLiteral("KodMat"));
+    TableCopyOptions odd;
+    odd.take = [kodMat](const QVariantList& row) { return row[kodMat].toString().back().digitValue() % 2; };
+    QList<std::pair<qint64, qint64>> ticks;
+    odd.afterRow = [&ticks](qint64 read, qint64 copied) { ticks.append({read, copied}); };
+    EXPECT_EQ(copy(odd).rows, 3);
+    EXPECT_EQ(copied(), "M1|1.0001|2026-01-01T07:15:00.000\n"
+                        "M3|3.0003|2026-01-03T07:15:00.000\n"
+                        "M5|5.0005|2026-01-05T07:15:00.000\n"
+                        "STARY|null|null");
+    EXPECT_EQ(ticks, (QList<std::pair<qint64, qint64>>{{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}}));
 }
 
 TEST_P(TableCopy, FailedCopyWritesNothing) {

@@ -140,6 +140,7 @@ TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
     test::SynchTerminal t;
     TestSteps steps;
     TfrmMain& form = *t.form;
+    form.synchSteps() = {}; // only this test's steps; the form's downloads are tested on their own
     steps.add(form, SynchKrok::Param, {});
     steps.add(form, SynchKrok::Stroje, QStringLiteral("Stroje"), 3);
     steps.add(form, SynchKrok::MatCis, QStringLiteral("Materiál")); // its box stays clear

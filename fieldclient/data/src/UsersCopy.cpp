@@ -5,6 +5,7 @@
 #include "vtx/platform/SecretKey.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace vtx::fieldclient {
@@ -38,24 +39,25 @@ QHash<qint64, QString> professions(db::Database& central) {
 
 } // namespace
 
-void KopirovatUzivatele(db::Database& central, db::Database& local) {
+void KopirovatUzivatele(db::Database& central, db::Database& local, const db::RowTicker& afterRow) {
     const db::TableDef& uisDef = db::Catalogue::central().require(QStringLiteral("Uis"));
     const db::TableDef& localDef = db::Catalogue::local().require(QStringLiteral("m_Uis"));
     const db::RecordCopier pairs(uisDef, localDef);
     const int kodUis = uisDef.fieldIndex(QStringLiteral("KODUIS"));
     const int heslo = uisDef.fieldIndex(QStringLiteral("HESLO"));
     const int osCis = uisDef.fieldIndex(QStringLiteral("OsCis"));
+    const int jeKivo = uisDef.fieldIndex(QStringLiteral("JeKivo"));
     const int localHeslo = pairs.targetPosition(QStringLiteral("HESLO"));
     const int localDomena = pairs.targetPosition(QStringLiteral("Domena"));
     const QHash<qint64, QString> professionOf = professions(central);
     const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
 
-    db::TransactionGuard transaction(local);
     const QHash<qint64, QString> former = formerPasswords(local);
     db::TableCopyOptions options;
-    options.where = QStringLiteral("%1 = ?").arg(quoted("JeKivo"));
-    options.params = {true};
     options.emptyTargetFirst = true;
+    // Every central user is read, so that the ticker counts them all, not only the copied ones.
+    options.take = [jeKivo](const QVariantList& user) { return user[jeKivo].toBool(); };
+    options.afterRow = afterRow;
     options.adjust = [&](const QVariantList& user, QVariantList& copy) {
         copy[localHeslo] = protectedPassword(user[heslo], former.value(user[kodUis].toLongLong()), key);
         const QString profession =
@@ -64,27 +66,38 @@ void KopirovatUzivatele(db::Database& central, db::Database& local) {
             copy[localDomena] = profession;
     };
     db::copyTable(central, uisDef.name, uisDef, local, localDef.name, localDef, options);
-    transaction.commit();
 }
 
-void KopirovatParametryUzivatelu(db::Database& central, db::Database& local) {
-    const db::TableDef& paramDef = db::Catalogue::central().require(QStringLiteral("UisParam"));
-    const db::TableDef& localDef = db::Catalogue::local().require(QStringLiteral("m_UisParam"));
-    db::TransactionGuard transaction(local);
+db::CopyReport KopirovatPrvniRadekUzivatelu(db::Database& central, db::Database& local,
+                                            const QString& localTable, const QString& userField,
+                                            const db::RowTicker& afterRow) {
+    const db::TableDef& localDef = db::Catalogue::local().require(localTable);
+    const db::TableDef& centralDef = db::Catalogue::central().require(db::Catalogue::centralName(localTable));
+    QSet<qint64> users;
+    QSqlQuery q = local.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted("KODUIS"), quoted("m_Uis")));
+    while (q.next())
+        users.insert(q.value(0).toLongLong());
+    const int user = centralDef.fieldIndex(userField);
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
-    db::copyTable(central, paramDef.name, paramDef, local, localDef.name, localDef, options);
-    // Parameters of the local users only; both tables are local now, so one statement sorts them out.
-    local.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL OR %2 NOT IN (SELECT %3 FROM %4)")
-                   .arg(quoted("m_UisParam"), quoted("KodUIS"), quoted("KODUIS"), quoted("m_Uis")));
-    transaction.commit();
+    // The first row of a local user is taken out of the set, so his later rows are refused.
+    options.take = [&users, user](const QVariantList& row) {
+        return !row[user].isNull() && users.remove(row[user].toLongLong());
+    };
+    options.afterRow = afterRow;
+    return db::copyTable(central, centralDef.name, centralDef, local, localDef.name, localDef, options);
+}
+
+void KopirovatParametryUzivatelu(db::Database& central, db::Database& local, const db::RowTicker& afterRow) {
+    KopirovatPrvniRadekUzivatelu(central, local, QStringLiteral("m_UisParam"), QStringLiteral("KodUIS"),
+                                 afterRow);
 }
 
 bool ObnovitUzivatele(db::Database& central, db::Database& local) {
     bool ok = true;
     for (const auto copy : {&KopirovatUzivatele, &KopirovatParametryUzivatelu}) {
         try {
-            copy(central, local);
+            copy(central, local, {});
         } catch (const std::exception&) {
             ok = false;
         }

@@ -1,6 +1,7 @@
 // The main form's synchronisation: its screen, the three triggers of a run, the timers and the new-report
 // alert.
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/fieldclient/CodeListDownload.h"
 #include "vtx/fieldclient/NoveHlaseni.h"
 #include "vtx/fieldclient/SynchLogList.h"
 #include "vtx/fieldclient/SynchPreCheck.h"
@@ -57,6 +58,7 @@ private:
 } // namespace
 
 void TfrmMain::createSynchronisation() {
+    addDownloadSteps(synchSteps_);
     TabSynchronizace = new SynchronizacePage(PageControl1);
     PageControl1->replaceSheet(QStringLiteral("TabSynchronizace"), TabSynchronizace);
     Memo_ping = TabSynchronizace->Memo_ping;

@@ -78,13 +78,20 @@ QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Da
 
 // Changes a converted row (stored form) before it is inserted; sourceRow is the row as read.
 using RowAdjust = std::function<void(const QVariantList& sourceRow, QVariantList& targetRow)>;
+// Whether a row as read (every source field, as the source stores them) is copied, for conditions the engine
+// cannot be given.
+using RowCondition = std::function<bool(const QVariantList& sourceRow)>;
+// Called after each row read, copied or not, with the rows read and copied so far; may throw to abort.
+using RowTicker = std::function<void(qint64 read, qint64 copied)>;
 
 struct TableCopyOptions {
     QString where;       // condition on the source table without "WHERE"; values only through params
     QVariantList params; // bound to the condition's "?" in order
     bool emptyTargetFirst = false;
-    CopyProgress progress;
-    RowAdjust adjust; // values the target takes from elsewhere than its namesake field
+    CopyProgress progress; // costs a count of the source rows first
+    RowAdjust adjust;      // values the target takes from elsewhere than its namesake field
+    RowCondition take;     // rows it refuses are read and not copied
+    RowTicker afterRow;    // needs no count first
 };
 
 // Copies every source row (or those of the condition) into the target table in one transaction of the target:

@@ -54,8 +54,6 @@ public:
     // Statement that takes a table for the current transaction alone, failing at once as Busy when another
     // connection uses it; empty where beginning the transaction already took a lock that covers the table.
     virtual QString lockTableStatement(const QString& table) const = 0;
-    // A forward-only result is read from the connection row by row, which can run nothing else meanwhile.
-    virtual bool streamsResults() const = 0;
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.
@@ -72,6 +70,9 @@ public:
     // Values cross into and out of the engine through these, by the catalogue type of the field.
     virtual QVariant toStorage(const FieldDef& field, const QVariant& value) const = 0;
     virtual QVariant fromStorage(const FieldDef& field, const QVariant& stored) const = 0;
+    // The column as a copy between tables reads it: dates and times come as the text that toStorage gives,
+    // on every engine, so that they move between engines without a round trip through the program's types.
+    virtual QString readColumn(const FieldDef& field) const = 0;
 
 protected:
     virtual QString autoIncColumn(const FieldDef& field) const = 0;

@@ -1,0 +1,440 @@
+// Every code list of a generated plant (20,000 machines, 100,000 materials) downloaded from a central
+// PostgreSQL database into a local SQLite working copy by the synchronisation's download steps, against the
+// limit of the engines themselves: libpq reading the same rows and the sqlite3 C API writing them through one
+// prepared statement per table in one transaction into the same tables with the same indexes.
+//
+// Needs a PostgreSQL server: VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER, as the tests take them.
+
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/CzechCollation.h"
+#include "vtx/db/Structure.h"
+#include "vtx/fieldclient/CodeListDownload.h"
+#include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/platform/PasswordHash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+
+using namespace vtx;
+
+namespace {
+
+template <typename Run> double secondsOf(Run&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const QString kDatabase = QStringLiteral("vtx_bench_code_lists");
+
+// Rows per central table, and the values that the steps' rules and the links between tables need; every
+// other field gets a value of its type.
+struct Generated {
+    const char* table;
+    int rows;
+    std::map<QString, QString> values; // SQL expressions of the row number i
+};
+
+std::vector<Generated> plant() {
+    const QString machine = QStringLiteral("'S' || lpad(((i - 1) % 20000 + 1)::text, 6, '0')");
+    const QString kind = QStringLiteral("'Druh ' || (i % 50 + 1)");
+    return {
+        {"Param", 1, {{"AdrKod", "'100200'"}}},
+        {"Stroje", 20000, {{"EvidCislo", machine}, {"JeMimoProvoz", "i % 17 = 0"}}},
+        {"MatCis", 100000, {{"KodMat", "'M' || lpad(i::text, 7, '0')"}, {"NazevMat", "'Materiál ' || i"}}},
+        {"Pracovnici", 500, {{"OsobniCislo", "i"}}},
+        {"Uis", 200, {{"KODUIS", "i"}, {"OsCis", "i"}, {"JeKivo", "i % 4 <> 0"}, {"HESLO", "$1"}}},
+        {"UisParam", 200, {{"KodUIS", "i"}}},
+        {"UiStRightFiltry", 200, {{"KODUIS", "i"}}},
+        {"Dokumenty", 20000, {{"EvidCisloStroje", machine}}},
+        {"Soucasti", 40000, {{"EvidCisloStroje", machine}}},
+        {"DGoStavy", 20000, {{"EvidCislo", machine}}},
+        {"TypHlas", 10, {}},
+        {"CisTypRes", 10, {}},
+        {"CisProstoj", 10, {}},
+        {"TypOpr1", 20, {}},
+        {"TypOpr2", 20, {}},
+        {"TypOpr3", 20, {}},
+        {"TypOpr4", 20, {}},
+        {"TypOpr5", 20, {}},
+        {"TypOpr6", 20, {}},
+        {"CisSklUmist", 2000, {}},
+        {"Partneri", 1000, {}},
+        {"PracRights", 2000, {}},
+        {"UISFiltr",
+         100,
+         {{"File", "CASE WHEN i % 2 = 0 THEN 'Plan' ELSE 'Stroje' END"}, {"JeVstupni", "true"}}},
+        {"StrojePartneri", 20000, {{"EvidCisloStroje", machine}}},
+        {"CisDrPnastr", 10, {}},
+        {"CisSklad", 10, {}},
+        {"SkladRights", 200, {}},
+        {"DruhyPoh", 10, {}},
+        {"StupneUdrzby", 50, {{"Nazev", "'Druh ' || i"}}},
+        {"DrUdrRights", 1000, {{"IDprof", kind}, {"KODUIS", "i % 200 + 1"}}},
+        {"Umisteni", 500, {}},
+        {"Plan",
+         40000,
+         {{"EvidCisloStroje", machine},
+          {"DruhUdrzby", kind},
+          {"PC", "i"},
+          {"JeKzapisu", "i % 2 = 0"},
+          {"TypUdr", "'Stupnovita'"},
+          {"JeVynech", "false"}}},
+        {"PlanPrac",
+         40000,
+         {{"IDstroje", machine}, {"IDprof", kind}, {"ProfPC", "i"}, {"OsobniCislo", "i % 500 + 1"}}},
+    };
+}
+
+// A value of the field's type for row i.
+QString valueOf(const db::FieldDef& f) {
+    using db::FieldType;
+    switch (f.type) {
+    case FieldType::ShortString:
+    case FieldType::NullString:
+        return QStringLiteral("left('%1 ' || i, %2)").arg(f.name.left(4)).arg(f.size);
+    case FieldType::Boolean:
+        return QStringLiteral("i % 2 = 0");
+    case FieldType::Byte:
+        return QStringLiteral("i % 200");
+    case FieldType::Int16:
+        return QStringLiteral("i % 30000");
+    case FieldType::Word16:
+        return QStringLiteral("i % 60000");
+    case FieldType::Word32:
+    case FieldType::Int32:
+    case FieldType::AutoInc:
+        return QStringLiteral("i");
+    case FieldType::Double:
+        return QStringLiteral("i * 0.25");
+    case FieldType::Currency:
+        return QStringLiteral("(i * 1.2345)::numeric(19,4)");
+    case FieldType::DateTime:
+        return QStringLiteral("timestamp '2020-01-01' + i * interval '1 minute'");
+    case FieldType::Date:
+        return QStringLiteral("date '2020-01-01' + i % 3000");
+    case FieldType::Time:
+        return QStringLiteral("time '06:00' + (i % 600) * interval '1 minute'");
+    case FieldType::Memo:
+        return QStringLiteral("'Poznámka k řádku ' || i");
+    case FieldType::Graphic:
+    case FieldType::Blob:
+        return QStringLiteral("NULL");
+    }
+    return QStringLiteral("NULL");
+}
+
+void generate(db::Database& central) {
+    const db::Catalogue& catalogue = db::Catalogue::central();
+    for (const db::TableDef& t : catalogue.tables())
+        db::createTable(central, t);
+    const QString heslo = hashPassword(QStringLiteral("HESLO"), 1000);
+    for (const Generated& g : plant()) {
+        const db::TableDef& def = catalogue.require(QString::fromLatin1(g.table));
+        QStringList columns, values;
+        for (const db::FieldDef& f : def.fields) {
+            const auto own = g.values.find(f.name);
+            columns << db::SqlDialect::quote(f.name);
+            values << (own != g.values.end() ? own->second : valueOf(f));
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS i")
+                          .arg(db::SqlDialect::quote(def.name), columns.join(QStringLiteral(", ")),
+                               values.join(QStringLiteral(", ")))
+                          .arg(g.rows);
+        sql.replace(QStringLiteral("$1"), QStringLiteral("?"));
+        central.exec(sql, sql.contains(QLatin1Char('?')) ? QVariantList{heslo} : QVariantList{}).finish();
+    }
+    central.exec(QStringLiteral("ANALYZE")).finish();
+}
+
+// What a step copies, for the raw side: the central rows of the condition, the fields both tables have.
+struct RawCopy {
+    const char* central;
+    const char* local;
+    QStringList fields; // empty: every field the local table shares with the central one
+    QString where;
+};
+
+std::vector<RawCopy> rawCopies() {
+    const QString writable =
+        QStringLiteral(R"((("JeKzapisu" = true) OR ("TypUdr" = 'Oprava')) AND ("JeVynech" = false))");
+    std::vector<RawCopy> copies = {
+        {"Param", "m_Param", {}, {}},
+        {"Stroje", "m_Stroje", {}, QStringLiteral(R"("JeMimoProvoz" IS NOT TRUE)")},
+        {"MatCis", "m_MatCis", {"KodMat", "NazevMat", "Umisteni"}, {}},
+        {"Uis", "m_Uis", {}, QStringLiteral(R"("JeKivo")")},
+        // The terminal's users are the central ones marked JeKivo, each with one row here.
+        {"UisParam",
+         "m_UisParam",
+         {},
+         QStringLiteral(R"("KodUIS" IN (SELECT "KODUIS" FROM "Uis" WHERE "JeKivo"))")},
+        {"UiStRightFiltry",
+         "m_UiStRightFiltry",
+         {},
+         QStringLiteral(R"("KODUIS" IN (SELECT "KODUIS" FROM "Uis" WHERE "JeKivo"))")},
+    };
+    for (const char* plain :
+         {"Dokumenty", "Soucasti", "DGoStavy", "TypHlas", "CisTypRes", "CisProstoj", "TypOpr1", "TypOpr2",
+          "TypOpr3", "TypOpr4", "TypOpr5", "TypOpr6", "CisSklUmist", "Partneri", "Pracovnici", "PracRights"})
+        copies.push_back({plain, nullptr, {}, {}});
+    copies.push_back(
+        {"UISFiltr", "m_UISFiltr", {}, QStringLiteral(R"("File" = 'Plan' AND "JeVstupni" = true)")});
+    for (const char* plain :
+         {"StrojePartneri", "CisDrPnastr", "CisSklad", "SkladRights", "DruhyPoh", "StupneUdrzby"})
+        copies.push_back({plain, nullptr, {}, {}});
+    copies.push_back({"DrUdrRights",
+                      "m_DrUdrRights",
+                      {"IDprof", "KODUIS"},
+                      QStringLiteral(R"("IDprof" IN (SELECT "Nazev" FROM "StupneUdrzby"))")});
+    copies.push_back({"Umisteni", nullptr, {}, {}});
+    copies.push_back({"Plan", "m_Plan", {}, writable});
+    copies.push_back(
+        {"PlanPrac",
+         "m_PlanPrac",
+         {"IDstroje", "IDprof", "ProfPC", "KodProfs", "OsobniCislo"},
+         QStringLiteral(
+             R"(EXISTS (SELECT 1 FROM "Plan" WHERE "Plan"."EvidCisloStroje" = "PlanPrac"."IDstroje" )"
+             R"(AND "Plan"."DruhUdrzby" = "PlanPrac"."IDprof" AND "Plan"."PC" = "PlanPrac"."ProfPC" )"
+             R"(AND %1))")
+             .arg(writable)});
+    return copies;
+}
+
+class NoLog final : public fieldclient::SynchLog {
+public:
+    void LogSynchKrok(const QString&) override {}
+    void LogSynchOK(const QString&, int) override {}
+    void LogSynchChyba(const QString& name, const QString& message) override {
+        qFatal("step %s failed: %s", qPrintable(name), qPrintable(message));
+    }
+};
+
+struct Plant {
+    QString host = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    int port = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
+    db::Credentials credentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
+    QTemporaryDir dir;
+    std::unique_ptr<db::Database> central;
+    std::unique_ptr<db::Database> local;
+    QString localPath = dir.filePath(QStringLiteral("working.db"));
+
+    Plant() {
+        if (!port)
+            qFatal("no PostgreSQL server: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+        auto admin = db::Database::openPostgres(host, port, QStringLiteral("postgres"), credentials);
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase)).finish();
+        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(kDatabase)).finish();
+        central = db::Database::openPostgres(host, port, kDatabase, credentials);
+        generate(*central);
+        local = db::Database::openSqliteFile(localPath);
+        for (const db::TableDef& t : db::Catalogue::local().tables())
+            db::createTable(*local, t);
+    }
+    ~Plant() {
+        central.reset();
+        auto admin = db::Database::openPostgres(host, port, QStringLiteral("postgres"), credentials);
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase)).finish();
+    }
+
+    qint64 localRows() {
+        qint64 rows = 0;
+        for (const db::TableDef& t : db::Catalogue::local().tables()) {
+            QSqlQuery q =
+                local->exec(QStringLiteral("SELECT count(*) FROM ") + db::SqlDialect::quote(t.name));
+            rows += q.next() ? q.value(0).toLongLong() : 0;
+        }
+        return rows;
+    }
+};
+
+Plant& thePlant() {
+    static Plant plant;
+    return plant;
+}
+
+void layerDownload(Plant& p) {
+    fieldclient::SynchSteps steps;
+    fieldclient::addDownloadSteps(steps);
+    NoLog log;
+    fieldclient::TPrihlaseni prihlaseni;
+    fieldclient::SynchContext ctx{*p.local, *p.central, log, prihlaseni, false, {}};
+    for (int krok = 0; krok <= int(fieldclient::SynchKrok::Plan); ++krok)
+        (*steps.find(fieldclient::SynchKrok(krok)))(ctx);
+}
+
+// Currency as the working copy stores it: ten-thousandths in an integer.
+sqlite3_int64 scaledCurrency(const char* text) {
+    const char* point = std::strchr(text, '.');
+    sqlite3_int64 whole = std::strtoll(text, nullptr, 10) * 10000;
+    if (!point)
+        return whole;
+    sqlite3_int64 fraction = 0;
+    int digits = 0;
+    for (const char* c = point + 1; *c && digits < 4; ++c, ++digits)
+        fraction = fraction * 10 + (*c - '0');
+    for (; digits < 4; ++digits)
+        fraction *= 10;
+    return text[0] == '-' ? whole - fraction : whole + fraction;
+}
+
+void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
+    const db::TableDef& centralDef = db::Catalogue::central().require(QString::fromLatin1(copy.central));
+    const db::TableDef& localDef =
+        db::Catalogue::local().require(copy.local ? QString::fromLatin1(copy.local)
+                                                  : QStringLiteral("m_") + QString::fromLatin1(copy.central));
+    QList<const db::FieldDef*> fields;
+    for (const db::FieldDef& f : localDef.fields)
+        if (centralDef.field(f.name) && (copy.fields.isEmpty() || copy.fields.contains(f.name)))
+            fields << &f;
+    QStringList columns, marks;
+    for (const db::FieldDef* f : fields) {
+        columns << db::SqlDialect::quote(f->name);
+        marks << QStringLiteral("?");
+    }
+    QString select = QStringLiteral("SELECT %1 FROM %2")
+                         .arg(columns.join(QLatin1Char(',')), db::SqlDialect::quote(centralDef.name));
+    if (!copy.where.isEmpty())
+        select += QStringLiteral(" WHERE ") + copy.where;
+    // The statement form the layer uses for a bulk insert, which spares the engine a statement journal per
+    // row.
+    const QByteArray insert = QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (%3)")
+                                  .arg(db::SqlDialect::quote(localDef.name), columns.join(QLatin1Char(',')),
+                                       marks.join(QLatin1Char(',')))
+                                  .toUtf8();
+    const QByteArray empty = (QStringLiteral("DELETE FROM ") + db::SqlDialect::quote(localDef.name)).toUtf8();
+
+    sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(lite, empty.constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(lite, insert.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        qFatal("raw prepare failed: %s", sqlite3_errmsg(lite));
+    PGresult* rows = PQexecParams(pg, select.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (PQresultStatus(rows) != PGRES_TUPLES_OK)
+        qFatal("raw select failed: %s", PQerrorMessage(pg));
+    const int count = PQntuples(rows);
+    const int width = int(fields.size());
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < width; ++c) {
+            if (PQgetisnull(rows, r, c)) {
+                sqlite3_bind_null(statement, c + 1);
+                continue;
+            }
+            const char* value = PQgetvalue(rows, r, c);
+            switch (fields[c]->type) {
+            case db::FieldType::Boolean:
+                sqlite3_bind_int(statement, c + 1, value[0] == 't');
+                break;
+            case db::FieldType::Byte:
+            case db::FieldType::Word16:
+            case db::FieldType::Word32:
+            case db::FieldType::Int16:
+            case db::FieldType::Int32:
+            case db::FieldType::AutoInc:
+                sqlite3_bind_int64(statement, c + 1, std::strtoll(value, nullptr, 10));
+                break;
+            case db::FieldType::Double:
+                sqlite3_bind_double(statement, c + 1, std::strtod(value, nullptr));
+                break;
+            case db::FieldType::Currency:
+                sqlite3_bind_int64(statement, c + 1, scaledCurrency(value));
+                break;
+            default:
+                sqlite3_bind_text(statement, c + 1, value, PQgetlength(rows, r, c), SQLITE_STATIC);
+            }
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            qFatal("raw insert into %s failed: %s", qPrintable(localDef.name), sqlite3_errmsg(lite));
+        sqlite3_reset(statement);
+    }
+    PQclear(rows);
+    sqlite3_finalize(statement);
+    if (sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("raw commit failed: %s", sqlite3_errmsg(lite));
+}
+
+void rawDownload(Plant& p) {
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                    .arg(p.host)
+                                    .arg(p.port)
+                                    .arg(kDatabase, p.credentials.user)
+                                    .toUtf8();
+    PGconn* pg = PQconnectdb(conninfo.constData());
+    if (PQstatus(pg) != CONNECTION_OK)
+        qFatal("raw connect failed: %s", PQerrorMessage(pg));
+    sqlite3* lite = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(p.localPath).constData(), &lite, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        qFatal("raw open failed");
+    db::registerCzechCollation(lite); // the indexes on text keys need it
+    // As the layer writes a bulk of rows: without the auto-number triggers, which would make the engine keep
+    // a statement journal of every row.
+    sqlite3_db_config(lite, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    for (const RawCopy& copy : rawCopies())
+        rawCopy(pg, lite, copy);
+    sqlite3_close(lite);
+    PQfinish(pg);
+}
+
+struct Timing {
+    double raw = 0;
+    double layer = 0;
+    int runs = 0;
+    qint64 rows = 0;
+} timing;
+
+// Each iteration downloads both ways, in turns, so that drift in the machine's state hits both alike.
+void BM_CodeListDownload(benchmark::State& state) {
+    Plant& p = thePlant();
+    for (auto _ : state) {
+        double raw = 0;
+        double layer = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool rawTurn = (turn + timing.runs) % 2 == 0;
+            (rawTurn ? raw : layer) = secondsOf([&] { rawTurn ? rawDownload(p) : layerDownload(p); });
+            const qint64 rows = p.localRows();
+            if (timing.rows && rows != timing.rows)
+                qFatal("the two downloads left %lld and %lld rows", timing.rows, rows);
+            timing.rows = rows;
+        }
+        state.SetIterationTime(layer);
+        timing.raw += raw;
+        timing.layer += layer;
+        ++timing.runs;
+    }
+    state.counters["raw_ms"] = timing.raw * 1000 / timing.runs;
+    state.counters["layer_ms"] = timing.layer * 1000 / timing.runs;
+    state.counters["layer_over_raw"] = timing.layer / timing.raw;
+}
+
+BENCHMARK(BM_CodeListDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (timing.runs) {
+        const double layer = timing.layer / timing.runs;
+        const double raw = timing.raw / timing.runs;
+        std::printf(
+            "code lists, %lld rows: layer %.0f ms (%.0f rows/s), raw %.0f ms (%.0f rows/s), layer/raw %.3f "
+            "(mean of %d)\n",
+            timing.rows, layer * 1000, timing.rows / layer, raw * 1000, timing.rows / raw, layer / raw,
+            timing.runs);
+    }
+    return 0;
+}
