@@ -221,14 +221,9 @@ bool TDM::tblOsobniPlanFilterRecord(const db::Dataset& DataSet) {
 }
 
 bool TDM::tblNevyrHlasFilterRecord(const db::Dataset& DataSet) const {
-    switch (instalace().code()) {
-    case 200010:
-    case 150884:
-    case 150814: // these plants take reports over; a report stays pending until then
+    if (instalace().hasPendingReportsFromVtx())
         return !value(DataSet, "Prevzato").toBool();
-    default:
-        return !value(DataSet, "Vyrizeno").toBool() || value(DataSet, "Odsunuto").toBool();
-    }
+    return !value(DataSet, "Vyrizeno").toBool() || value(DataSet, "Odsunuto").toBool();
 }
 
 void TDM::tblNevyrHlasCalcFields(db::Dataset& DataSet) {

@@ -2,11 +2,6 @@
 
 namespace vtx::fieldclient {
 
-bool hasPendingReportsFromVtx(const TInstalace& instalace) {
-    const int code = instalace.code();
-    return code == 200010 || code == 150884 || code == 150814;
-}
-
 PoziceSkupinMenu RozlozSkupinyMenu(bool hlas, bool prace, bool diag, bool poh) {
     PoziceSkupinMenu p;
     int posun = 0;
@@ -35,7 +30,7 @@ PoziceSkupinMenu RozlozSkupinyMenu(bool hlas, bool prace, bool diag, bool poh) {
 
 MenuLayout menuLayout(const TerminalOptions& options, const TInstalace& instalace) {
     MenuLayout layout;
-    layout.pendingFromVtx = hasPendingReportsFromVtx(instalace);
+    layout.pendingFromVtx = instalace.hasPendingReportsFromVtx();
     layout.hideRepairTypes = instalace.code() == 150884;
     if (instalace.JenInventura) {
         // An inventory-only terminal shows nothing but the inventory, whatever the options say.

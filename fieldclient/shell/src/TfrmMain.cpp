@@ -207,7 +207,7 @@ void TfrmMain::FormShow() {
     } catch (const Error&) {
         // A working copy without parameters keeps the installation read from the central database.
     }
-    if (hasPendingReportsFromVtx(Instalace))
+    if (Instalace.hasPendingReportsFromVtx())
         PageControl1->setTabText(
             PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
             translations::IDS(QStringLiteral("TfrmMain"), 759));

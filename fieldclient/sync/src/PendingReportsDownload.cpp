@@ -1,14 +1,14 @@
 #include "vtx/fieldclient/PendingReportsDownload.h"
 
 #include "vtx/fieldclient/DownloadStep.h"
-#include "vtx/fieldclient/MainMenu.h"
+#include "vtx/fieldclient/Instalace.h"
 #include "vtx/fieldclient/SessionRecords.h"
 #include "vtx/translations/MessageTable.h"
 
 namespace vtx::fieldclient {
 
 QString filtrNevyrizenychHlaseni(const TInstalace& instalace) {
-    return hasPendingReportsFromVtx(instalace)
+    return instalace.hasPendingReportsFromVtx()
                ? QStringLiteral("([Prevzato] = false)")
                : QStringLiteral("([Vyrizeno] = false) OR ([Odsunuto] = true)");
 }

@@ -11,6 +11,11 @@ struct TInstalace {
     bool JenInventura = false; // inventory-only installation (200027)
 
     int code() const { return AdrKod.trimmed().toInt(); }
+    // Plants that take reports over: a report stays pending until it is taken, with captions of its own.
+    bool hasPendingReportsFromVtx() const {
+        const int c = code();
+        return c == 200010 || c == 150884 || c == 150814;
+    }
 };
 
 } // namespace vtx::fieldclient

@@ -35,6 +35,5 @@ PoziceSkupinMenu RozlozSkupinyMenu(bool hlas, bool prace, bool diag, bool poh);
 
 // Installation codes with switches of their own.
 inline constexpr int kInventuraOnly = 200027;
-bool hasPendingReportsFromVtx(const TInstalace& instalace);
 
 } // namespace vtx::fieldclient
