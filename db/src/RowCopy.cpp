@@ -50,26 +50,38 @@ public:
     }
     bool next() override { return statement_.step(); }
     QVariant value(int column) const override { return statement_.value(column); }
+    qint64 integer(int column) const override { return statement_.integer(column); }
 
 private:
     SqliteStatement statement_;
 };
 
+std::unique_ptr<RowReader> driverRows(const Database& db, const QString& sql, const QVariantList& params,
+                                      bool forwardOnly) {
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql))
+        db.raise(q.lastError(), sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    db.exec(q);
+    return std::make_unique<DriverRows>(db, std::move(q));
+}
+
 } // namespace
+
+std::unique_ptr<RowReader> selectRows(const Database& db, const QString& sql, const QVariantList& params) {
+    if (db.engine() == Engine::Sqlite)
+        return std::make_unique<EngineRows>(db, sql, params);
+    return driverRows(db, sql, params, true);
+}
 
 std::unique_ptr<RowReader> selectRows(const Database& source, const Database& target, const QString& sql,
                                       const QVariantList& params) {
-    if (source.engine() == Engine::Sqlite)
-        return std::make_unique<EngineRows>(source, sql, params);
     const bool sameConnection = source.connection().connectionName() == target.connection().connectionName();
-    QSqlQuery q(source.connection());
-    q.setForwardOnly(!(sameConnection && source.dialect().streamsResults()));
-    if (!q.prepare(sql))
-        source.raise(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    source.exec(q);
-    return std::make_unique<DriverRows>(source, std::move(q));
+    if (source.engine() != Engine::Sqlite && sameConnection && source.dialect().streamsResults())
+        return driverRows(source, sql, params, false);
+    return selectRows(source, sql, params);
 }
 
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,

@@ -21,7 +21,14 @@ public:
     virtual ~RowReader() = default;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // An integer column's value; a key read row by row costs no more than the engine takes to give it.
+    virtual qint64 integer(int column) const { return value(column).toLongLong(); }
 };
+
+// Rows of a query, on SQLite through the engine's own interface, as the driver's per-row work would cost more
+// than the reading.
+std::unique_ptr<RowReader> selectRows(const Database& db, const QString& sql,
+                                      const QVariantList& params = {});
 
 // The rows to copy. SQLite gives them on its own interface, as the driver's per-row work would cost more than
 // the reading. Where the engine streams results and the writes go through the same connection, the rows are

@@ -78,6 +78,10 @@ int SqliteStatement::columnCount() const {
     return sqlite3_column_count(stmt_);
 }
 
+qint64 SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
 QVariant SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:

@@ -25,6 +25,7 @@ public:
     bool step();
     int columnCount() const;
     QVariant value(int column) const;
+    qint64 integer(int column) const;
     QString sql() const { return sql_; }
 
 private:
