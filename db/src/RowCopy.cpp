@@ -1,8 +1,11 @@
 #include "RowCopy.h"
 
 #include "SqliteStatement.h"
+#include "ValueRange.h"
 
 #include <QSqlError>
+#include <optional>
+#include <sqlite3.h>
 
 namespace vtx::db {
 
@@ -51,6 +54,7 @@ public:
     bool next() override { return statement_.step(); }
     QVariant value(int column) const override { return statement_.value(column); }
     qint64 integer(int column) const override { return statement_.integer(column); }
+    const SqliteStatement* engineStatement() const override { return &statement_; }
 
 private:
     SqliteStatement statement_;
@@ -67,6 +71,52 @@ std::unique_ptr<RowReader> driverRows(const Database& db, const QString& sql, co
     db.exec(q);
     return std::make_unique<DriverRows>(db, std::move(q));
 }
+
+// SQLite into SQLite: a value that the copier would leave as it is goes from the reading statement to the
+// inserting one as the engine holds it, as taking it apart into the program's types would cost more than the
+// copy itself. Values that need a cut, a range check that may fail, or a conversion take the copier's way.
+class EngineValuePass {
+public:
+    explicit EngineValuePass(const RecordCopier& copier) : copier_(copier) {
+        const int width = int(copier.targetFields().size());
+        for (int i = 0; i < width; ++i)
+            keeps_ << (copier.keepsStoredValue(i) && copier.targetField(i).type != FieldType::AutoInc);
+        passed_.resize(width);
+    }
+
+    void takeRow(const SqliteStatement& row, const SqlDialect& dialect, QVariantList& targetRow,
+                 QList<CopyMisfit>& misfits) {
+        targetRow.resize(passed_.size());
+        for (int i = 0; i < passed_.size(); ++i) {
+            const int column = copier_.sourcePosition(i);
+            if (keeps_[i] && fits(copier_.targetField(i), row, column)) {
+                passed_[i] = row.engineValue(column);
+                targetRow[i] = QVariant();
+            } else {
+                passed_[i] = nullptr;
+                targetRow[i] = copier_.convertStoredValue(i, row.value(column), dialect, dialect, misfits);
+            }
+        }
+    }
+    const QList<const sqlite3_value*>& passed() const { return passed_; }
+
+private:
+    static bool fits(const FieldDef& field, const SqliteStatement& row, int column) {
+        const int kind = row.columnType(column);
+        if (kind == SQLITE_NULL)
+            return true;
+        // UTF-8 takes at least as many bytes as the text has characters.
+        if (isText(field.type))
+            return kind == SQLITE_TEXT && row.columnBytes(column) <= field.size;
+        if (isInteger(field.type))
+            return kind == SQLITE_INTEGER && holdsNumber(field.type, row.integer(column));
+        return true;
+    }
+
+    const RecordCopier& copier_;
+    QList<bool> keeps_;
+    QList<const sqlite3_value*> passed_;
+};
 
 } // namespace
 
@@ -93,15 +143,23 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList sourceRow(width);
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
+    std::optional<EngineValuePass> pass;
+    if (!adjust && rows.engineStatement() && to.engine() == Engine::Sqlite)
+        pass.emplace(copier);
     inserter.beginBulk();
     try {
         while (rows.next()) {
-            for (int i = 0; i < width; ++i)
-                sourceRow[i] = rows.value(i);
-            copier.convertStored(sourceRow, from, to, targetRow, misfits);
-            if (adjust)
-                adjust(sourceRow, targetRow);
-            inserter.insertStored(targetRow);
+            if (pass) {
+                pass->takeRow(*rows.engineStatement(), from, targetRow, misfits);
+                inserter.insertStored(targetRow, pass->passed());
+            } else {
+                for (int i = 0; i < width; ++i)
+                    sourceRow[i] = rows.value(i);
+                copier.convertStored(sourceRow, from, to, targetRow, misfits);
+                if (adjust)
+                    adjust(sourceRow, targetRow);
+                inserter.insertStored(targetRow);
+            }
             ++report.rows;
             for (const CopyMisfit& m : misfits)
                 report.skipped << SkippedValue{report.rows, m.field, m.reason};

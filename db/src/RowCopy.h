@@ -8,6 +8,8 @@
 
 namespace vtx::db {
 
+class SqliteStatement;
+
 // SELECT of every field of `def` in catalogue order, for copyRows.
 QString selectEveryField(const TableDef& def, const QString& table);
 
@@ -23,6 +25,8 @@ public:
     virtual QVariant value(int column) const = 0;
     // An integer column's value; a key read row by row costs no more than the engine takes to give it.
     virtual qint64 integer(int column) const { return value(column).toLongLong(); }
+    // The statement reading the rows where SQLite reads them, nullptr elsewhere.
+    virtual const SqliteStatement* engineStatement() const { return nullptr; }
 };
 
 // Rows of a query, on SQLite through the engine's own interface, as the driver's per-row work would cost more
