@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace vtx::db {
 
@@ -79,42 +80,55 @@ class EngineValuePass {
 public:
     explicit EngineValuePass(const RecordCopier& copier) : copier_(copier) {
         const int width = int(copier.targetFields().size());
-        for (int i = 0; i < width; ++i)
-            keeps_ << (copier.keepsStoredValue(i) && copier.targetField(i).type != FieldType::AutoInc);
+        for (int i = 0; i < width; ++i) {
+            const FieldDef& field = copier.targetField(i);
+            slots_.push_back(Slot{copier.sourcePosition(i), field.type, field.size,
+                                  copier.keepsStoredValue(i) && field.type != FieldType::AutoInc});
+        }
         passed_.resize(width);
     }
 
     void takeRow(const SqliteStatement& row, const SqlDialect& dialect, QVariantList& targetRow,
                  QList<CopyMisfit>& misfits) {
         targetRow.resize(passed_.size());
+        QVariant* values = targetRow.data();
+        const sqlite3_value** passed = passed_.data();
         for (int i = 0; i < passed_.size(); ++i) {
-            const int column = copier_.sourcePosition(i);
-            if (keeps_[i] && fits(copier_.targetField(i), row, column)) {
-                passed_[i] = row.engineValue(column);
-                targetRow[i] = QVariant();
+            const Slot& slot = slots_[i];
+            if (slot.keeps && fits(slot, row)) {
+                passed[i] = row.engineValue(slot.column);
+                if (values[i].isValid())
+                    values[i] = QVariant();
             } else {
-                passed_[i] = nullptr;
-                targetRow[i] = copier_.convertStoredValue(i, row.value(column), dialect, dialect, misfits);
+                passed[i] = nullptr;
+                values[i] = copier_.convertStoredValue(i, row.value(slot.column), dialect, dialect, misfits);
             }
         }
     }
     const QList<const sqlite3_value*>& passed() const { return passed_; }
 
 private:
-    static bool fits(const FieldDef& field, const SqliteStatement& row, int column) {
-        const int kind = row.columnType(column);
+    struct Slot {
+        int column; // in the reading statement
+        FieldType type;
+        int size;
+        bool keeps; // the copier would leave a fitting value as it is
+    };
+
+    static bool fits(const Slot& slot, const SqliteStatement& row) {
+        const int kind = row.columnType(slot.column);
         if (kind == SQLITE_NULL)
             return true;
         // UTF-8 takes at least as many bytes as the text has characters.
-        if (isText(field.type))
-            return kind == SQLITE_TEXT && row.columnBytes(column) <= field.size;
-        if (isInteger(field.type))
-            return kind == SQLITE_INTEGER && holdsNumber(field.type, row.integer(column));
+        if (isText(slot.type))
+            return kind == SQLITE_TEXT && row.columnBytes(slot.column) <= slot.size;
+        if (isInteger(slot.type))
+            return kind == SQLITE_INTEGER && holdsNumber(slot.type, row.integer(slot.column));
         return true;
     }
 
     const RecordCopier& copier_;
-    QList<bool> keeps_;
+    std::vector<Slot> slots_;
     QList<const sqlite3_value*> passed_;
 };
 
