@@ -90,7 +90,7 @@ QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids) {
         row.reserve(table_.fields.size());
         for (int i = 0; i < table_.fields.size(); ++i)
             row << dialect.fromStorage(table_.fields[i], found->value(i + 1));
-        rows.insert(found->value(0).toLongLong(), row);
+        rows.insert(found->integer(0), row);
     }
     return rows;
 }
