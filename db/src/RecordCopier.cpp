@@ -87,6 +87,11 @@ void RecordCopier::convertStored(const QVariantList& row, const SqlDialect& from
         out[i] = convertOne(pairs_[i], row[pairs_[i].source], &from, &to, misfits);
 }
 
+QVariant RecordCopier::convertStoredValue(int position, const QVariant& value, const SqlDialect& from,
+                                          const SqlDialect& to, QList<CopyMisfit>& misfits) const {
+    return convertOne(pairs_[position], value, &from, &to, misfits);
+}
+
 QVariant RecordCopier::convertOne(const Pair& p, const QVariant& value, const SqlDialect* from,
                                   const SqlDialect* to, QList<CopyMisfit>& misfits) const {
     if (value.isNull())

@@ -1,8 +1,12 @@
 #include "RowCopy.h"
 
 #include "SqliteStatement.h"
+#include "ValueRange.h"
 
 #include <QSqlError>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
 
 namespace vtx::db {
 
@@ -50,9 +54,70 @@ public:
     }
     bool next() override { return statement_.step(); }
     QVariant value(int column) const override { return statement_.value(column); }
+    qint64 integer(int column) const override { return statement_.integer(column); }
+    const SqliteStatement* engineStatement() const override { return &statement_; }
 
 private:
     SqliteStatement statement_;
+};
+
+// SQLite into SQLite: a value that the copier would leave as it is goes from the reading statement to the
+// inserting one as the engine holds it, as taking it apart into the program's types would cost more than the
+// copy itself. Values that need a cut, a range check that may fail, or a conversion take the copier's way.
+class EngineValuePass {
+public:
+    explicit EngineValuePass(const RecordCopier& copier) : copier_(copier) {
+        const int width = int(copier.targetFields().size());
+        for (int i = 0; i < width; ++i) {
+            const FieldDef& field = copier.targetField(i);
+            slots_.push_back(Slot{copier.sourcePosition(i), field.type, field.size,
+                                  copier.keepsStoredValue(i) && field.type != FieldType::AutoInc});
+        }
+        passed_.resize(width);
+    }
+
+    void takeRow(const SqliteStatement& row, const SqlDialect& dialect, QVariantList& targetRow,
+                 QList<CopyMisfit>& misfits) {
+        targetRow.resize(passed_.size());
+        QVariant* values = targetRow.data();
+        const sqlite3_value** passed = passed_.data();
+        for (int i = 0; i < passed_.size(); ++i) {
+            const Slot& slot = slots_[i];
+            if (slot.keeps && fits(slot, row)) {
+                passed[i] = row.engineValue(slot.column);
+                if (values[i].isValid())
+                    values[i] = QVariant();
+            } else {
+                passed[i] = nullptr;
+                values[i] = copier_.convertStoredValue(i, row.value(slot.column), dialect, dialect, misfits);
+            }
+        }
+    }
+    const QList<const sqlite3_value*>& passed() const { return passed_; }
+
+private:
+    struct Slot {
+        int column; // in the reading statement
+        FieldType type;
+        int size;
+        bool keeps; // the copier would leave a fitting value as it is
+    };
+
+    static bool fits(const Slot& slot, const SqliteStatement& row) {
+        const int kind = row.columnType(slot.column);
+        if (kind == SQLITE_NULL)
+            return true;
+        // UTF-8 takes at least as many bytes as the text has characters.
+        if (isText(slot.type))
+            return kind == SQLITE_TEXT && row.columnBytes(slot.column) <= slot.size;
+        if (isInteger(slot.type))
+            return kind == SQLITE_INTEGER && holdsNumber(slot.type, row.integer(slot.column));
+        return true;
+    }
+
+    const RecordCopier& copier_;
+    std::vector<Slot> slots_;
+    QList<const sqlite3_value*> passed_;
 };
 
 } // namespace
@@ -80,21 +145,30 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
     qint64 read = 0;
+    // Rows that a condition or an adjustment must see whole take the copier's way.
+    std::optional<EngineValuePass> pass;
+    if (!adjust && !take && rows.engineStatement() && to.engine() == Engine::Sqlite)
+        pass.emplace(copier);
     inserter.beginBulk();
     try {
         while (rows.next()) {
-            for (int i = 0; i < width; ++i)
-                sourceRow[i] = rows.value(i);
             ++read;
-            if (take && !take(sourceRow)) {
-                if (afterRow)
-                    afterRow(read, report.rows);
-                continue;
+            if (pass) {
+                pass->takeRow(*rows.engineStatement(), from, targetRow, misfits);
+                inserter.insertStored(targetRow, pass->passed());
+            } else {
+                for (int i = 0; i < width; ++i)
+                    sourceRow[i] = rows.value(i);
+                if (take && !take(sourceRow)) {
+                    if (afterRow)
+                        afterRow(read, report.rows);
+                    continue;
+                }
+                copier.convertStored(sourceRow, from, to, targetRow, misfits);
+                if (adjust)
+                    adjust(sourceRow, targetRow);
+                inserter.insertStored(targetRow);
             }
-            copier.convertStored(sourceRow, from, to, targetRow, misfits);
-            if (adjust)
-                adjust(sourceRow, targetRow);
-            inserter.insertStored(targetRow);
             ++report.rows;
             for (const CopyMisfit& m : misfits)
                 report.skipped << SkippedValue{report.rows, m.field, m.reason};

@@ -8,6 +8,8 @@
 
 namespace vtx::db {
 
+class SqliteStatement;
+
 // SELECT of every field of `def` in catalogue order, for copyRows.
 QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect);
 
@@ -21,11 +23,16 @@ public:
     virtual ~RowReader() = default;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // An integer column's value; a key read row by row costs no more than the engine takes to give it.
+    virtual qint64 integer(int column) const { return value(column).toLongLong(); }
+    // The statement reading the rows where SQLite reads them, nullptr elsewhere.
+    virtual const SqliteStatement* engineStatement() const { return nullptr; }
 };
 
-// The rows to copy. SQLite gives them on its own interface, as the driver's per-row work would cost more than
-// the reading. The driver reads the whole result at once: row by row, PostgreSQL's client costs more per row
-// than the rest of the copy, and a stream would keep the connection from the writes that may share it.
+// The rows of a query, to copy or to read. SQLite gives them on its own interface, as the driver's per-row
+// work would cost more than the reading. The driver reads the whole result at once: row by row, PostgreSQL's
+// client costs more per row than the rest of the copy, and a stream would keep the connection from the writes
+// that may share it.
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params = {});
 

@@ -18,6 +18,10 @@ class RowInserter::Statement {
 public:
     virtual ~Statement() = default;
     virtual void bind(int index, const QVariant& value) = 0;
+    virtual void bind(int index, const sqlite3_value*) {
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("parameter %1 was given a value of another engine").arg(index + 1));
+    }
     virtual void run() = 0;
     // Ends what the rows started; a prepared statement has nothing to end.
     virtual void finish() {}
@@ -40,6 +44,7 @@ class EngineStatement final : public RowInserter::Statement {
 public:
     EngineStatement(const Database& db, const QString& sql) : statement_(db, sql) {}
     void bind(int index, const QVariant& value) override { statement_.bind(index, value); }
+    void bind(int index, const sqlite3_value* value) override { statement_.bind(index, value); }
     void run() override { statement_.step(); }
 
 private:
@@ -119,7 +124,12 @@ void RowInserter::insertStored(const QVariantList& values) {
     bindAndExec(values, false);
 }
 
-void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
+void RowInserter::insertStored(const QVariantList& values, const QList<const sqlite3_value*>& passed) {
+    bindAndExec(values, false, passed);
+}
+
+void RowInserter::bindAndExec(const QVariantList& values, bool convert,
+                              const QList<const sqlite3_value*>& passed) {
     if (values.size() != fields_.size())
         throw Error(ErrorCode::InvalidState, QStringLiteral("%1 values given for %2 fields of %3")
                                                  .arg(values.size())
@@ -128,7 +138,7 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     if (bulk_ && db_.engine() == Engine::Postgres) {
         // COPY cannot leave a column to its default row by row: a row without its auto number goes alone.
         if (autoIncAt_ < 0 || !values[autoIncAt_].isNull()) {
-            bindRow(copyStatement(), values, convert, autoIncAt_ >= 0);
+            bindRow(copyStatement(), values, convert, autoIncAt_ >= 0, passed);
             return;
         }
         endCopy();
@@ -137,25 +147,30 @@ void RowInserter::bindAndExec(const QVariantList& values, bool convert) {
     const bool withAutoInc = autoIncAt_ >= 0 && (fromCounter || !values[autoIncAt_].isNull());
     Statement& s = statement(withAutoInc);
     if (!fromCounter || db_.inTransaction()) {
-        bindRow(s, values, convert, withAutoInc);
+        bindRow(s, values, convert, withAutoInc, passed);
         return;
     }
     // The counter is read and moved under the write lock that a transaction holds.
     TransactionScope row(db_);
-    bindRow(s, values, convert, withAutoInc);
+    bindRow(s, values, convert, withAutoInc, passed);
     finish();
     row.commit();
 }
 
 // The statement reads each value where it lies until the row is in: the caller's, or a converted one kept
 // here.
-void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert, bool withAutoInc) {
+void RowInserter::bindRow(Statement& s, const QVariantList& values, bool convert, bool withAutoInc,
+                          const QList<const sqlite3_value*>& passed) {
     const SqlDialect& dialect = db_.dialect();
     bound_.resize(fields_.size());
     int position = 0;
     for (int i = 0; i < fields_.size(); ++i) {
         if (i == autoIncAt_ && !withAutoInc)
             continue;
+        if (!passed.isEmpty() && passed[i]) {
+            s.bind(position++, passed[i]);
+            continue;
+        }
         const QVariant* value = &values[i];
         const bool numbered = i == autoIncAt_ && counter_;
         if (convert || numbered) {

@@ -64,6 +64,12 @@ void SqliteStatement::bind(int index, const QVariant& value) {
         raise(rc);
 }
 
+void SqliteStatement::bind(int index, const sqlite3_value* value) {
+    const int rc = sqlite3_bind_value(stmt_, index + 1, value);
+    if (rc != SQLITE_OK)
+        raise(rc);
+}
+
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
@@ -76,6 +82,22 @@ bool SqliteStatement::step() {
 
 int SqliteStatement::columnCount() const {
     return sqlite3_column_count(stmt_);
+}
+
+qint64 SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+int SqliteStatement::columnType(int column) const {
+    return sqlite3_column_type(stmt_, column);
+}
+
+int SqliteStatement::columnBytes(int column) const {
+    return sqlite3_column_bytes(stmt_, column);
+}
+
+sqlite3_value* SqliteStatement::engineValue(int column) const {
+    return sqlite3_column_value(stmt_, column);
 }
 
 QVariant SqliteStatement::value(int column) const {

@@ -6,6 +6,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace vtx::db {
 
@@ -21,10 +22,17 @@ public:
 
     // Binds the value to the 0-based parameter; it must stay unchanged until the next step().
     void bind(int index, const QVariant& value);
+    // Binds a value as another statement of the engine gave it, unchanged.
+    void bind(int index, const sqlite3_value* value);
     // Runs the statement on; true while it gives a row. After the last row it is ready to run again.
     bool step();
     int columnCount() const;
     QVariant value(int column) const;
+    qint64 integer(int column) const;
+    int columnType(int column) const;  // SQLITE_INTEGER, SQLITE_TEXT, ...
+    int columnBytes(int column) const; // of text in UTF-8
+    // The column's value as the engine holds it, valid until the next step().
+    sqlite3_value* engineValue(int column) const;
     QString sql() const { return sql_; }
 
 private:

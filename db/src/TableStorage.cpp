@@ -1,5 +1,6 @@
 #include "TableStorage.h"
 
+#include "RowCopy.h"
 #include "ValueRange.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
@@ -58,10 +59,10 @@ QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QSqlQuery q = db_.exec(sql, params);
+    const std::unique_ptr<RowReader> rows = selectRows(db_, sql, params);
     QList<qint64> ids;
-    while (q.next())
-        ids << q.value(0).toLongLong();
+    while (rows->next())
+        ids << rows->integer(0);
     return ids;
 }
 
@@ -78,17 +79,18 @@ QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids) {
         marks << QStringLiteral("?");
         params << qlonglong(id);
     }
-    QSqlQuery q = db_.exec(
+    const std::unique_ptr<RowReader> found = selectRows(
+        db_,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
             .arg(columns.join(QStringLiteral(", ")), quotedTable_, rowId_, marks.join(QStringLiteral(", "))),
         params);
     const SqlDialect& dialect = db_.dialect();
-    while (q.next()) {
+    while (found->next()) {
         QVariantList row;
         row.reserve(table_.fields.size());
         for (int i = 0; i < table_.fields.size(); ++i)
-            row << dialect.fromStorage(table_.fields[i], q.value(i + 1));
-        rows.insert(q.value(0).toLongLong(), row);
+            row << dialect.fromStorage(table_.fields[i], found->value(i + 1));
+        rows.insert(found->integer(0), row);
     }
     return rows;
 }

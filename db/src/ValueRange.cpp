@@ -33,12 +33,17 @@ std::optional<Range> rangeOf(FieldType type) {
 
 } // namespace
 
+bool holdsNumber(FieldType type, qint64 n) {
+    const std::optional<Range> range = rangeOf(type);
+    return !range || (n >= range->low && n <= range->high);
+}
+
 void requireInRange(const TableDef& table, const FieldDef& field, const QVariant& value) {
     const std::optional<Range> range = rangeOf(field.type);
     if (!range || value.isNull())
         return;
     const qint64 n = value.toLongLong();
-    if (n >= range->low && n <= range->high)
+    if (holdsNumber(field.type, n))
         return;
     throw Error(ErrorCode::General,
                 QStringLiteral("value %1 is out of range for field %2 of table %3 (%4: %5..%6)")

@@ -7,6 +7,8 @@
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/TableRows.h"
 
+#include <QSqlQuery>
+
 using namespace vtx;
 using namespace vtx::db;
 
@@ -179,6 +181,45 @@ TEST_P(TableCopy, FailedCopyWritesNothing) {
     EXPECT_THROW(copy(failing), Error);
     EXPECT_EQ(copied(), "STARY|null|null");
     EXPECT_FALSE(target_->inTransaction());
+}
+
+// Within SQLite the values go over as the engine holds them, yet the engine keeps what it is given: a source
+// written past the layer still has its text cut and its numbers range-checked, and null stays apart from "".
+TEST(SqliteTableCopy, KeepsTheChecksOfValuesTheEngineTookUnchecked) {
+    TableDef table;
+    table.name = QStringLiteral("Stav");
+    table.fields = {field("Cislo", FieldType::AutoInc), field("Kod", FieldType::ShortString, 4),
+                    field("Slovo", FieldType::Word16), field("Cena", FieldType::Double),
+                    field("Poznamka", FieldType::Memo)};
+    test::ScratchDatabase central(Engine::Sqlite);
+    test::ScratchDatabase local(Engine::Sqlite);
+    const std::unique_ptr<Database> source = central.connect();
+    const std::unique_ptr<Database> target = local.connect();
+    createTable(*source, table);
+    createTable(*target, table);
+    source
+        ->exec(QStringLiteral("INSERT INTO \"Stav\" VALUES (5, 'Dlouhý', 70000, 1.5, ''), "
+                              "(9, NULL, 65535, NULL, NULL), (12, 'Kód', '12', 2.25, 'text')"))
+        .finish();
+
+    const CopyReport report = copyTable(*source, table.name, table, *target, table.name, table);
+
+    ASSERT_EQ(report.skipped.size(), 1);
+    EXPECT_EQ(report.skipped[0].row, 1);
+    EXPECT_EQ(report.skipped[0].field, QStringLiteral("Slovo"));
+    EXPECT_EQ(
+        contents(*target, table,
+                 {QStringLiteral("Cislo"), QStringLiteral("Kod"), QStringLiteral("Slovo"),
+                  QStringLiteral("Cena"), QStringLiteral("Poznamka")}),
+        QString::fromUtf8("5|Dlou|null|1.5|\n9|null|65535|null|null\n12|Kód|12|2.25|text").toStdString());
+    // As stored, not as a dataset would read it.
+    QSqlQuery longest =
+        target->exec(QStringLiteral("SELECT max(length(\"Kod\")), max(\"Slovo\") FROM \"Stav\""));
+    ASSERT_TRUE(longest.next());
+    EXPECT_EQ(longest.value(0).toInt(), 4);
+    EXPECT_EQ(longest.value(1).toInt(), 65535);
+    insertRecord(*target, table, {{QStringLiteral("Kod"), QStringLiteral("N")}});
+    EXPECT_EQ(contents(*target, table, {QStringLiteral("Cislo")}, {}), "5\n9\n12\n13");
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(Copy);

@@ -46,6 +46,12 @@ public:
     QStringList targetFields() const;
     int targetPosition(const QString& targetField) const; // -1 when it receives no value
     const QList<CopyMisfit>& unmatched() const { return unmatched_; }
+    // The pair at a position of convert()'s result: its source field's position, its target field, and
+    // whether a value that one engine stores for the source goes over unchanged (only text cut, numbers range
+    // checked).
+    int sourcePosition(int position) const { return pairs_[position].source; }
+    const FieldDef& targetField(int position) const { return target_.fields[pairs_[position].target]; }
+    bool keepsStoredValue(int position) const { return pairs_[position].sameStorageKind; }
 
     // row: values of every source field in source order, as the program holds them (see normalizeValue).
     QVariantList convert(const QVariantList& row, QList<CopyMisfit>& misfits) const;
@@ -53,6 +59,9 @@ public:
     // rows.
     void convertStored(const QVariantList& row, const SqlDialect& from, const SqlDialect& to,
                        QVariantList& out, QList<CopyMisfit>& misfits) const;
+    // One value of the source field of `position`, likewise.
+    QVariant convertStoredValue(int position, const QVariant& value, const SqlDialect& from,
+                                const SqlDialect& to, QList<CopyMisfit>& misfits) const;
 
 private:
     struct Pair {

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <memory>
 
+struct sqlite3_value;
+
 namespace vtx::db {
 
 class TriggersOff;
@@ -29,6 +31,10 @@ public:
     void insert(const QVariantList& values);
     // Values already in the engine's storage form (SqlDialect::toStorage), as a copy between tables has them.
     void insertStored(const QVariantList& values);
+    // The same on SQLite, where a non-null `passed` at a position is bound instead of the value: as another
+    // statement of the engine read it, unchecked, so the caller has made sure that it fits the field; never
+    // at the auto number, which the inserter may have to give.
+    void insertStored(const QVariantList& values, const QList<const sqlite3_value*>& passed);
     // Ends this inserter's numbering in the caller's transaction: call it before the transaction ends. The
     // counter moves past every number used, also where the rows went in without the engine's triggers, and
     // rows of a later transaction are numbered from the counter as it is then.
@@ -46,8 +52,10 @@ public:
 
 private:
     Statement& statement(bool withAutoInc);
-    void bindAndExec(const QVariantList& values, bool convert);
-    void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc);
+    void bindAndExec(const QVariantList& values, bool convert,
+                     const QList<const sqlite3_value*>& passed = {});
+    void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc,
+                 const QList<const sqlite3_value*>& passed);
     bool numbersFromCounter();
     Statement& copyStatement();
     void endCopy();
