@@ -2,6 +2,7 @@
 // central table on PostgreSQL: the layer's copyTable against the engine's own API over the same rows, in one
 // transaction each.
 
+#include "BenchSupport.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/CopyByName.h"
 #include "vtx/db/Currency.h"
@@ -13,12 +14,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
+using namespace vtx::bench;
 using namespace vtx::db;
 
 namespace {
@@ -102,18 +103,7 @@ Databases& databases() {
     return d;
 }
 
-template <typename Copy> double secondsOf(Copy&& copy) {
-    const auto start = std::chrono::steady_clock::now();
-    copy();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Timing {
-    double raw = 0;
-    double layer = 0;
-    int runs = 0;
-};
-std::map<bool, Timing> timings; // by "with indexes"
+std::map<bool, TimedPair> timings; // by "with indexes"
 
 // The engine alone: its own connections, one prepared SELECT and one prepared INSERT that hands each value
 // over as the engine read it, one transaction. The target has the table's definition without the auto-number
@@ -177,23 +167,14 @@ void layerCopy(Databases& d) {
 void BM_BulkCopy(benchmark::State& state) {
     const bool withIndexes = state.range(0) != 0;
     Databases& d = databases();
-    Timing& t = timings[withIndexes];
-    for (auto _ : state) {
-        double raw = 0;
-        double layer = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool rawTurn = (turn + t.runs) % 2 == 0;
-            d.emptyTarget(withIndexes);
-            (rawTurn ? raw : layer) = secondsOf([&] { rawTurn ? rawCopy(d) : layerCopy(d); });
-        }
-        state.SetIterationTime(layer);
-        t.raw += raw;
-        t.layer += layer;
-        ++t.runs;
-    }
-    state.counters["raw_ms"] = t.raw * 1000 / t.runs;
-    state.counters["layer_ms"] = t.layer * 1000 / t.runs;
-    state.counters["layer_over_raw"] = t.layer / t.raw;
+    TimedPair& t = timings[withIndexes];
+    const auto turn = [&](void (*copy)(Databases&)) {
+        d.emptyTarget(withIndexes);
+        return secondsOf([&] { copy(d); });
+    };
+    for (auto _ : state)
+        state.SetIterationTime(t.run([&] { return turn(rawCopy); }, [&] { return turn(layerCopy); }));
+    t.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
 }
 
 BENCHMARK(BM_BulkCopy)
@@ -323,7 +304,14 @@ void rawCopyToPostgres(Databases& d, PostgresTarget& pg) {
         qFatal("raw COPY moved %lld rows", rows);
 }
 
-Timing postgresTiming;
+void layerCopyToPostgres(Databases& d, PostgresTarget& pg) {
+    const CopyReport report = copyTable(*d.central, centralMachines().name, centralMachines(), *pg.db,
+                                        centralMachines().name, centralMachines());
+    if (report.rows != kRows)
+        qFatal("copyTable moved %lld rows", report.rows);
+}
+
+TimedPair postgresTiming;
 
 void BM_BulkCopyToPostgres(benchmark::State& state) {
     if (qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
@@ -333,30 +321,15 @@ void BM_BulkCopyToPostgres(benchmark::State& state) {
     }
     Databases& d = databases();
     PostgresTarget pg;
-    Timing& t = postgresTiming;
-    for (auto _ : state) {
-        double raw = 0;
-        double layer = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool rawTurn = (turn + t.runs) % 2 == 0;
-            pg.emptyTarget();
-            (rawTurn ? raw : layer) = secondsOf([&] {
-                if (rawTurn) {
-                    rawCopyToPostgres(d, pg);
-                    return;
-                }
-                const CopyReport report = copyTable(*d.central, centralMachines().name, centralMachines(),
-                                                    *pg.db, centralMachines().name, centralMachines());
-                if (report.rows != kRows)
-                    qFatal("copyTable moved %lld rows", report.rows);
-            });
-        }
-        state.SetIterationTime(layer);
-        t.raw += raw;
-        t.layer += layer;
-        ++t.runs;
-    }
-    state.counters["layer_over_raw"] = t.layer / t.raw;
+    TimedPair& t = postgresTiming;
+    const auto turn = [&](void (*copy)(Databases&, PostgresTarget&)) {
+        pg.emptyTarget();
+        return secondsOf([&] { copy(d, pg); });
+    };
+    for (auto _ : state)
+        state.SetIterationTime(
+            t.run([&] { return turn(rawCopyToPostgres); }, [&] { return turn(layerCopyToPostgres); }));
+    state.counters["layer_over_raw"] = t.ratio();
 }
 
 BENCHMARK(BM_BulkCopyToPostgres)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -365,17 +338,14 @@ BENCHMARK(BM_BulkCopyToPostgres)->UseManualTime()->Iterations(2)->Unit(benchmark
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     for (const auto& [withIndexes, t] : timings)
         std::printf("layer/raw %s indexes: %.3f (layer %.0f ms, raw %.0f ms per %d rows, mean of %d)\n",
-                    withIndexes ? "with" : "without", t.layer / t.raw, t.layer * 1000 / t.runs,
-                    t.raw * 1000 / t.runs, kRows, t.runs);
-    if (const Timing& t = postgresTiming; t.runs > 0)
+                    withIndexes ? "with" : "without", t.ratio(), t.measuredMs(), t.baselineMs(), kRows,
+                    t.runs);
+    if (const TimedPair& t = postgresTiming; t.runs > 0)
         std::printf("layer/raw PostgreSQL: %.3f (layer %.0f ms, raw %.0f ms per %d rows, mean of %d)\n",
-                    t.layer / t.raw, t.layer * 1000 / t.runs, t.raw * 1000 / t.runs, kRows, t.runs);
+                    t.ratio(), t.measuredMs(), t.baselineMs(), kRows, t.runs);
     return 0;
 }

@@ -5,6 +5,7 @@
 //
 // Needs a PostgreSQL server: VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER, as the tests take them.
 
+#include "BenchSupport.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/CzechCollation.h"
 #include "vtx/db/Structure.h"
@@ -17,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +26,9 @@
 #include <sqlite3.h>
 
 using namespace vtx;
+using namespace vtx::bench;
 
 namespace {
-
-template <typename Run> double secondsOf(Run&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 const QString kDatabase = QStringLiteral("vtx_bench_code_lists");
 
@@ -385,35 +380,24 @@ void rawDownload(Plant& p) {
     PQfinish(pg);
 }
 
-struct Timing {
-    double raw = 0;
-    double layer = 0;
-    int runs = 0;
-    qint64 rows = 0;
-} timing;
+TimedPair timing;
+qint64 downloadedRows = 0;
 
-// Each iteration downloads both ways, in turns, so that drift in the machine's state hits both alike.
+// Each iteration downloads both ways, in turns.
 void BM_CodeListDownload(benchmark::State& state) {
     Plant& p = thePlant();
-    for (auto _ : state) {
-        double raw = 0;
-        double layer = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool rawTurn = (turn + timing.runs) % 2 == 0;
-            (rawTurn ? raw : layer) = secondsOf([&] { rawTurn ? rawDownload(p) : layerDownload(p); });
-            const qint64 rows = p.localRows();
-            if (timing.rows && rows != timing.rows)
-                qFatal("the two downloads left %lld and %lld rows", timing.rows, rows);
-            timing.rows = rows;
-        }
-        state.SetIterationTime(layer);
-        timing.raw += raw;
-        timing.layer += layer;
-        ++timing.runs;
-    }
-    state.counters["raw_ms"] = timing.raw * 1000 / timing.runs;
-    state.counters["layer_ms"] = timing.layer * 1000 / timing.runs;
-    state.counters["layer_over_raw"] = timing.layer / timing.raw;
+    const auto turn = [&](void (*download)(Plant&)) {
+        const double seconds = secondsOf([&] { download(p); });
+        const qint64 rows = p.localRows();
+        if (downloadedRows && rows != downloadedRows)
+            qFatal("the two downloads left %lld and %lld rows", downloadedRows, rows);
+        downloadedRows = rows;
+        return seconds;
+    };
+    for (auto _ : state)
+        state.SetIterationTime(
+            timing.run([&] { return turn(rawDownload); }, [&] { return turn(layerDownload); }));
+    timing.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
 }
 
 BENCHMARK(BM_CodeListDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -422,19 +406,16 @@ BENCHMARK(BM_CodeListDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     if (timing.runs) {
-        const double layer = timing.layer / timing.runs;
-        const double raw = timing.raw / timing.runs;
+        const double layer = timing.measuredMs();
+        const double raw = timing.baselineMs();
         std::printf(
             "code lists, %lld rows: layer %.0f ms (%.0f rows/s), raw %.0f ms (%.0f rows/s), layer/raw %.3f "
             "(mean of %d)\n",
-            timing.rows, layer * 1000, timing.rows / layer, raw * 1000, timing.rows / raw, layer / raw,
-            timing.runs);
+            downloadedRows, layer, downloadedRows * 1000 / layer, raw, downloadedRows * 1000 / raw,
+            timing.ratio(), timing.runs);
     }
     return 0;
 }

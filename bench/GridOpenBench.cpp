@@ -4,6 +4,7 @@
 // ordered row keys and the first screenful's rows on the same connection, so that the same collation
 // orders them.
 
+#include "BenchSupport.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Database.h"
@@ -17,13 +18,13 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <map>
 #include <sqlite3.h>
 
 using namespace vtx;
+using namespace vtx::bench;
 
 namespace {
 
@@ -217,12 +218,6 @@ struct Timing {
 std::map<db::Engine, Timing> timings;
 std::map<db::Engine, std::unique_ptr<Site>> sites; // dropped before the application ends
 
-template <typename Work> double secondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(work());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_GridOpen(benchmark::State& state) {
     const auto engine = db::Engine(state.range(0));
     if (engine == db::Engine::Postgres && qEnvironmentVariableIsEmpty("VTX_TEST_PGPORT")) {
@@ -267,14 +262,10 @@ BENCHMARK(BM_GridOpen)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     sites.clear();
     for (const auto& [engine, t] : timings)
         std::printf(

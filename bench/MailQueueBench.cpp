@@ -2,6 +2,7 @@
 // a SQLite queue: SendMailQueue against raw libcurl sending the same mails over one handle, and the peak
 // memory of the process after runs of 250 and of 1,000 mails, which must stay level.
 
+#include "BenchSupport.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/MailQueue.h"
 #include "vtx/db/Catalogue.h"
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 
 using namespace vtx;
+using namespace vtx::bench;
 
 namespace {
 
@@ -157,9 +159,8 @@ BENCHMARK(BM_RawCurl)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     if (queueSeconds.contains(1000) && rawSeconds.contains(1000)) {
         std::printf("1000 mails: %.0f mails/s through the queue, %.0f mails/s raw libcurl, queue/raw %.2f\n",
                     1000 / queueSeconds[1000], 1000 / rawSeconds[1000],

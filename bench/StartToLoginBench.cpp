@@ -5,6 +5,7 @@
 // to hash each of them again. The working copies have copied these users once before, as any start after the
 // first has.
 
+#include "BenchSupport.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
@@ -21,11 +22,11 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
 using namespace vtx;
+using namespace vtx::bench;
 using namespace vtx::fieldclient;
 
 namespace {
@@ -118,15 +119,7 @@ struct Site {
     }
 };
 
-template <typename Work> double secondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double smallSeconds = 0;
-double largeSeconds = 0;
-int runs = 0;
+TimedPair timing; // the 5-user start against the 500-user one
 
 // Each iteration starts both sites in turns; the time reported is the 500-user start's, the 5-user start's
 // and the ratio are counters.
@@ -135,23 +128,10 @@ void BM_StartToLogin(benchmark::State& state) {
     static Site large(500);
     small.start(); // the first start after a copy of the files settles the engine's caches
     large.start();
-    for (auto _ : state) {
-        double s = 0;
-        double l = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn + runs) % 2 == 0)
-                s = secondsOf([] { small.start(); });
-            else
-                l = secondsOf([] { large.start(); });
-        }
-        state.SetIterationTime(l);
-        smallSeconds += s;
-        largeSeconds += l;
-        ++runs;
-    }
-    state.counters["start_5_ms"] = smallSeconds * 1000 / runs;
-    state.counters["start_500_ms"] = largeSeconds * 1000 / runs;
-    state.counters["500_over_5"] = largeSeconds / smallSeconds;
+    for (auto _ : state)
+        state.SetIterationTime(timing.run([] { return secondsOf([] { small.start(); }); },
+                                          [] { return secondsOf([] { large.start(); }); }));
+    timing.addCounters(state, "start_5_ms", "start_500_ms", "500_over_5");
 }
 
 BENCHMARK(BM_StartToLogin)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -163,16 +143,12 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // the dialogs need no screen
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     std::printf(
         "500 users/5 users: %.3f (start to login %.1f ms with 500 users, %.1f ms with 5, mean of %d)\n",
-        largeSeconds / smallSeconds, largeSeconds * 1000 / runs, smallSeconds * 1000 / runs, runs);
+        timing.ratio(), timing.measuredMs(), timing.baselineMs(), timing.runs);
     return 0;
 }

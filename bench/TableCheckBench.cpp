@@ -2,6 +2,7 @@
 // catalogue by the field client's check, against a raw read of the same engine catalogue through QSqlQuery
 // (the columns, the indexes and their keys of every table) that compares nothing.
 
+#include "BenchSupport.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Structure.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
@@ -12,10 +13,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 
 using namespace vtx;
+using namespace vtx::bench;
 using namespace vtx::fieldclient;
 
 namespace {
@@ -70,42 +71,23 @@ int rawRead(const db::Database& db) {
     return read;
 }
 
-template <typename Work> double secondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double rawSeconds = 0;
-double layerSeconds = 0;
-int runs = 0;
+TimedPair timing;
 
 // Each iteration runs both, in turns; the time reported is the check's, the raw read's and the ratio are
 // counters.
 void BM_TableCheck(benchmark::State& state) {
     WorkingCopy& w = workingCopy();
     for (auto _ : state) {
-        double raw = 0;
-        double layer = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn + runs) % 2 == 0) {
-                raw = secondsOf([&] { benchmark::DoNotOptimize(rawRead(*w.db)); });
-            } else {
-                w.frmVypis.MemoHlaseni->clear();
-                layer = secondsOf([&] {
-                    if (!w.check->KontrolaTabulek(true))
-                        qFatal("an up-to-date working copy failed the check");
-                });
-            }
-        }
-        state.SetIterationTime(layer);
-        rawSeconds += raw;
-        layerSeconds += layer;
-        ++runs;
+        state.SetIterationTime(timing.run([&] { return secondsOf([&] { return rawRead(*w.db); }); },
+                                          [&] {
+                                              w.frmVypis.MemoHlaseni->clear();
+                                              return secondsOf([&] {
+                                                  if (!w.check->KontrolaTabulek(true))
+                                                      qFatal("an up-to-date working copy failed the check");
+                                              });
+                                          }));
     }
-    state.counters["raw_ms"] = rawSeconds * 1000 / runs;
-    state.counters["check_ms"] = layerSeconds * 1000 / runs;
-    state.counters["check_over_raw"] = layerSeconds / rawSeconds;
+    timing.addCounters(state, "raw_ms", "check_ms", "check_over_raw");
 }
 
 BENCHMARK(BM_TableCheck)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -113,15 +95,11 @@ BENCHMARK(BM_TableCheck)->UseManualTime()->Iterations(20)->Unit(benchmark::kMill
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // the listing form needs no screen
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = runBenchmarks(argc, argv))
+        return failed;
     std::printf("check/raw: %.3f (check %.1f ms, raw read %.1f ms for 49 tables, mean of %d)\n",
-                layerSeconds / rawSeconds, layerSeconds * 1000 / runs, rawSeconds * 1000 / runs, runs);
+                timing.ratio(), timing.measuredMs(), timing.baselineMs(), timing.runs);
     return 0;
 }

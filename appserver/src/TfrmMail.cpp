@@ -1,5 +1,6 @@
 #include "vtx/appserver/TfrmMail.h"
 
+#include "CurrentRowEdit.h"
 #include "vtx/appserver/AppServer.h"
 #include "vtx/appserver/MailSettings.h"
 #include "vtx/appserver/SmtpClient.h"
@@ -272,21 +273,13 @@ void TfrmMail::fillUsers() {
 }
 
 void TfrmMail::editEparam(const QString& field, const QVariant& value) {
-    db::Dataset* eparam = server_.DM().fftEparam;
-    if (loading_ || !eparam || !eparam->isActive())
-        return;
-    if (eparam->state() == db::DatasetState::Browse)
-        eparam->edit();
-    eparam->setValue(field, value);
+    if (!loading_)
+        editCurrentRow(server_.DM().fftEparam, field, value);
 }
 
 void TfrmMail::editSettingsRow(const QString& field, const QVariant& value) {
-    db::Dataset* row = server_.tblVtxAppServ();
-    if (loading_ || !row)
-        return;
-    if (row->state() == db::DatasetState::Browse)
-        row->edit();
-    row->setValue(field, value);
+    if (!loading_)
+        editCurrentRow(server_.tblVtxAppServ(), field, value);
 }
 
 void TfrmMail::cxDBLookupComboBox2PropertiesChange() {

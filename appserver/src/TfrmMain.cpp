@@ -1,5 +1,6 @@
 #include "vtx/appserver/TfrmMain.h"
 
+#include "CurrentRowEdit.h"
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/appserver/TfrmMail.h"
@@ -223,12 +224,8 @@ QWidget* TfrmMain::interfaceTab(const QString& name) const {
 }
 
 void TfrmMain::editSettingsRow(const QString& field, const QVariant& value) {
-    db::Dataset* row = server_.tblVtxAppServ();
-    if (loading_ || !row)
-        return;
-    if (row->state() == db::DatasetState::Browse)
-        row->edit();
-    row->setValue(field, value);
+    if (!loading_)
+        editCurrentRow(server_.tblVtxAppServ(), field, value);
 }
 
 void TfrmMain::btnDetectClick() {

@@ -1,7 +1,6 @@
 #include "vtx/gridkit/TDBGridSaver.h"
 
 #include "GridKeys.h"
-#include "KitResources.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/gridkit/MessageWindows.h"
@@ -204,33 +203,12 @@ const FontKeys kTitleFontKeys{"TitleFont.CharSet", "TitleFont.Color", "TitleFont
 
 } // namespace
 
-TDBGridSaver::TDBGridSaver(QObject* owner) : owner_(owner) {
-    ensureKitResources();
+TDBGridSaver::TDBGridSaver(QObject* owner) : GridCompanion(owner) {
     Folder = gridFolder();
-    grid_ = qobject_cast<TbvDBGrid*>(owner);
-}
-
-TDBGridSaver::~TDBGridSaver() {
-    removeMenuItems();
 }
 
 TbvDBGrid* TDBGridSaver::bvGrid() const {
     return qobject_cast<TbvDBGrid*>(grid_.data());
-}
-
-void TDBGridSaver::SetThisGrid(DatasetGrid* grid) {
-    if (!grid) {
-        grid_ = nullptr;
-        return;
-    }
-    if (grid == grid_ || grid == owner_)
-        return;
-    const bool moveItems = AutoPopup && loaded_;
-    if (moveItems)
-        removeMenuItems();
-    grid_ = grid;
-    if (moveItems)
-        addMenuItems();
 }
 
 void TDBGridSaver::Loaded() {
@@ -561,15 +539,6 @@ void TDBGridSaver::addMenuItems() {
                                       QStringLiteral("Grid editor"), this);
     connect(item, &QAction::triggered, this, &TDBGridSaver::ShowColumnsEditor);
     menu->addAction(item);
-}
-
-void TDBGridSaver::removeMenuItems() {
-    if (ownMenu_) {
-        if (grid_ && grid_->popupMenu() == ownMenu_)
-            grid_->setPopupMenu(nullptr);
-        delete ownMenu_;
-    }
-    qDeleteAll(findChildren<TbvSaverMenuItem*>(Qt::FindDirectChildrenOnly));
 }
 
 } // namespace vtx::gridkit

@@ -1,6 +1,5 @@
 #include "vtx/gridkit/TbvBookMark.h"
 
-#include "KitResources.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/gridkit/MessageWindows.h"
@@ -10,28 +9,7 @@
 
 namespace vtx::gridkit {
 
-TbvBookMark::TbvBookMark(QObject* owner) : owner_(owner) {
-    ensureKitResources();
-    grid_ = qobject_cast<TbvDBGrid*>(owner);
-}
-
-TbvBookMark::~TbvBookMark() {
-    removeMenuItems();
-}
-
-void TbvBookMark::SetThisGrid(core::DatasetGrid* grid) {
-    if (!grid) {
-        grid_ = nullptr;
-        return;
-    }
-    if (grid == grid_ || grid == owner_)
-        return;
-    const bool moveItems = AutoPopup && loaded_;
-    if (moveItems)
-        removeMenuItems();
-    grid_ = grid;
-    if (moveItems)
-        addMenuItems();
+TbvBookMark::TbvBookMark(QObject* owner) : GridCompanion(owner) {
 }
 
 void TbvBookMark::Loaded() {
@@ -111,15 +89,6 @@ void TbvBookMark::addMenuItems() {
         add(item, Qt::CTRL, digit, &TbvBookMark::gotoBookmark);
     }
     menu->addAction(bookmarks);
-}
-
-void TbvBookMark::removeMenuItems() {
-    if (ownMenu_) {
-        if (grid_ && grid_->popupMenu() == ownMenu_)
-            grid_->setPopupMenu(nullptr);
-        delete ownMenu_;
-    }
-    qDeleteAll(findChildren<TbvCommonGridMenuItem*>(Qt::FindDirectChildrenOnly));
 }
 
 } // namespace vtx::gridkit

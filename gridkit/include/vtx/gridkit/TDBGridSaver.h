@@ -2,12 +2,11 @@
 
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/gridkit/ColumnLine.h"
+#include "vtx/gridkit/GridCompanion.h"
 #include "vtx/gridkit/LayoutList.h"
 #include "vtx/gridkit/Menus.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -67,21 +66,16 @@ public:
 // alignments, colours and fonts, columns the user added, and the grid-wide settings. The file is
 // "<folder>/[<language>/]<owner class>.<grid name>[.<variant>].grd", the language folder only for languages
 // other than Czech. The layout list is the working copy of the file while the form lives: setters change it,
-// SaveLayoutFile writes it.
-class TDBGridSaver : public QObject {
+// SaveLayoutFile writes it; destroying the saver does not save.
+class TDBGridSaver : public GridCompanion {
     Q_OBJECT
 public:
     // owner: a TbvDBGrid owner becomes the saver's grid.
     explicit TDBGridSaver(QObject* owner = nullptr);
-    // Takes the saver's items out of the grid's menu; does not save.
-    ~TDBGridSaver() override;
 
-    core::DatasetGrid* ThisGrid() const { return grid_; }
-    void SetThisGrid(core::DatasetGrid* grid);
     bool Enabled = true;
     bool SaveWidthOnly = false;
     QString ThVariant;
-    bool AutoPopup = true;
     bool CannotAddColumns = false;
     // The class name of the form that holds the grid ("TfrmMain"), first part of the file name.
     QString OwnerClassName;
@@ -125,22 +119,17 @@ public:
     TbvDBGrid* bvGrid() const;
 
 private:
-    void addMenuItems();
-    void removeMenuItems();
+    void addMenuItems() override;
     void restoreGridWide();
     void restoreColumns();
     // Keeps a layout file that does not read cleanly as "<name>.grd.bad", before anything overwrites it.
     void keepBadCopy(bool unreadable = false);
 
-    QPointer<core::DatasetGrid> grid_;
-    QObject* owner_;
-    bool loaded_ = false;
     std::unique_ptr<LayoutList> list_;
     QString loadedPath_;
     bool badCopyKept_ = false;
     QList<int> inserted_;
     bool designedReadOnly_ = false;
-    QPointer<TbvSaverPopupMenu> ownMenu_;
 };
 
 } // namespace vtx::gridkit

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "vtx/core/DatasetGrid.h"
-#include "vtx/gridkit/Menus.h"
+#include "vtx/gridkit/GridCompanion.h"
 
-#include <QObject>
-#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -36,16 +33,11 @@ public:
 
 // Ten bookmarks of a grid's dataset: Alt+0 to Alt+9 set one, Ctrl+0 to Ctrl+9 go back to it, from the
 // grid's menu item "Bookmarks" or its keys.
-class TbvBookMark : public QObject {
+class TbvBookMark : public GridCompanion {
     Q_OBJECT
 public:
     // A TbvDBGrid owner becomes the grid.
     explicit TbvBookMark(QObject* owner = nullptr);
-    ~TbvBookMark() override;
-
-    core::DatasetGrid* ThisGrid() const { return grid_; }
-    void SetThisGrid(core::DatasetGrid* grid);
-    bool AutoPopup = true;
 
     // Once the grid is set up: adds the menu item.
     void Loaded();
@@ -57,14 +49,9 @@ public:
 private:
     // The grid's dataset, or an error box saying what is missing.
     bool checkGrid() const;
-    void addMenuItems();
-    void removeMenuItems();
+    void addMenuItems() override;
 
-    QPointer<core::DatasetGrid> grid_;
-    QObject* owner_;
-    bool loaded_ = false;
     std::array<std::optional<qint64>, 10> slots_;
-    QPointer<TbvBookMarkPopupMenu> ownMenu_;
 };
 
 } // namespace vtx::gridkit

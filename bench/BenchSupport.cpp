@@ -1,0 +1,45 @@
+#include "BenchSupport.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace vtx::bench {
+
+double TimedPair::run(const std::function<double()>& baselineTurn,
+                      const std::function<double()>& measuredTurn) {
+    double baselineSeconds = 0;
+    double measuredSeconds = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+        if ((turn + runs) % 2 == 0)
+            baselineSeconds = baselineTurn();
+        else
+            measuredSeconds = measuredTurn();
+    }
+    baseline += baselineSeconds;
+    measured += measuredSeconds;
+    ++runs;
+    return measuredSeconds;
+}
+
+void TimedPair::addCounters(benchmark::State& state, const char* baselineName, const char* measuredName,
+                            const char* ratioName) const {
+    state.counters[baselineName] = baselineMs();
+    state.counters[measuredName] = measuredMs();
+    state.counters[ratioName] = ratio();
+}
+
+void useOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace vtx::bench
