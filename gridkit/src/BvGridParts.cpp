@@ -24,8 +24,8 @@ void drawEdge(QPainter& painter, const QPalette& palette, Lines3dTYPE type, cons
     painter.drawLine(darkSide);
 }
 
-void fillFixed(QPainter& painter, const QRect& rect, const TbvDBGrid& grid) {
-    painter.fillRect(rect, colourOf(grid.fixedColor()));
+void fillFixed(QPainter& painter, const QRect& rect, const TbvDBGrid& grid, int colour) {
+    painter.fillRect(rect, colourOf(colour));
     qDrawShadePanel(&painter, rect.adjusted(0, 0, -1, -1), grid.palette(), false, 1);
 }
 
@@ -98,14 +98,23 @@ void BvTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     if (logicalIndex >= grid_.columns().size())
         return;
     painter->save();
-    fillFixed(*painter, rect, grid_);
+    const int background = grid_.columnTitleColor(logicalIndex);
+    const QRect title = logicalIndex < grid_.fixedCols() ? frozenTitleRect(rect, logicalIndex) : rect;
+    fillFixed(*painter, title, grid_, background);
     const core::GridFont font = grid_.columnTitleFont(logicalIndex);
     painter->setFont(font.toQFont());
     painter->setPen(colourOf(font.color));
-    drawCellText(*painter, rect.adjusted(1, 1, -1, -1), grid_.column(logicalIndex).caption,
+    drawCellText(*painter, title.adjusted(1, 1, -1, -1), grid_.column(logicalIndex).caption,
                  core::qtAlignment(grid_.column(logicalIndex).titleAlignment), grid_.TitleLayout(),
-                 colourOf(grid_.fixedColor()));
+                 colourOf(background));
     painter->restore();
+}
+
+QRect BvTitleHeader::frozenTitleRect(const QRect& rect, int logicalIndex) const {
+    int first = 0;
+    while (first < logicalIndex && isSectionHidden(first))
+        ++first;
+    return rect.adjusted(sectionViewportPosition(first) - rect.left(), 0, 0, 0);
 }
 
 BvIndicatorHeader::BvIndicatorHeader(TbvDBGrid& grid) : QHeaderView(Qt::Vertical, &grid), grid_(grid) {
@@ -113,7 +122,7 @@ BvIndicatorHeader::BvIndicatorHeader(TbvDBGrid& grid) : QHeaderView(Qt::Vertical
 
 void BvIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     painter->save();
-    fillFixed(*painter, rect, grid_);
+    fillFixed(*painter, rect, grid_, grid_.fixedColor());
     const db::Dataset* dataset = grid_.dataset();
     const bool active = dataset && dataset->isActive();
     const bool current = active && dataset->recNo() == logicalIndex;

@@ -19,8 +19,9 @@ private:
     TbvDBGrid& grid_;
 };
 
-// The title row: fixed colour, raised edges, captions wrapped and placed by the title layout, its height set
-// by the grid.
+// The title row: the columns' title colours, raised edges, captions wrapped and placed by the title layout,
+// its height set by the grid. A frozen column's title spans the frozen columns up to it, so the last one's
+// covers them all.
 class BvTitleHeader : public QHeaderView {
 public:
     explicit BvTitleHeader(TbvDBGrid& grid);
@@ -31,6 +32,8 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    QRect frozenTitleRect(const QRect& rect, int logicalIndex) const;
+
     TbvDBGrid& grid_;
     int height_ = 0;
 };

@@ -27,7 +27,7 @@ TbvDBGrid::TbvDBGrid(QWidget* parent)
       bookMarks_(std::make_unique<TbvBookMark>(this)), hint_(new QLabel(this, Qt::ToolTip)),
       hintTimer_(new QTimer(this)) {
     auto* titles = new BvTitleHeader(*this);
-    useTitleHeader(titles);
+    useTitleHeader(titles, new BvTitleHeader(*this));
     setVerticalHeader(new BvIndicatorHeader(*this));
     setItemDelegate(new BvCellDelegate(*this));
     setMouseTracking(true);

@@ -287,3 +287,34 @@ TEST(TbvDBGrid, OwnerSetsCellColoursAndTheGridSavesWhenItGoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Each title takes its column's title colour; frozen, the last frozen column's title covers all of them.
+TEST(TbvDBGrid, TitlesTakeTheirColoursAndTheLastFrozenOneSpansTheFrozenColumns) {
+    BvFixture f;
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green};
+    for (int i = 0; i < 3; ++i) {
+        core::GridColumn column = f.grid.column(i);
+        column.width = 150;
+        column.titleColor = int(colours[i].red() | colours[i].green() << 8 | colours[i].blue() << 16);
+        f.grid.setColumn(i, column);
+    }
+    f.grid.resize(600, 200);
+    f.grid.show();
+    const auto titleColourAt = [](QHeaderView* titles, int x) {
+        return QColor(titles->grab().toImage().pixel(x, titles->height() / 2));
+    };
+    QHeaderView* titles = f.grid.horizontalHeader();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(titleColourAt(titles, titles->sectionViewportPosition(i) + 140), colours[i]) << i;
+
+    f.grid.setFixedCols(2);
+    QHeaderView* frozen = f.grid.findChild<QTableView*>(QStringLiteral("FrozenColumns"))->horizontalHeader();
+    EXPECT_EQ(titleColourAt(frozen, 140), colours[1]) << "the second title spans the first column";
+    EXPECT_EQ(titleColourAt(frozen, 290), colours[1]);
+    f.grid.setFixedCols(1);
+    EXPECT_EQ(titleColourAt(frozen, 140), colours[0]);
+}
+
+} // namespace
