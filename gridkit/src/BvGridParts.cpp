@@ -56,9 +56,19 @@ void BvCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     painter->setFont(font.toQFont());
     painter->setPen(text);
-    drawCellText(*painter, option.rect, index.data().toString(),
-                 core::qtAlignment(grid_.column(column).alignment), grid_.CellLayout(), fill);
-    if (option.state & QStyle::State_HasFocus) {
+    painter->setBrush(fill);
+    if (grid_.DefaultDrawing())
+        drawCellText(*painter, option.rect, index.data().toString(),
+                     core::qtAlignment(grid_.column(column).alignment), grid_.CellLayout(), fill);
+    TGridDrawState state;
+    state.setFlag(gdSelected, highlight);
+    state.setFlag(gdFocused, option.state & QStyle::State_HasFocus);
+    state.setFlag(gdFixed, column < grid_.fixedCols());
+    if (grid_.OnDrawDataCell())
+        grid_.OnDrawDataCell()(*painter, option.rect, grid_.column(column).fieldName, index, state);
+    if (grid_.OnDrawColumnCell())
+        grid_.OnDrawColumnCell()(*painter, option.rect, grid_.column(column), index, state);
+    if (grid_.DefaultDrawing() && (option.state & QStyle::State_HasFocus)) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
         grid_.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, &grid_);

@@ -8,7 +8,7 @@ namespace vtx::gridkit {
 class TbvDBGrid;
 
 // Data cells of the kit's grid: column fonts and colours, stripes, the owner's cell parameters, the text
-// routine and 3-D edges.
+// routine, the owner's drawing handlers and 3-D edges.
 class BvCellDelegate : public QStyledItemDelegate {
 public:
     explicit BvCellDelegate(TbvDBGrid& grid);

@@ -186,6 +186,21 @@ void TbvDBGrid::setAutoTitleHeight(bool on) {
     recalcTitleHeight();
 }
 
+void TbvDBGrid::setDefaultDrawing(bool on) {
+    defaultDrawing_ = on;
+    viewport()->update();
+}
+
+void TbvDBGrid::setOnDrawDataCell(DrawDataCell handler) {
+    onDrawDataCell_ = std::move(handler);
+    viewport()->update();
+}
+
+void TbvDBGrid::setOnDrawColumnCell(DrawColumnCell handler) {
+    onDrawColumnCell_ = std::move(handler);
+    viewport()->update();
+}
+
 int TbvDBGrid::baseHeight() const {
     const QFontMetrics metrics(gridFont().toQFont());
     return metrics.boundingRect(QStringLiteral("Wg")).height() + 3 +
