@@ -108,23 +108,38 @@ void BvTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     if (logicalIndex >= grid_.columns().size())
         return;
     painter->save();
-    const int background = grid_.columnTitleColor(logicalIndex);
-    const QRect title = logicalIndex < grid_.fixedCols() ? frozenTitleRect(rect, logicalIndex) : rect;
+    int shown = logicalIndex;
+    QRect title = rect;
+    if (logicalIndex < grid_.fixedCols()) {
+        // Each frozen section draws its part of the spanning title, so one repainted alone matches the rest.
+        shown = lastFrozenSection();
+        title = QRect(QPoint(sectionViewportPosition(firstFrozenSection()), rect.top()),
+                      QPoint(sectionViewportPosition(shown) + sectionSize(shown) - 1, rect.bottom()));
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    const int background = grid_.columnTitleColor(shown);
     fillFixed(*painter, title, grid_, background);
-    const core::GridFont font = grid_.columnTitleFont(logicalIndex);
+    const core::GridFont font = grid_.columnTitleFont(shown);
     painter->setFont(font.toQFont());
     painter->setPen(colourOf(font.color));
-    drawCellText(*painter, title.adjusted(1, 1, -1, -1), grid_.column(logicalIndex).caption,
-                 core::qtAlignment(grid_.column(logicalIndex).titleAlignment), grid_.TitleLayout(),
+    drawCellText(*painter, title.adjusted(1, 1, -1, -1), grid_.column(shown).caption,
+                 core::qtAlignment(grid_.column(shown).titleAlignment), grid_.TitleLayout(),
                  colourOf(background));
     painter->restore();
 }
 
-QRect BvTitleHeader::frozenTitleRect(const QRect& rect, int logicalIndex) const {
+int BvTitleHeader::firstFrozenSection() const {
     int first = 0;
-    while (first < logicalIndex && isSectionHidden(first))
+    while (first < grid_.fixedCols() - 1 && isSectionHidden(first))
         ++first;
-    return rect.adjusted(sectionViewportPosition(first) - rect.left(), 0, 0, 0);
+    return first;
+}
+
+int BvTitleHeader::lastFrozenSection() const {
+    int last = std::min(grid_.fixedCols(), count()) - 1;
+    while (last > 0 && isSectionHidden(last))
+        --last;
+    return last;
 }
 
 BvIndicatorHeader::BvIndicatorHeader(TbvDBGrid& grid) : QHeaderView(Qt::Vertical, &grid), grid_(grid) {

@@ -32,7 +32,9 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
-    QRect frozenTitleRect(const QRect& rect, int logicalIndex) const;
+    // The visible frozen sections at either end of the frozen titles.
+    int firstFrozenSection() const;
+    int lastFrozenSection() const;
 
     TbvDBGrid& grid_;
     int height_ = 0;

@@ -314,6 +314,8 @@ TEST(TbvDBGrid, TitlesTakeTheirColoursAndTheLastFrozenOneSpansTheFrozenColumns) 
     QHeaderView* frozen = f.grid.findChild<QTableView*>(QStringLiteral("FrozenColumns"))->horizontalHeader();
     EXPECT_EQ(titleColourAt(frozen, 140), colours[1]) << "the second title spans the first column";
     EXPECT_EQ(titleColourAt(frozen, 290), colours[1]);
+    const QImage first = frozen->grab(QRect(0, 0, 150, frozen->height())).toImage();
+    EXPECT_EQ(QColor(first.pixel(140, frozen->height() / 2)), colours[1]) << "also when repainted alone";
     f.grid.setFixedCols(1);
     EXPECT_EQ(titleColourAt(frozen, 140), colours[0]);
 }
