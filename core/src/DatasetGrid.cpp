@@ -26,8 +26,10 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent), model_(new GridC
     applyLayout();
 }
 
-void DatasetGrid::useTitleHeader(QHeaderView* header) {
+void DatasetGrid::useTitleHeader(QHeaderView* header, QHeaderView* frozenHeader) {
     setHorizontalHeader(header);
+    if (frozenHeader)
+        frozen_->useTitleHeader(frozenHeader);
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
         if (!movingSection_ && logical < columns_.size() && columns_[logical].visible && width > 0)
             columns_[logical].width = width;
@@ -103,6 +105,10 @@ GridFont DatasetGrid::columnFont(int position) const {
 
 GridFont DatasetGrid::columnTitleFont(int position) const {
     return columns_.at(position).titleFont.value_or(titleFont_);
+}
+
+int DatasetGrid::columnTitleColor(int position) const {
+    return columns_.at(position).titleColor.value_or(fixedColor_);
 }
 
 int DatasetGrid::defaultColumnWidth(int position) const {

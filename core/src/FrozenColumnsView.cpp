@@ -29,6 +29,11 @@ FrozenColumnsView::FrozenColumnsView(DatasetGrid& grid) : QTableView(&grid), gri
     hide();
 }
 
+void FrozenColumnsView::useTitleHeader(QHeaderView* header) {
+    setHorizontalHeader(header);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 void FrozenColumnsView::sync() {
     const int frozen = std::min(grid_.fixedCols(), int(grid_.columns().size()) - 1);
     if (frozen <= 0) {

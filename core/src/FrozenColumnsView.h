@@ -13,6 +13,8 @@ class FrozenColumnsView : public QTableView {
 public:
     explicit FrozenColumnsView(DatasetGrid& grid);
 
+    // A title header of the grid's own kind in place of the standard one.
+    void useTitleHeader(QHeaderView* header);
     // Columns, widths, heights, look and place as the grid has them now.
     void sync();
     void place();

@@ -24,8 +24,8 @@ void drawEdge(QPainter& painter, const QPalette& palette, Lines3dTYPE type, cons
     painter.drawLine(darkSide);
 }
 
-void fillFixed(QPainter& painter, const QRect& rect, const TbvDBGrid& grid) {
-    painter.fillRect(rect, colourOf(grid.fixedColor()));
+void fillFixed(QPainter& painter, const QRect& rect, const TbvDBGrid& grid, int colour) {
+    painter.fillRect(rect, colourOf(colour));
     qDrawShadePanel(&painter, rect.adjusted(0, 0, -1, -1), grid.palette(), false, 1);
 }
 
@@ -56,9 +56,19 @@ void BvCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     painter->setFont(font.toQFont());
     painter->setPen(text);
-    drawCellText(*painter, option.rect, index.data().toString(),
-                 core::qtAlignment(grid_.column(column).alignment), grid_.CellLayout(), fill);
-    if (option.state & QStyle::State_HasFocus) {
+    painter->setBrush(fill);
+    if (grid_.DefaultDrawing())
+        drawCellText(*painter, option.rect, index.data().toString(),
+                     core::qtAlignment(grid_.column(column).alignment), grid_.CellLayout(), fill);
+    TGridDrawState state;
+    state.setFlag(gdSelected, highlight);
+    state.setFlag(gdFocused, option.state & QStyle::State_HasFocus);
+    state.setFlag(gdFixed, column < grid_.fixedCols());
+    if (grid_.OnDrawDataCell())
+        grid_.OnDrawDataCell()(*painter, option.rect, grid_.column(column).fieldName, index, state);
+    if (grid_.OnDrawColumnCell())
+        grid_.OnDrawColumnCell()(*painter, option.rect, grid_.column(column), index, state);
+    if (grid_.DefaultDrawing() && (option.state & QStyle::State_HasFocus)) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
         grid_.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, &grid_);
@@ -98,14 +108,38 @@ void BvTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     if (logicalIndex >= grid_.columns().size())
         return;
     painter->save();
-    fillFixed(*painter, rect, grid_);
-    const core::GridFont font = grid_.columnTitleFont(logicalIndex);
+    int shown = logicalIndex;
+    QRect title = rect;
+    if (logicalIndex < grid_.fixedCols()) {
+        // Each frozen section draws its part of the spanning title, so one repainted alone matches the rest.
+        shown = lastFrozenSection();
+        title = QRect(QPoint(sectionViewportPosition(firstFrozenSection()), rect.top()),
+                      QPoint(sectionViewportPosition(shown) + sectionSize(shown) - 1, rect.bottom()));
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    const int background = grid_.columnTitleColor(shown);
+    fillFixed(*painter, title, grid_, background);
+    const core::GridFont font = grid_.columnTitleFont(shown);
     painter->setFont(font.toQFont());
     painter->setPen(colourOf(font.color));
-    drawCellText(*painter, rect.adjusted(1, 1, -1, -1), grid_.column(logicalIndex).caption,
-                 core::qtAlignment(grid_.column(logicalIndex).titleAlignment), grid_.TitleLayout(),
-                 colourOf(grid_.fixedColor()));
+    drawCellText(*painter, title.adjusted(1, 1, -1, -1), grid_.column(shown).caption,
+                 core::qtAlignment(grid_.column(shown).titleAlignment), grid_.TitleLayout(),
+                 colourOf(background));
     painter->restore();
+}
+
+int BvTitleHeader::firstFrozenSection() const {
+    int first = 0;
+    while (first < grid_.fixedCols() - 1 && isSectionHidden(first))
+        ++first;
+    return first;
+}
+
+int BvTitleHeader::lastFrozenSection() const {
+    int last = std::min(grid_.fixedCols(), count()) - 1;
+    while (last > 0 && isSectionHidden(last))
+        --last;
+    return last;
 }
 
 BvIndicatorHeader::BvIndicatorHeader(TbvDBGrid& grid) : QHeaderView(Qt::Vertical, &grid), grid_(grid) {
@@ -113,7 +147,7 @@ BvIndicatorHeader::BvIndicatorHeader(TbvDBGrid& grid) : QHeaderView(Qt::Vertical
 
 void BvIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     painter->save();
-    fillFixed(*painter, rect, grid_);
+    fillFixed(*painter, rect, grid_, grid_.fixedColor());
     const db::Dataset* dataset = grid_.dataset();
     const bool active = dataset && dataset->isActive();
     const bool current = active && dataset->recNo() == logicalIndex;

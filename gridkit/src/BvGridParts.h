@@ -8,7 +8,7 @@ namespace vtx::gridkit {
 class TbvDBGrid;
 
 // Data cells of the kit's grid: column fonts and colours, stripes, the owner's cell parameters, the text
-// routine and 3-D edges.
+// routine, the owner's drawing handlers and 3-D edges.
 class BvCellDelegate : public QStyledItemDelegate {
 public:
     explicit BvCellDelegate(TbvDBGrid& grid);
@@ -19,8 +19,9 @@ private:
     TbvDBGrid& grid_;
 };
 
-// The title row: fixed colour, raised edges, captions wrapped and placed by the title layout, its height set
-// by the grid.
+// The title row: the columns' title colours, raised edges, captions wrapped and placed by the title layout,
+// its height set by the grid. A frozen column's title spans the frozen columns up to it, so the last one's
+// covers them all.
 class BvTitleHeader : public QHeaderView {
 public:
     explicit BvTitleHeader(TbvDBGrid& grid);
@@ -31,6 +32,10 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    // The visible frozen sections at either end of the frozen titles.
+    int firstFrozenSection() const;
+    int lastFrozenSection() const;
+
     TbvDBGrid& grid_;
     int height_ = 0;
 };

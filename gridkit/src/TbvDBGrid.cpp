@@ -27,7 +27,7 @@ TbvDBGrid::TbvDBGrid(QWidget* parent)
       bookMarks_(std::make_unique<TbvBookMark>(this)), hint_(new QLabel(this, Qt::ToolTip)),
       hintTimer_(new QTimer(this)) {
     auto* titles = new BvTitleHeader(*this);
-    useTitleHeader(titles);
+    useTitleHeader(titles, new BvTitleHeader(*this));
     setVerticalHeader(new BvIndicatorHeader(*this));
     setItemDelegate(new BvCellDelegate(*this));
     setMouseTracking(true);
@@ -184,6 +184,21 @@ void TbvDBGrid::setAutoSizeColumns(bool on) {
 void TbvDBGrid::setAutoTitleHeight(bool on) {
     autoTitleHeight_ = on;
     recalcTitleHeight();
+}
+
+void TbvDBGrid::setDefaultDrawing(bool on) {
+    defaultDrawing_ = on;
+    viewport()->update();
+}
+
+void TbvDBGrid::setOnDrawDataCell(DrawDataCell handler) {
+    onDrawDataCell_ = std::move(handler);
+    viewport()->update();
+}
+
+void TbvDBGrid::setOnDrawColumnCell(DrawColumnCell handler) {
+    onDrawColumnCell_ = std::move(handler);
+    viewport()->update();
 }
 
 int TbvDBGrid::baseHeight() const {

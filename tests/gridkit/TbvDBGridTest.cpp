@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <cmath>
@@ -284,6 +285,88 @@ TEST(TbvDBGrid, OwnerSetsCellColoursAndTheGridSavesWhenItGoes) {
     grid.reset();
     const QByteArray saved = test::GridFixture::readFile(layout);
     EXPECT_TRUE(saved.startsWith("CELLHeights=100\r\nColumn000= Field=EvidCislo, ID=0, Column="));
+}
+
+} // namespace
+
+namespace {
+
+// Each title takes its column's title colour; frozen, the last frozen column's title covers all of them.
+TEST(TbvDBGrid, TitlesTakeTheirColoursAndTheLastFrozenOneSpansTheFrozenColumns) {
+    BvFixture f;
+    const QColor colours[] = {Qt::red, Qt::blue, Qt::green};
+    for (int i = 0; i < 3; ++i) {
+        core::GridColumn column = f.grid.column(i);
+        column.width = 150;
+        column.titleColor = int(colours[i].red() | colours[i].green() << 8 | colours[i].blue() << 16);
+        f.grid.setColumn(i, column);
+    }
+    f.grid.resize(600, 200);
+    f.grid.show();
+    const auto titleColourAt = [](QHeaderView* titles, int x) {
+        return QColor(titles->grab().toImage().pixel(x, titles->height() / 2));
+    };
+    QHeaderView* titles = f.grid.horizontalHeader();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(titleColourAt(titles, titles->sectionViewportPosition(i) + 140), colours[i]) << i;
+
+    f.grid.setFixedCols(2);
+    QHeaderView* frozen = f.grid.findChild<QTableView*>(QStringLiteral("FrozenColumns"))->horizontalHeader();
+    EXPECT_EQ(titleColourAt(frozen, 140), colours[1]) << "the second title spans the first column";
+    EXPECT_EQ(titleColourAt(frozen, 290), colours[1]);
+    const QImage first = frozen->grab(QRect(0, 0, 150, frozen->height())).toImage();
+    EXPECT_EQ(QColor(first.pixel(140, frozen->height() / 2)), colours[1]) << "also when repainted alone";
+    f.grid.setFixedCols(1);
+    EXPECT_EQ(titleColourAt(frozen, 140), colours[0]);
+}
+
+} // namespace
+
+namespace {
+
+// A screen draws cells itself: both handlers see each cell on the screen with its field, record and state,
+// the column handler after the data cell handler; without default drawing the grid leaves the cell to them.
+TEST(TbvDBGrid, ScreensDrawCellsThemselves) {
+    BvFixture f;
+    f.grid.setFixedCols(1);
+    f.grid.setOnGetCellParams([](const QString&, core::GridFont&, int& background, bool highlight) {
+        if (!highlight)
+            background = 0x0000FF; // red
+    });
+    QStringList order;
+    QMap<QString, TGridDrawState> states;
+    f.grid.setOnDrawDataCell([&](QPainter& canvas, const QRect&, const QString& field,
+                                 const QModelIndex& cell, TGridDrawState state) {
+        EXPECT_EQ(canvas.brush().color(),
+                  state & gdSelected ? QColor(core::colourOf(core::colour::clHighlight)) : QColor(Qt::red));
+        order << QStringLiteral("data %1 %2").arg(field, cell.data().toString());
+        states[field + QString::number(cell.row())] = state;
+    });
+    f.grid.setOnDrawColumnCell([&](QPainter& canvas, const QRect& rect, const core::GridColumn& column,
+                                   const QModelIndex& cell, TGridDrawState) {
+        order << QStringLiteral("column %1 %2").arg(column.fieldName, cell.data().toString());
+        if (column.fieldName == QLatin1String("Nazev") && cell.row() == 2)
+            canvas.fillRect(rect, Qt::magenta);
+    });
+    f.grid.resize(600, 300);
+    f.grid.show();
+    const QRect nazev = f.grid.visualRect(f.grid.model()->index(2, 1));
+    const QRect umisteni = f.grid.visualRect(f.grid.model()->index(2, 2));
+    QImage image = f.grid.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(nazev.center())), QColor(Qt::magenta));
+    EXPECT_EQ(QColor(image.pixel(umisteni.left() + 3, umisteni.top() + 3)), QColor(Qt::red));
+    const qsizetype data = order.indexOf(QStringLiteral("data Nazev Stroj 3"));
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(order.value(data + 1), QStringLiteral("column Nazev Stroj 3"));
+    EXPECT_EQ(states.value(QStringLiteral("EvidCislo2")), TGridDrawState(gdFixed));
+    EXPECT_EQ(states.value(QStringLiteral("Nazev2")), TGridDrawState());
+    EXPECT_TRUE(states.value(QStringLiteral("Nazev0")) & gdSelected) << "the current cell";
+
+    f.grid.setDefaultDrawing(false);
+    image = f.grid.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(nazev.center())), QColor(Qt::magenta));
+    EXPECT_NE(QColor(image.pixel(umisteni.left() + 3, umisteni.top() + 3)), QColor(Qt::red))
+        << "the grid fills no cell itself";
 }
 
 } // namespace

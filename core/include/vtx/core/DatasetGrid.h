@@ -58,6 +58,7 @@ public:
     int columnColor(int position) const;
     GridFont columnFont(int position) const;
     GridFont columnTitleFont(int position) const;
+    int columnTitleColor(int position) const;
     // The width a column takes when it has none of its own.
     int defaultColumnWidth(int position) const;
 
@@ -99,8 +100,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
-    // Puts a header of the grid's own kind in place of the standard one.
-    void useTitleHeader(QHeaderView* header);
+    // Puts a header of the grid's own kind in place of the standard one, and another of that kind over the
+    // frozen columns.
+    void useTitleHeader(QHeaderView* header, QHeaderView* frozenHeader = nullptr);
     // A column's width in the collection and on the view, without rebuilding the view.
     void resizeColumn(int position, int width);
 

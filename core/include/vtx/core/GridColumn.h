@@ -41,7 +41,8 @@ struct GridColumn {
     QString caption;
     GridAlignment titleAlignment = GridAlignment::Left;
     std::optional<GridFont> titleFont;
-    int width = 0; // 0: the column's default width
+    std::optional<int> titleColor; // unset: the grid's fixed colour
+    int width = 0;                 // 0: the column's default width
     bool visible = true;
     GridAlignment alignment = GridAlignment::Left;
     bool readOnly = false;

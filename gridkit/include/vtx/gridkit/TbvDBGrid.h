@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QTimer;
 class QLabel;
 
@@ -16,6 +17,8 @@ class TbvBookMark;
 
 enum Lines3dTYPE { c3dNONE = 0, c3dOUTER = 1, c3dINNER = 2 };
 enum TTextLayout { tlTop = 0, tlCenter = 1, tlBottom = 2 };
+enum GridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
+Q_DECLARE_FLAGS(TGridDrawState, GridDrawStateFlag)
 
 // The kit's data grid: frozen data columns, word-wrapped titles and cells, row and title heights in percent
 // of the font's height, striped rows, 3-D cell edges, hints for cells whose text does not fit, automatic
@@ -27,6 +30,13 @@ public:
     // Lets the owner change the font and background of each data cell.
     using GetCellParams =
         std::function<void(const QString& field, core::GridFont& font, int& background, bool highlight)>;
+    // Let a screen draw a data cell itself. The painter holds the cell's font, text colour (pen) and
+    // background (brush); the cell's index reads the drawn record's value without moving the dataset.
+    using DrawDataCell = std::function<void(QPainter& canvas, const QRect& rect, const QString& field,
+                                            const QModelIndex& cell, TGridDrawState state)>;
+    using DrawColumnCell =
+        std::function<void(QPainter& canvas, const QRect& rect, const core::GridColumn& column,
+                           const QModelIndex& cell, TGridDrawState state)>;
 
     explicit TbvDBGrid(QWidget* parent = nullptr);
     // Saves the layout when the own saver is enabled.
@@ -90,6 +100,13 @@ public:
     void setHintInterval(int ms) { hintInterval_ = ms; }
     void setOnGetCellParams(GetCellParams handler) { onGetCellParams_ = std::move(handler); }
     const GetCellParams& onGetCellParams() const { return onGetCellParams_; }
+    // Off: the grid draws neither the text nor the focus of a data cell, the handlers below draw the cell.
+    bool DefaultDrawing() const { return defaultDrawing_; }
+    void setDefaultDrawing(bool on);
+    void setOnDrawDataCell(DrawDataCell handler);
+    const DrawDataCell& OnDrawDataCell() const { return onDrawDataCell_; }
+    void setOnDrawColumnCell(DrawColumnCell handler);
+    const DrawColumnCell& OnDrawColumnCell() const { return onDrawColumnCell_; }
 
     // The layout saver switches the title height off while it restores; on recalculates it.
     bool autoTitleHeight() const { return autoTitleHeight_; }
@@ -147,9 +164,14 @@ private:
     bool sizingRows_ = false;
     bool loaded_ = false;
     GetCellParams onGetCellParams_;
+    bool defaultDrawing_ = true;
+    DrawDataCell onDrawDataCell_;
+    DrawColumnCell onDrawColumnCell_;
     QLabel* hint_;
     QTimer* hintTimer_;
     QPoint hintedCell_{-1, -1};
 };
 
 } // namespace vtx::gridkit
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(vtx::gridkit::TGridDrawState)
