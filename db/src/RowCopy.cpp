@@ -145,25 +145,25 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
     qint64 read = 0;
-    // Rows that a condition or an adjustment must see whole take the copier's way.
+    // Rows that an adjustment must see whole take the copier's way.
     std::optional<EngineValuePass> pass;
-    if (!adjust && !take && rows.engineStatement() && to.engine() == Engine::Sqlite)
+    if (!adjust && rows.engineStatement() && to.engine() == Engine::Sqlite)
         pass.emplace(copier);
     inserter.beginBulk();
     try {
         while (rows.next()) {
             ++read;
+            if (take && !take(rows)) {
+                if (afterRow)
+                    afterRow(read, report.rows);
+                continue;
+            }
             if (pass) {
                 pass->takeRow(*rows.engineStatement(), from, targetRow, misfits);
                 inserter.insertStored(targetRow, pass->passed());
             } else {
                 for (int i = 0; i < width; ++i)
                     sourceRow[i] = rows.value(i);
-                if (take && !take(sourceRow)) {
-                    if (afterRow)
-                        afterRow(read, report.rows);
-                    continue;
-                }
                 copier.convertStored(sourceRow, from, to, targetRow, misfits);
                 if (adjust)
                     adjust(sourceRow, targetRow);

@@ -18,11 +18,9 @@ qint64 countRows(const Database& db, const QString& table, const QString& where 
                  const QVariantList& params = {});
 
 // Rows read forward only, values as the engine stores them; a failed read raises.
-class RowReader {
+class RowReader : public SourceRow {
 public:
-    virtual ~RowReader() = default;
     virtual bool next() = 0;
-    virtual QVariant value(int column) const = 0;
     // An integer column's value; a key read row by row costs no more than the engine takes to give it.
     virtual qint64 integer(int column) const { return value(column).toLongLong(); }
     // The statement reading the rows where SQLite reads them, nullptr elsewhere.

@@ -159,7 +159,9 @@ TEST_P(TableCopy, CopiesTheChosenRows) {
 TEST_P(TableCopy, RowsRefusedByTheConditionAreReadButNotCopied) {
     const int kodMat = central().fieldIndex(QStringLiteral("KodMat"));
     TableCopyOptions odd;
-    odd.take = [kodMat](const QVariantList& row) { return row[kodMat].toString().back().digitValue() % 2; };
+    odd.take = [kodMat](const db::SourceRow& row) {
+        return row.value(kodMat).toString().back().digitValue() % 2;
+    };
     QList<std::pair<qint64, qint64>> ticks;
     odd.afterRow = [&ticks](qint64 read, qint64 copied) { ticks.append({read, copied}); };
     EXPECT_EQ(copy(odd).rows, 3);

@@ -56,7 +56,7 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
     // Every central user is read, so that the ticker counts them all, not only the copied ones.
-    options.take = [jeKivo](const QVariantList& user) { return user[jeKivo].toBool(); };
+    options.take = [jeKivo](const db::SourceRow& user) { return user.value(jeKivo).toBool(); };
     options.afterRow = afterRow;
     options.adjust = [&](const QVariantList& user, QVariantList& copy) {
         copy[localHeslo] = protectedPassword(user[heslo], former.value(user[kodUis].toLongLong()), key);
@@ -81,8 +81,9 @@ db::CopyReport KopirovatPrvniRadekUzivatelu(db::Database& central, db::Database&
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
     // The first row of a local user is taken out of the set, so his later rows are refused.
-    options.take = [&users, user](const QVariantList& row) {
-        return !row[user].isNull() && users.remove(row[user].toLongLong());
+    options.take = [&users, user](const db::SourceRow& row) {
+        const QVariant kodUis = row.value(user);
+        return !kodUis.isNull() && users.remove(kodUis.toLongLong());
     };
     options.afterRow = afterRow;
     return db::copyTable(central, centralDef.name, centralDef, local, localDef.name, localDef, options);

@@ -43,7 +43,7 @@ void stroje(SynchContext& ctx) {
     const int jeMimoProvoz =
         db::Catalogue::central().require(QStringLiteral("Stroje")).fieldIndex(QStringLiteral("JeMimoProvoz"));
     TableRefill refill(QStringLiteral("m_Stroje"));
-    refill.take = [jeMimoProvoz](const QVariantList& row) { return !row[jeMimoProvoz].toBool(); };
+    refill.take = [jeMimoProvoz](const db::SourceRow& row) { return !row.value(jeMimoProvoz).toBool(); };
     runDownloadStep(ctx, {name, {}, {refill.localTable}},
                     [&] { refillTable(ctx, refill, runningCount(ctx, name)); });
 }

@@ -87,9 +87,15 @@ QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Da
 
 // Changes a converted row (stored form) before it is inserted; sourceRow is the row as read.
 using RowAdjust = std::function<void(const QVariantList& sourceRow, QVariantList& targetRow)>;
-// Whether a row as read (every source field, as the source stores them) is copied, for conditions the engine
-// cannot be given.
-using RowCondition = std::function<bool(const QVariantList& sourceRow)>;
+// A row as read: the source table's fields by their index, as the source stores them.
+class SourceRow {
+public:
+    virtual ~SourceRow() = default;
+    virtual QVariant value(int field) const = 0;
+};
+// Whether a row as read is copied, for conditions the engine cannot be given. It reads only the fields it
+// needs, so the rest of the row may pass to the target without being taken apart.
+using RowCondition = std::function<bool(const SourceRow& row)>;
 // Called after each row read, copied or not, with the rows read and copied so far; may throw to abort.
 using RowTicker = std::function<void(qint64 read, qint64 copied)>;
 
