@@ -10,19 +10,33 @@
 
 namespace vtx::db {
 
-QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect) {
+namespace {
+
+QString everyField(const TableDef& def, const SqlDialect& dialect) {
     QStringList columns;
     for (const FieldDef& f : def.fields)
         columns << dialect.readColumn(f);
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(columns.join(QStringLiteral(", ")), SqlDialect::quote(table));
+    return columns.join(QStringLiteral(", "));
+}
+
+QString whereClause(const QString& condition) {
+    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+}
+
+} // namespace
+
+QString selectEveryField(const TableDef& def, const QString& table, const SqlDialect& dialect) {
+    return QStringLiteral("SELECT %1 FROM %2").arg(everyField(def, dialect), SqlDialect::quote(table));
+}
+
+QString selectEveryFieldByRowId(const TableDef& def, const SameFileCopy& tables, const SqlDialect& dialect) {
+    return QStringLiteral("SELECT %1, rowid FROM %2%3 ORDER BY rowid")
+        .arg(everyField(def, dialect), SqlDialect::quote(tables.sourceTable), whereClause(tables.where));
 }
 
 qint64 countRows(const Database& db, const QString& table, const QString& where, const QVariantList& params) {
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + SqlDialect::quote(table);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT count(*) FROM ") + SqlDialect::quote(table) + whereClause(where), params);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
@@ -66,12 +80,14 @@ private:
 // copy itself. Values that need a cut, a range check that may fail, or a conversion take the copier's way.
 class EngineValuePass {
 public:
-    explicit EngineValuePass(const RecordCopier& copier) : copier_(copier) {
+    // Values at the adjusted positions are converted for the adjustment to change.
+    EngineValuePass(const RecordCopier& copier, const QList<int>& adjusted) : copier_(copier) {
         const int width = int(copier.targetFields().size());
         for (int i = 0; i < width; ++i) {
             const FieldDef& field = copier.targetField(i);
             slots_.push_back(Slot{copier.sourcePosition(i), field.type, field.size,
-                                  copier.keepsStoredValue(i) && field.type != FieldType::AutoInc});
+                                  copier.keepsStoredValue(i) && field.type != FieldType::AutoInc &&
+                                      !adjusted.contains(i)});
         }
         passed_.resize(width);
     }
@@ -94,6 +110,13 @@ public:
         }
     }
     const QList<const sqlite3_value*>& passed() const { return passed_; }
+    // Every value of every row goes over as the engine holds it, as long as it fits.
+    bool keepsEveryField() const {
+        return std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.keeps; });
+    }
+    bool rowFits(const SqliteStatement& row) const {
+        return std::all_of(slots_.begin(), slots_.end(), [&](const Slot& slot) { return fits(slot, row); });
+    }
 
 private:
     struct Slot {
@@ -120,6 +143,53 @@ private:
     QList<const sqlite3_value*> passed_;
 };
 
+// Runs of consecutive rows read (in rowid order) that the copier would pass unchanged go from the source
+// table to the target as one INSERT ... SELECT over their rowid range: the engine moves the values without
+// handing each to the program and back. Any other row ends the run, so the target gets the rows in the order
+// read.
+class SameFileRuns {
+public:
+    SameFileRuns(const Database& db, const RecordCopier& copier, const SameFileCopy& tables)
+        : params_(tables.params) {
+        QStringList targetColumns;
+        QStringList sourceColumns;
+        for (int i = 0; i < copier.targetFields().size(); ++i) {
+            targetColumns << SqlDialect::quote(copier.targetField(i).name);
+            sourceColumns << SqlDialect::quote(copier.source().fields[copier.sourcePosition(i)].name);
+        }
+        QString condition = QStringLiteral("rowid BETWEEN ? AND ?");
+        if (!tables.where.isEmpty())
+            condition += QStringLiteral(" AND (%1)").arg(tables.where);
+        insert_.emplace(db,
+                        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 ORDER BY rowid")
+                            .arg(SqlDialect::quote(tables.targetTable), targetColumns.join(QLatin1Char(',')),
+                                 sourceColumns.join(QLatin1Char(',')), SqlDialect::quote(tables.sourceTable),
+                                 condition));
+    }
+
+    void add(qint64 rowId) {
+        if (!first_)
+            first_ = rowId;
+        last_ = rowId;
+    }
+    void flush() {
+        if (!first_)
+            return;
+        insert_->bind(0, *first_);
+        insert_->bind(1, last_);
+        for (int i = 0; i < params_.size(); ++i)
+            insert_->bind(i + 2, params_[i]);
+        insert_->step();
+        first_.reset();
+    }
+
+private:
+    QVariantList params_;
+    std::optional<SqliteStatement> insert_;
+    std::optional<qint64> first_;
+    qint64 last_ = 0;
+};
+
 } // namespace
 
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
@@ -137,7 +207,8 @@ std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql
 
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow) {
+              const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow,
+              const SameFileCopy* sameFile) {
     const SqlDialect& from = source.dialect();
     const SqlDialect& to = target.dialect();
     const int width = int(copier.source().fields.size());
@@ -145,28 +216,44 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     QVariantList targetRow;
     QList<CopyMisfit> misfits;
     qint64 read = 0;
-    // Rows that an adjustment must see whole take the copier's way.
     std::optional<EngineValuePass> pass;
-    if (!adjust && rows.engineStatement() && to.engine() == Engine::Sqlite)
-        pass.emplace(copier);
+    if (rows.engineStatement() && to.engine() == Engine::Sqlite)
+        pass.emplace(copier, adjust.positions);
+    // The engine cannot number rows from the layer's counter, adjust them, nor report each row's progress.
+    std::optional<SameFileRuns> runs;
+    if (sameFile && pass && pass->keepsEveryField() && !copier.target().autoIncField() && !progress)
+        runs.emplace(target, copier, *sameFile);
     inserter.beginBulk();
     try {
         while (rows.next()) {
             ++read;
-            if (take && !take(rows)) {
+            const bool taken = !take || take(rows);
+            if (runs) {
+                if (taken && pass->rowFits(*rows.engineStatement())) {
+                    runs->add(rows.integer(width));
+                    ++report.rows;
+                    if (afterRow)
+                        afterRow(read, report.rows);
+                    continue;
+                }
+                runs->flush();
+            }
+            if (!taken) {
                 if (afterRow)
                     afterRow(read, report.rows);
                 continue;
             }
             if (pass) {
                 pass->takeRow(*rows.engineStatement(), from, targetRow, misfits);
+                if (adjust)
+                    adjust.set(rows, targetRow);
                 inserter.insertStored(targetRow, pass->passed());
             } else {
                 for (int i = 0; i < width; ++i)
                     sourceRow[i] = rows.value(i);
                 copier.convertStored(sourceRow, from, to, targetRow, misfits);
                 if (adjust)
-                    adjust(sourceRow, targetRow);
+                    adjust.set(rows, targetRow);
                 inserter.insertStored(targetRow);
             }
             ++report.rows;
@@ -178,6 +265,8 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
             if (afterRow)
                 afterRow(read, report.rows);
         }
+        if (runs)
+            runs->flush();
         inserter.finish();
     } catch (...) {
         // The connection must be free for the caller's rollback.

@@ -34,11 +34,25 @@ public:
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params = {});
 
+// Where the source and the target table share one SQLite connection: the rows are read in rowid order with
+// the rowid after the fields, so that runs of rows needing nothing of the program can be copied by the
+// engine.
+struct SameFileCopy {
+    QString sourceTable;
+    QString where; // the reading condition, values bound from params
+    QVariantList params;
+    QString targetTable;
+};
+
+// The reading statement of a SameFileCopy.
+QString selectEveryFieldByRowId(const TableDef& def, const SameFileCopy& tables, const SqlDialect& dialect);
+
 // Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all
 // without it) through the copier into the inserter, counting rows and skipped values into the report, and
 // finishes the inserter.
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
-              const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {});
+              const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {},
+              const SameFileCopy* sameFile = nullptr);
 
 } // namespace vtx::db

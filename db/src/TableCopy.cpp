@@ -17,12 +17,20 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     TransactionScope work(target);
     if (options.emptyTargetFirst)
         target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
-    QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
-    if (!options.where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + options.where;
-    rows = selectRows(source, sql, options.params);
-    copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
-             options.take, options.afterRow);
+    if (source.sharesConnectionWith(target) && target.engine() == Engine::Sqlite) {
+        const SameFileCopy tables{sourceTable, options.where, options.params, targetTable};
+        rows =
+            selectRows(source, selectEveryFieldByRowId(sourceDef, tables, source.dialect()), options.params);
+        copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
+                 options.take, options.afterRow, &tables);
+    } else {
+        QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
+        if (!options.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + options.where;
+        rows = selectRows(source, sql, options.params);
+        copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
+                 options.take, options.afterRow);
+    }
     work.commit();
     return report;
 }

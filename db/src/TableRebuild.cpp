@@ -38,13 +38,14 @@ RowAdjust workOrderNumbers(const SqlDialect& dialect, const QString& table, cons
     for (const char* part : {"EvidCisloStroje", "DruhUdrzby", "ProfPC"})
         parts << old.fieldIndex(QLatin1String(part));
     const FieldDef& newField = *copier.target().field(target);
-    return
-        [&dialect, &old, &newField, parts, position](const QVariantList& sourceRow, QVariantList& targetRow) {
-            QStringList texts;
-            for (int i : parts)
-                texts << (i < 0 ? QString() : dialect.fromStorage(old.fields[i], sourceRow[i]).toString());
-            targetRow[position] = dialect.toStorage(newField, texts.join(QLatin1Char('/')));
-        };
+    return {{position},
+            [&dialect, &old, &newField, parts, position](const SourceRow& row, QVariantList& targetRow) {
+                QStringList texts;
+                for (int i : parts)
+                    texts << (i < 0 ? QString()
+                                    : dialect.fromStorage(old.fields[i], row.value(i)).toString());
+                targetRow[position] = dialect.toStorage(newField, texts.join(QLatin1Char('/')));
+            }};
 }
 
 void carryAutoNumber(Database& db, const TableDef& table, const TableStructure& old, const QString& from,

@@ -224,6 +224,56 @@ TEST(SqliteTableCopy, KeepsTheChecksOfValuesTheEngineTookUnchecked) {
     EXPECT_EQ(contents(*target, table, {QStringLiteral("Cislo")}, {}), "5\n9\n12\n13");
 }
 
+// Between two tables of one file, rows that need nothing of the program go over inside the engine; the result
+// must be the one a copy into another file gives: the condition, refused rows, a value out of range, the
+// order.
+TEST(SqliteTableCopy, OneFileCopyGivesWhatACopyIntoAnotherFileGives) {
+    TableDef table;
+    table.name = QStringLiteral("Stav");
+    table.fields = {field("Cislo", FieldType::Int32), field("Kod", FieldType::ShortString, 4),
+                    field("Slovo", FieldType::Word16)};
+    test::ScratchDatabase central(Engine::Sqlite);
+    test::ScratchDatabase other(Engine::Sqlite);
+    const std::unique_ptr<Database> source = central.connect();
+    const std::unique_ptr<Database> sameFile = central.connect();
+    const std::unique_ptr<Database> otherFile = other.connect();
+    createTable(*source, table);
+    createTable(*sameFile, table, QStringLiteral("Kopie"));
+    createTable(*otherFile, table, QStringLiteral("Kopie"));
+    source
+        ->exec(QStringLiteral("INSERT INTO \"Stav\" VALUES (9, 'A', 1), (1, 'B', 2), (8, 'Dlouhý', 3), "
+                              "(2, 'C', 70000), (7, 'D', 4), (3, 'E', 5), (6, 'F', 6), (4, 'G', 7)"))
+        .finish();
+    const int kod = table.fieldIndex(QStringLiteral("Kod"));
+    TableCopyOptions options;
+    options.where = QStringLiteral("\"Cislo\" <> ?");
+    options.params = {1};
+    options.take = [kod](const SourceRow& row) { return row.value(kod).toString() != QStringLiteral("E"); };
+    QList<std::pair<qint64, qint64>> ticks;
+    options.afterRow = [&ticks](qint64 read, qint64 copied) { ticks.append({read, copied}); };
+
+    for (Database* target : {sameFile.get(), otherFile.get()}) {
+        SCOPED_TRACE(target == sameFile.get() ? "one file" : "two files");
+        ticks.clear();
+        const CopyReport report =
+            copyTable(*source, table.name, table, *target, QStringLiteral("Kopie"), table, options);
+        EXPECT_EQ(report.rows, 6);
+        ASSERT_EQ(report.skipped.size(), 1);
+        EXPECT_EQ(report.skipped[0].row, 3);
+        EXPECT_EQ(report.skipped[0].field, QStringLiteral("Slovo"));
+        EXPECT_EQ(ticks.size(), 7);
+        EXPECT_EQ(ticks.back(), (std::pair<qint64, qint64>{7, 6}));
+        QSqlQuery rows = target->exec(QStringLiteral("SELECT \"Cislo\", \"Kod\", \"Slovo\" FROM \"Kopie\" "
+                                                     "ORDER BY rowid"));
+        QStringList copied;
+        while (rows.next())
+            copied << QStringLiteral("%1|%2|%3")
+                          .arg(rows.value(0).toString(), rows.value(1).toString(),
+                               rows.value(2).isNull() ? QStringLiteral("null") : rows.value(2).toString());
+        EXPECT_EQ(copied.join(QLatin1Char(' ')).toStdString(), "9|A|1 8|Dlou|3 2|C|null 7|D|4 6|F|6 4|G|7");
+    }
+}
+
 VTX_INSTANTIATE_FOR_ENGINES(Copy);
 VTX_INSTANTIATE_FOR_ENGINES(TableCopy);
 

@@ -58,13 +58,15 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     // Every central user is read, so that the ticker counts them all, not only the copied ones.
     options.take = [jeKivo](const db::SourceRow& user) { return user.value(jeKivo).toBool(); };
     options.afterRow = afterRow;
-    options.adjust = [&](const QVariantList& user, QVariantList& copy) {
-        copy[localHeslo] = protectedPassword(user[heslo], former.value(user[kodUis].toLongLong()), key);
-        const QString profession =
-            user[osCis].isNull() ? QString() : professionOf.value(user[osCis].toLongLong());
-        if (!profession.isEmpty())
-            copy[localDomena] = profession;
-    };
+    options.adjust = {{localHeslo, localDomena}, [&](const db::SourceRow& user, QVariantList& copy) {
+                          copy[localHeslo] = protectedPassword(
+                              user.value(heslo), former.value(user.value(kodUis).toLongLong()), key);
+                          const QVariant oscis = user.value(osCis);
+                          const QString profession =
+                              oscis.isNull() ? QString() : professionOf.value(oscis.toLongLong());
+                          if (!profession.isEmpty())
+                              copy[localDomena] = profession;
+                      }};
     db::copyTable(central, uisDef.name, uisDef, local, localDef.name, localDef, options);
 }
 

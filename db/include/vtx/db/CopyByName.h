@@ -85,8 +85,6 @@ private:
 QList<CopyMisfit> copyRecord(const TableDef& source, const QVariantList& row, Database& target,
                              const TableDef& targetDef, const QString& physicalName = {});
 
-// Changes a converted row (stored form) before it is inserted; sourceRow is the row as read.
-using RowAdjust = std::function<void(const QVariantList& sourceRow, QVariantList& targetRow)>;
 // A row as read: the source table's fields by their index, as the source stores them.
 class SourceRow {
 public:
@@ -96,6 +94,14 @@ public:
 // Whether a row as read is copied, for conditions the engine cannot be given. It reads only the fields it
 // needs, so the rest of the row may pass to the target without being taken apart.
 using RowCondition = std::function<bool(const SourceRow& row)>;
+// Target values taken from elsewhere than their namesake fields: `set` changes the converted row (stored
+// form) at the given positions of RecordCopier::targetFields(), reading the row as read. The rest of the row
+// may pass to the target without being taken apart.
+struct RowAdjust {
+    QList<int> positions;
+    std::function<void(const SourceRow& sourceRow, QVariantList& targetRow)> set;
+    explicit operator bool() const { return bool(set); }
+};
 // Called after each row read, copied or not, with the rows read and copied so far; may throw to abort.
 using RowTicker = std::function<void(qint64 read, qint64 copied)>;
 

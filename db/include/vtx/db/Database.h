@@ -63,6 +63,8 @@ public:
     QString description() const; // for messages, e.g. "SQLite /data/VTX.db"
     // The SQLite file; empty on PostgreSQL.
     QString filePath() const;
+    // Both are logical databases on one connection (one SQLite file), so one statement can reach both.
+    bool sharesConnectionWith(const Database& other) const { return physical_ == other.physical_; }
 
     // Logical transactions: whoever begins one commits it or rolls it back. Two logical databases on one
     // SQLite file share one physical transaction that commits with the last commit and rolls back with
