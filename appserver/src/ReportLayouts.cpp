@@ -162,7 +162,7 @@ void printWorkOrders(const QString& path, const QString& plant, const QList<Plan
                {QStringLiteral("Den"), 1},
                {QStringLiteral("Pracovní příkaz"), 6},
                {QStringLiteral("Stroj"), 5},
-               {QStringLiteral("Středisko"), 2},
+               {QStringLiteral("Středisko"), 3},
                {QStringLiteral("Zbývá dní"), 2},
                {QStringLiteral("Zodpovídá"), 4}},
               rows);
