@@ -456,6 +456,53 @@ TEST_F(ReportMails, ADailyTestForcedOnTheClockQueuesAndDelivers) {
     EXPECT_TRUE(journalText().contains(QStringLiteral("Mail (denní test) procedura spuštěna v 11:00:00")));
 }
 
+TEST_F(ReportMails, TheLastMatchingRuleNamingATemplateChoosesTheLayout) {
+    rule(1, QStringLiteral("DenniTest"), {{"SablonaMailu", "SeznamHlas"}});
+    rule(2, QStringLiteral("DenniTest"), {{"SablonaMailu", "Hlaseni"}});
+    rule(3, QStringLiteral("DenniTest"));
+    for (int r = 1; r <= 3; ++r)
+        recipient(r, QStringLiteral("R%1").arg(r), {{"TypAdr", "UIS"}, {"KodUIS", r}});
+    report(QStringLiteral("PORUCHA"));
+    RunDailyTest(jobs());
+    const QList<QVariantList> rows = queued();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][1].toString(), QStringLiteral("novak@plant.cz, dvorak@plant.cz, svoboda@plant.cz"));
+    const QStringList pages = pdfPages(queuedFile());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Číslo hlášení"))) << "the report's layout, not the list's";
+}
+
+TEST_F(ReportMails, SubjectAndBodyLoseTheirAccentsWhenTheSettingsSaySo) {
+    database->exec(QStringLiteral("UPDATE \"Eparam\" SET \"SMTPbezDiakritiky\" = true"));
+    rule(1, QStringLiteral("DenniTestPlan"), {{"FiltrPlan", 2}});
+    recipient(1, QStringLiteral("R1"), {{"TypAdr", "UIS"}, {"KodUIS", 1}});
+    QueuePlanMails(jobs());
+    EXPECT_EQ(test::rowsText(queued({"Subject", "Body"})),
+              "VORTANEX - plan 16.12.2026|VORTANEX - pracovni prikazy\n\rPlan udrzby na tyden");
+}
+
+// A daily test that fails keeps what it queued, and tells the journal and the user MessageUIS1.
+TEST_F(ReportMails, AFailingDailyTestKeepsItsMailsAndSendsAnInternalMessage) {
+    rule(1, QStringLiteral("DenniTest"));
+    recipient(1, QStringLiteral("R1"), {{"TypAdr", "UIS"}, {"KodUIS", 1}});
+    rule(2, QStringLiteral("DenniTestPlan"), {{"FiltrPlan", 2}});
+    report(QStringLiteral("PORUCHA"));
+    database->exec(QStringLiteral("DROP TABLE \"Plan\""));
+
+    EXPECT_NO_THROW(RunDailyTest(jobs()));
+
+    EXPECT_EQ(queued().size(), 1);
+    const QList<QVariantList> messages =
+        test::tableRows(*database, central("Message"), {"MsgID", "MsgObject", "MsgText"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][1].toString(),
+              QStringLiteral("Chyba mailu z VtxAppServ (denní test hlášení)!!!").left(50));
+    EXPECT_TRUE(messages[0][2].toString().endsWith(QStringLiteral("\n\r==========\n\r")));
+    EXPECT_FALSE(messages[0][2].toString().startsWith(QStringLiteral("\n\r")));
+    EXPECT_EQ(test::rowsText(test::tableRows(*database, central("MsgTarget"), {"MsgRcp"})), "3");
+    EXPECT_TRUE(journalText().contains(QStringLiteral("Chyba mailu z VtxAppServ (denní test hlášení)!!!")));
+}
+
 TEST(ReportLayoutChoice, ATemplateNameTakesTheClosestLayoutThatSuitsTheReport) {
     const struct {
         MailReport report;
