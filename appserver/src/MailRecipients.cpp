@@ -1,6 +1,6 @@
 #include "vtx/appserver/MailRecipients.h"
 
-#include "vtx/appserver/SavedFilter.h"
+#include "JobDatasets.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
 #include "vtx/db/Dataset.h"
@@ -9,22 +9,6 @@
 namespace vtx::appserver {
 
 namespace {
-
-QString text(const db::Dataset& row, const char* field) {
-    return row.value(QLatin1String(field)).toString();
-}
-
-bool flag(const db::Dataset& row, const char* field) {
-    return row.value(QLatin1String(field)).toBool();
-}
-
-// Each resolution reads the rules and addresses as they are now.
-void reopen(db::Dataset& dataset) {
-    if (dataset.isActive())
-        dataset.refresh();
-    else
-        dataset.open();
-}
 
 // The row whose `keyField` holds `key`; an empty key finds nothing.
 bool findRow(db::Dataset& table, const char* keyField, const QVariant& key) {
@@ -50,8 +34,8 @@ bool MailRecipientResolver::ResolveMailRecipients(db::Dataset& report, const QSt
     message.templateName.clear();
     db::Dataset& recipients = *DM_.nxSznPager;
     db::Dataset& rules = *DM_.nxFiltrPager;
-    reopen(recipients);
-    reopen(rules);
+    readAfresh(recipients);
+    readAfresh(rules);
     QHash<qint64, bool> selects; // by rule: the report is in its selection
     int count = 0;
     for (recipients.first(); !recipients.eof(); recipients.next()) {
@@ -81,7 +65,7 @@ bool MailRecipientResolver::ResolveMailRecipients(db::Dataset& report, const QSt
 
 bool MailRecipientResolver::ResolveListMailRecipients(db::Dataset& report, MailMessage& message) {
     message.templateName = text(*DM_.nxFiltrPager, "SablonaMailu").trimmed();
-    reopen(*DM_.tblSznPager);
+    readAfresh(*DM_.tblSznPager);
     return addRecipients(*DM_.tblSznPager, report.isEmpty() ? nullptr : &report, message) > 0;
 }
 
@@ -100,29 +84,34 @@ int MailRecipientResolver::addRecipients(db::Dataset& recipients, const db::Data
 }
 
 bool MailRecipientResolver::ruleSelects(const db::Dataset& rule, const db::Dataset& report) {
-    const QString name = text(rule, "Nazev");
-    const QVariant number = rule.value(QStringLiteral("FiltrHlas"));
-    const auto selection =
-        savedSelection(*DM_.UISfiltrVstupni, QStringLiteral("Hlaseni"), number.toLongLong(), today_);
-    if (!selection) {
-        problem_(
-            QStringLiteral("Pravidlo mailu \"%1\": uložený filtr hlášení č. %2 neexistuje, pravidlo nevybírá "
-                           "nic")
-                .arg(name, number.toString()));
-        return false;
-    }
     db::Dataset& view = *DM_.tblHlaseniFiltr;
+    return filterByRule(view, rule, "FiltrHlas", QStringLiteral("Hlaseni")) &&
+           view.findKey({report.value(QStringLiteral("PorHlas"))});
+}
+
+std::optional<SavedSelection>
+MailRecipientResolver::filterByRule(db::Dataset& dataset, const db::Dataset& rule, const char* numberField,
+                                    const QString& table, const QString& frame) {
+    const QString name = text(rule, "Nazev");
+    const QVariant number = rule.value(QLatin1String(numberField));
+    const auto selection = savedSelection(*DM_.UISfiltrVstupni, table, number.toLongLong(), today_);
+    if (!selection) {
+        problem_(QStringLiteral("Pravidlo mailu \"%1\": uložený filtr č. %2 tabulky %3 neexistuje")
+                     .arg(name, number.toString(), table));
+        return std::nullopt;
+    }
+    const QString filter = frame.arg(selection->filter);
     try {
-        view.setFilter(selection->filter, selection->options);
-        view.setFiltered(true);
-        reopen(view);
-        return view.findKey({report.value(QStringLiteral("PorHlas"))});
+        dataset.setFilter(filter, selection->options);
+        dataset.setFiltered(true);
+        readAfresh(dataset);
+        return selection;
     } catch (const Error& e) {
         if (e.code() != ErrorCode::Filter)
             throw;
         problem_(QStringLiteral("Pravidlo mailu \"%1\": filtr \"%2\" nelze použít: %3")
-                     .arg(name, selection->filter, e.message()));
-        return false;
+                     .arg(name, filter, e.message()));
+        return std::nullopt;
     }
 }
 

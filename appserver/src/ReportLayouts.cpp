@@ -1,5 +1,6 @@
 #include "vtx/appserver/ReportLayouts.h"
 
+#include "JobDatasets.h"
 #include "vtx/appserver/PdfReport.h"
 #include "vtx/appserver/ShortDate.h"
 #include "vtx/db/Dataset.h"
@@ -38,10 +39,6 @@ ReportLayout ownLayout(MailReport report) {
 // Fault reports draw as a report or as a list; plan lines only as work orders.
 bool suits(ReportLayout layout, MailReport report) {
     return (layout == ReportLayout::PracPrikaz) == (report == MailReport::rPrikaz);
-}
-
-QString text(const db::Dataset& row, const char* field) {
-    return row.value(QLatin1String(field)).toString();
 }
 
 QString dash(const QString& code, const QString& name) {

@@ -1,11 +1,11 @@
 #include "vtx/appserver/ReportMails.h"
 
+#include "JobDatasets.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/InternalMessage.h"
 #include "vtx/appserver/MailRecipients.h"
 #include "vtx/appserver/MailSettings.h"
 #include "vtx/appserver/ReportLayouts.h"
-#include "vtx/appserver/SavedFilter.h"
 #include "vtx/appserver/ShortDate.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TimerSettings.h"
@@ -28,21 +28,6 @@ const QString kDailyTestFailure = QStringLiteral("Chyba mailu z VtxAppServ (denn
 
 // The attachment folder cannot be created: the job ends at once, without a word.
 struct NoAttachFolder {};
-
-QString text(const db::Dataset& row, const char* field) {
-    return row.value(QLatin1String(field)).toString();
-}
-
-bool flag(const db::Dataset& row, const char* field) {
-    return row.value(QLatin1String(field)).toBool();
-}
-
-void reopen(db::Dataset& dataset) {
-    if (dataset.isActive())
-        dataset.refresh();
-    else
-        dataset.open();
-}
 
 QString faultReportSubject(const db::Dataset& report) {
     return QStringLiteral("VTX č.hlášení ") + text(report, "PorHlas") + QStringLiteral(" (") +
@@ -86,7 +71,7 @@ public:
     std::optional<QString> print(MailReport report, const QString& templateName, const QString& fileName,
                                  const std::function<void(const QString& path, ReportLayout layout)>& draw) {
         db::Dataset& templates = *jobs_.DM.tblTemplate;
-        reopen(templates);
+        readAfresh(templates);
         if (!templates.locate({QStringLiteral("Name")}, {templateName})) {
             problem(QStringLiteral("Šablona tisku \"%1\" není v tabulce Template, mail jde bez přílohy")
                         .arg(templateName));
@@ -169,7 +154,7 @@ void queueFaultReportMail(MailRun& run, db::Dataset& report, const QString& occa
 
 // The active list rule of the daily test, on which DM.nxFiltrPager then stands.
 bool findListRule(db::Dataset& rules) {
-    reopen(rules);
+    readAfresh(rules);
     for (rules.first(); !rules.eof(); rules.next())
         if (text(rules, "Podnet") == QLatin1String("DenniTest") && flag(rules, "JeSeznamHlas") &&
             flag(rules, "JeAkt"))
@@ -178,26 +163,11 @@ bool findListRule(db::Dataset& rules) {
 }
 
 // The rule's saved filter replaces the list's own; one that is missing or does not parse leaves it.
-void filterListByRule(MailRun& run, db::Dataset& list, const db::Dataset& rule) {
-    const QVariant number = rule.value(QStringLiteral("FiltrHlas"));
-    const auto selection = savedSelection(*run.jobs().DM.UISfiltrVstupni, QStringLiteral("Hlaseni"),
-                                          number.toLongLong(), run.today());
-    if (!selection) {
-        run.problem(QStringLiteral("Pravidlo mailu \"%1\": uložený filtr hlášení č. %2 neexistuje, seznam "
-                                   "obsahuje všechna nepřevzatá hlášení")
-                        .arg(text(rule, "Nazev"), number.toString()));
-        return;
-    }
-    try {
-        list.setFilter(selection->filter, selection->options);
-        reopen(list);
-    } catch (const Error& e) {
-        if (e.code() != ErrorCode::Filter)
-            throw;
-        run.problem(QStringLiteral("Pravidlo mailu \"%1\": filtr \"%2\" nelze použít: %3")
-                        .arg(text(rule, "Nazev"), selection->filter, e.message()));
+void filterListByRule(MailRun& run, db::Dataset& list) {
+    if (!run.resolver().filterByRule(list, *run.jobs().DM.nxFiltrPager, "FiltrHlas",
+                                     QStringLiteral("Hlaseni"))) {
         list.setFilter(kOpenReports);
-        reopen(list);
+        readAfresh(list);
     }
 }
 
@@ -205,7 +175,7 @@ void queueListMail(MailRun& run, db::Dataset& list) {
     MailMessage message;
     if (!run.resolver().ResolveListMailRecipients(list, message))
         return;
-    filterListByRule(run, list, *run.jobs().DM.nxFiltrPager);
+    filterListByRule(run, list);
     std::optional<QString> pdf;
     if (run.settings().SMTPaddAtach && !message.templateName.isEmpty()) {
         QList<FaultReportPrint> reports;
@@ -221,7 +191,7 @@ void queueDailyMails(MailRun& run) {
     db::Dataset& list = *run.jobs().DM.tblHlaseniDenniTest;
     list.setFilter(kOpenReports);
     list.setFiltered(true);
-    reopen(list);
+    readAfresh(list);
     if (findListRule(*run.jobs().DM.nxFiltrPager)) {
         queueListMail(run, list);
     } else {
@@ -244,16 +214,16 @@ void QueueNewFaultReportMail(const ReportMailJobs& jobs) {
     db::Dataset& report = *jobs.DM.fHlaseni;
     if (!flag(report, "MailCalc"))
         return;
+    const ClosedAtEnd closed{jobs.DM.nxMail};
     try {
         // This mail carries its PDF whenever a rule names a template, whatever SMTPaddAtach says.
         queueFaultReportMail(run, report, QStringLiteral("NoveHlas"), true);
     } catch (const NoAttachFolder&) {
     }
-    jobs.DM.nxMail->close();
 }
 
 void RunDailyTest(const ReportMailJobs& jobs) {
-    db::Dataset& list = *jobs.DM.tblHlaseniDenniTest;
+    const ClosedAtEnd closed{jobs.DM.tblHlaseniDenniTest, jobs.DM.nxMail};
     try {
         MailRun run(jobs);
         queueDailyMails(run);
@@ -268,47 +238,25 @@ void RunDailyTest(const ReportMailJobs& jobs) {
                 {kDailyTestFailure, error + kLfCr + QStringLiteral("==========") + kLfCr, *jobs.MessageUIS1},
                 jobs.clock.now());
     }
-    list.close();
 }
 
 void QueuePlanMails(const ReportMailJobs& jobs) {
     MailRun run(jobs);
     db::Dataset& plan = *jobs.DM.fPlan;
     db::Dataset& rules = *jobs.DM.nxFiltrPagerPlan;
-    reopen(rules);
+    readAfresh(rules);
     db::Dataset& recipients = *jobs.DM.nxSznPagerPlan;
+    const ClosedAtEnd closed{&rules, &recipients, &plan};
     if (!recipients.isActive())
         recipients.open();
     QString templateName;
     try {
         for (rules.first(); !rules.eof(); rules.next()) {
-            const QString name = text(rules, "Nazev");
-            const QVariant number = rules.value(QStringLiteral("FiltrPlan"));
-            const auto selection = savedSelection(*jobs.DM.UISfiltrVstupni, QStringLiteral("Plan"),
-                                                  number.toLongLong(), run.today());
             // A rule without its filter selects nothing rather than the previous rule's lines.
-            bool selected = false;
-            if (!selection) {
-                run.problem(
-                    QStringLiteral("Pravidlo mailu \"%1\": uložený filtr plánu č. %2 neexistuje, pravidlo "
-                                   "nevybírá nic")
-                        .arg(name, number.toString()));
-            } else {
-                try {
-                    plan.setFilter(QLatin1Char('(') + selection->filter +
-                                       QStringLiteral(") AND [JeVynech] = false"),
-                                   selection->options);
-                    plan.setFiltered(true);
-                    reopen(plan);
-                    selected = true;
-                } catch (const Error& e) {
-                    if (e.code() != ErrorCode::Filter)
-                        throw;
-                    run.problem(QStringLiteral("Pravidlo mailu \"%1\": filtr \"%2\" nelze použít: %3")
-                                    .arg(name, selection->filter, e.message()));
-                }
-            }
-            const bool empty = !selected || plan.isEmpty();
+            const auto selection =
+                run.resolver().filterByRule(plan, rules, "FiltrPlan", QStringLiteral("Plan"),
+                                            QStringLiteral("(%1) AND [JeVynech] = false"));
+            const bool empty = !selection || plan.isEmpty();
             if (empty && flag(rules, "SkipIfEmpty"))
                 continue;
             if (!text(rules, "SablonaMailu").trimmed().isEmpty())
@@ -331,8 +279,6 @@ void QueuePlanMails(const ReportMailJobs& jobs) {
         }
     } catch (const NoAttachFolder&) {
     }
-    rules.close();
-    recipients.close();
 }
 
 } // namespace vtx::appserver

@@ -365,7 +365,7 @@ TEST_F(ReportMails, PlanMailsSkipOrSayNoRecordsAndAMissingFilterSelectsNothing) 
     EXPECT_TRUE(rows[2][3].toString().endsWith(QStringLiteral("NO RECORDS!!!")));
 
     const QString text = journalText();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Lakovna\": uložený filtr plánu č. 77 neexistuje")))
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Lakovna\": uložený filtr č. 77 tabulky Plan neexistuje")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\"Pravidlo 5\": filtr"))) << text.toStdString();
 }
@@ -390,7 +390,7 @@ TEST_F(ReportMails, RulesWithoutTheirFilterOrWithABrokenOneSelectNothingAndAreJo
         EXPECT_TRUE(row[1].isNull()) << "the template is not in table Template";
     }
     const QString text = journalText();
-    EXPECT_EQ(text.count(QStringLiteral("\"Bez filtru\": uložený filtr hlášení č. 55 neexistuje")), 1)
+    EXPECT_EQ(text.count(QStringLiteral("\"Bez filtru\": uložený filtr č. 55 tabulky Hlaseni neexistuje")), 1)
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\"Chybný filtr\": filtr")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Šablona tisku \"Neznama\" není v tabulce Template")), 1);

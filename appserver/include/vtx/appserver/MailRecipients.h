@@ -1,10 +1,13 @@
 #pragma once
 
+#include "vtx/appserver/SavedFilter.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vtx::db {
 class Dataset;
@@ -50,6 +53,13 @@ public:
     // Adds the addresses of the active rows of `recipients`; report-dependent kinds add nothing without a
     // report. Returns how many were added.
     int addRecipients(db::Dataset& recipients, const db::Dataset* report, MailMessage& message);
+
+    // Sets on `dataset` the saved filter of `table` whose number is the field `numberField` of the rule on
+    // which `rule` stands, written into `frame` in place of "%1". Nothing, told with the rule's name, when
+    // the saved filter is missing or does not parse; the dataset's filter may then be either.
+    std::optional<SavedSelection> filterByRule(db::Dataset& dataset, const db::Dataset& rule,
+                                               const char* numberField, const QString& table,
+                                               const QString& frame = QStringLiteral("%1"));
 
 private:
     struct Address {
