@@ -503,6 +503,23 @@ TEST_F(ReportMails, AFailingDailyTestKeepsItsMailsAndSendsAnInternalMessage) {
     EXPECT_TRUE(journalText().contains(QStringLiteral("Chyba mailu z VtxAppServ (denní test hlášení)!!!")));
 }
 
+TEST_F(ReportMails, AnAttachmentFolderThatCannotBeMadeEndsTheDailyTestWithoutAWord) {
+    rule(1, QStringLiteral("DenniTest"), {{"SablonaMailu", "Hlaseni"}});
+    recipient(1, QStringLiteral("R1"), {{"TypAdr", "UIS"}, {"KodUIS", 1}});
+    rule(2, QStringLiteral("DenniTestPlan"), {{"FiltrPlan", 2}});
+    recipient(2, QStringLiteral("R2"), {{"TypAdr", "UIS"}, {"KodUIS", 2}});
+    report(QStringLiteral("PORUCHA"));
+    test::writeFile(dir.filePath(QStringLiteral("NotAFolder")), "x");
+    ReportMailJobs blocked = jobs();
+    blocked.attachFolder = dir.filePath(QStringLiteral("NotAFolder/Attach"));
+
+    RunDailyTest(blocked);
+
+    EXPECT_TRUE(queued().isEmpty()) << "neither the report's mail nor the plan mail";
+    EXPECT_TRUE(test::tableRows(*database, central("Message"), {"MsgID"}).isEmpty());
+    EXPECT_FALSE(journalText().contains(QStringLiteral("Chyba")));
+}
+
 TEST(ReportLayoutChoice, ATemplateNameTakesTheClosestLayoutThatSuitsTheReport) {
     const struct {
         MailReport report;
