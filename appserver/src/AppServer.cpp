@@ -31,6 +31,7 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
           // A timer's line comes when the journal is closed: each one opens it for itself.
           [this](const QString& line) { journal_.writeGroup({line}); }) {
     jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
+    jobs_.add(Job::RunDailyTest, [this] { RunDailyTest(reportMailJobs()); });
 }
 
 MailQueue AppServer::mailQueue() {
@@ -41,6 +42,11 @@ MailQueue AppServer::mailQueue() {
             *DM_.fftMessage, *DM_.fftMsgTarget,
             journal_,        *options_.clock,
             attachFolder(),  receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt())};
+}
+
+ReportMailJobs AppServer::reportMailJobs() {
+    const MailQueue queue = mailQueue();
+    return {queue.central, DM_, DMLookUp_, journal_, queue.clock, queue.attachFolder, queue.MessageUIS1};
 }
 
 AppServer::~AppServer() {

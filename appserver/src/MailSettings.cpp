@@ -24,6 +24,7 @@ MailSettings readMailSettings(db::Dataset& Eparam) {
     settings.SMTPuserID = text("SMTPuserID");
     settings.SMTPpassword = text("SMTPpassword");
     settings.SMTPbezDiakritiky = Eparam.value(QStringLiteral("SMTPbezDiakritiky")).toBool();
+    settings.SMTPaddAtach = Eparam.value(QStringLiteral("SMTPaddAtach")).toBool();
     return settings;
 }
 

@@ -52,7 +52,7 @@ const db::DatasetSpec<TDM> kDatasets[] = {
      .detailFields = "ID"},
     {DS(nxMailDel), .table = "Mail", .index = "byID", .filtered = true},
     // Mail rules and recipients
-    {DS(nxSznPager), .table = "SznPager"},
+    {DS(nxSznPager), .table = "SznPager", .index = "byDefault"},
     {DS(nxFiltrPager), .table = "FiltrPager", .index = "byDefault"},
     {DS(tblSznPager), .table = "SznPager", .index = "byDefault", .master = &TDM::nxFiltrPager,
      .masterFields = "PorFP", .detailFields = "PorFP"},
@@ -73,8 +73,11 @@ const db::DatasetSpec<TDM> kDatasets[] = {
     {DS(fftUISfiltr), .table = "UISFiltr", .index = "byOsobniPor"},
     {DS(tblHlaseniFiltr), .table = "Hlaseni", .index = "byPorHlas"},
     {DS(fHlaseni), .table = "Hlaseni"},
-    {DS(fPlan), .table = "Plan"},
+    {DS(fPlan), .table = "Plan", .index = "byDatum"},
     {DS(tblHlaseniDenniTest), .table = "Hlaseni", .index = "byPorHlas"},
+    // Report templates and the work records of a printed report
+    {DS(tblTemplate), .table = "Template", .index = "byReport"},
+    {DS(tblUdrzbyHlas), .table = "Udrzby", .index = "byPorHlas2"},
 };
 
 #undef DS
@@ -161,21 +164,23 @@ void TDM::connectHandlers() {
                             {{"MailCalc", QMetaType::QString}, {"CeleJmenoCalc", QMetaType::QString}});
     nxUISposition->setCalcFieldsHandler(calc(this, &TDM::nxUISpositionCalcFields));
     nxUISgroupR->setCalcFieldsHandler(calc(this, &TDM::nxUISgroupRCalcFields));
-    addCalculatedFields(*tblHlaseniDenniTest, {{"NazevStrojeCalc", QMetaType::QString},
-                                               {"NaklStrediskoStrojeCalc", QMetaType::QString},
-                                               {"StavStrojeCalc", QMetaType::QString},
-                                               {"UmisteniStrojeCalc", QMetaType::QString},
-                                               {"SKPCalc", QMetaType::QString},
-                                               {"ZodOsobaStrojCalc", QMetaType::QString},
-                                               {"TypHlasNazevCalc", QMetaType::QString},
-                                               {"MailCalc", QMetaType::Bool},
-                                               {"SMSCalc", QMetaType::Bool},
-                                               {"PagerCalc", QMetaType::Bool},
-                                               {"EWOCalc", QMetaType::Bool},
-                                               {"KdoFullLookUp", QMetaType::QString},
-                                               {"ZodOsobaSafetyCalc", QMetaType::QString},
-                                               {"TypResNazevCalc", QMetaType::QString}});
-    tblHlaseniDenniTest->setCalcFieldsHandler(calc(this, &TDM::tblHlaseniDenniTestCalcFields));
+    for (db::Dataset* reports : {fHlaseni, tblHlaseniDenniTest}) {
+        addCalculatedFields(*reports, {{"NazevStrojeCalc", QMetaType::QString},
+                                       {"NaklStrediskoStrojeCalc", QMetaType::QString},
+                                       {"StavStrojeCalc", QMetaType::QString},
+                                       {"UmisteniStrojeCalc", QMetaType::QString},
+                                       {"SKPCalc", QMetaType::QString},
+                                       {"ZodOsobaStrojCalc", QMetaType::QString},
+                                       {"TypHlasNazevCalc", QMetaType::QString},
+                                       {"MailCalc", QMetaType::Bool},
+                                       {"SMSCalc", QMetaType::Bool},
+                                       {"PagerCalc", QMetaType::Bool},
+                                       {"EWOCalc", QMetaType::Bool},
+                                       {"KdoFullLookUp", QMetaType::QString},
+                                       {"ZodOsobaSafetyCalc", QMetaType::QString},
+                                       {"TypResNazevCalc", QMetaType::QString}});
+        reports->setCalcFieldsHandler(calc(this, &TDM::tblHlaseniDenniTestCalcFields));
+    }
 
     nxMailFiltr->setRecordFilter(filter(this, &TDM::nxMailFiltrFilterRecord));
     nxMailDel->setRecordFilter(filter(this, &TDM::nxMailDelFilterRecord));

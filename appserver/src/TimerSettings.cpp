@@ -54,6 +54,7 @@ JobParams readJobParams(db::Database& central) {
     p.JeInventuraSK = row.flag(QStringLiteral("JeInventuraSK"));
     p.JeUzaverka = row.flag(QStringLiteral("JeUzaverka"));
     p.DenniTestHlasKdy = row.time(QStringLiteral("DenniTestHlasKdy"));
+    p.Nazev = row.text(QStringLiteral("Nazev"));
     return p;
 }
 

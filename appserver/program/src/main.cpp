@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <memory>
 #include <optional>
@@ -76,11 +77,17 @@ int main(int argc, char** argv) {
 
     const RunMode mode = runModeOf(commandLine, QProcessEnvironment::systemEnvironment());
     const ServiceSwitch serviceSwitch = serviceSwitchOf(commandLine.parameters);
-    // The service and the install switches need no display: they never create a widget.
-    const std::unique_ptr<QCoreApplication> app =
-        mode == RunMode::Service || serviceSwitch != ServiceSwitch::None
-            ? std::make_unique<QCoreApplication>(argc, argv)
-            : std::make_unique<QApplication>(argc, argv);
+    // The service and the install switches need no display: they never create a widget. The service draws
+    // the mails' PDF reports, and fonts need a GUI application: it runs on the platform without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (serviceSwitch != ServiceSwitch::None) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else if (mode == RunMode::Service) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     core::setUpProgram(*app, kProgramName);
     // SIGTERM and SIGINT end every event loop; the run modes then close as usual. A dialog shown before the
     // main loop runs (the control code, an error box) does not heed quit, so it is closed.

@@ -6,6 +6,7 @@
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/MailQueue.h"
+#include "vtx/appserver/ReportMails.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
@@ -91,6 +92,8 @@ public:
     JobScheduler& scheduler() { return scheduler_; }
     // The mail queue on the connected database, told to the user MessageUIS1 of the settings row.
     MailQueue mailQueue();
+    // The fault-report, daily and plan mails on the connected database.
+    ReportMailJobs reportMailJobs();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 

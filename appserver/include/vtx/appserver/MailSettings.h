@@ -17,6 +17,7 @@ struct MailSettings {
     QString SMTPuserID;
     QString SMTPpassword;
     bool SMTPbezDiakritiky = false;
+    bool SMTPaddAtach = false; // the daily and plan mails carry their PDF reports
 
     // AUTH LOGIN only when a user name or a password is set.
     bool authenticates() const { return !SMTPuserID.isEmpty() || !SMTPpassword.isEmpty(); }

@@ -80,9 +80,12 @@ public:
     db::Dataset* UISfiltrVstupni = nullptr;     // UISFiltr, byFile
     db::Dataset* fftUISfiltr = nullptr;         // UISFiltr, byOsobniPor
     db::Dataset* tblHlaseniFiltr = nullptr;     // Hlaseni, byPorHlas: the test view of a rule's filter
-    db::Dataset* fHlaseni = nullptr;            // Hlaseni
-    db::Dataset* fPlan = nullptr;               // Plan
+    db::Dataset* fHlaseni = nullptr;            // Hlaseni: the new reports, with the daily-test list's fields
+    db::Dataset* fPlan = nullptr;               // Plan, byDatum
     db::Dataset* tblHlaseniDenniTest = nullptr; // Hlaseni, byPorHlas: the daily-test report list
+    // Report templates and the work records of a printed report
+    db::Dataset* tblTemplate = nullptr;   // Template, byReport
+    db::Dataset* tblUdrzbyHlas = nullptr; // Udrzby, byPorHlas2
 
     // Stock calculated fields and new records, as the field client has them
     void fftMatCisCalcFields(db::Dataset& DataSet);
@@ -107,7 +110,7 @@ public:
     void nxUISgroupRCalcFields(db::Dataset& DataSet);    // the same of the member
     void tblPohybyFindCalcFields(db::Dataset& DataSet);  // the worker KODUZV, the material EANKOD
     void tblUdrzbyPracExportCalcFields(db::Dataset& DataSet); // Jmeno, Prijmeni of the worker
-    // The machine, report type, author, responsible people and resolution type of a report.
+    // The machine, report type, author, responsible people and resolution type of a report (fHlaseni too).
     void tblHlaseniDenniTestCalcFields(db::Dataset& DataSet);
 
 signals:

@@ -33,6 +33,7 @@ struct JobParams {
     bool JeInventuraSK = false;
     bool JeUzaverka = false;
     QTime DenniTestHlasKdy{0, 0};
+    QString Nazev; // the company's name, in the header of the mails' reports
 };
 
 // Read from the first row of the central tables; a table without rows reads as the defaults above, and an
