@@ -9,6 +9,7 @@
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TabUlozeneHlas.h"
+#include "vtx/platform/Error.h"
 #include "vtx/testsupport/TableRows.h"
 
 #include <QApplication>
@@ -183,6 +184,7 @@ TEST(FaultReportEntry, OpeningFromTheMenuShowsTheSidePanelAndEmptiesTheEntries) 
     EXPECT_EQ(t.entry().dbNazevHlas->text(), QString()) << "a number that names no machine";
     t.entry().dbEvidCisloHlas->setText(QStringLiteral("sous-07"));
     EXPECT_EQ(t.entry().dbNazevHlas->text(), QStringLiteral("Soustruh")) << "any case";
+    EXPECT_EQ(t.entry().dbEvidCisloHlas->text(), QStringLiteral("SOUS-07")) << "as the list spells it";
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(t.entry().dbEvidCisloHlas->edit(), &del);
     EXPECT_EQ(t.entry().dbEvidCisloHlas->text(), QString());
@@ -296,6 +298,21 @@ TEST(FaultReportEntry, EachPhotoSlotThatHoldsAPathBecomesADocumentRow) {
     EXPECT_EQ(test::rowsText(t.rows("m_DokumentyHla", {"FilePath", "PorHlas", "FileName", "FilePopis"})),
               "/foto/IMG_1.jpg|2|IMG_1.jpg|LIS-01\n"
               "/foto/IMG_3.jpg|2|IMG_3.jpg|LIS-01");
+}
+
+// The report and its photo rows go in together or not at all: a half-written report would be pushed without
+// its photos.
+TEST(FaultReportEntry, AReportWhosePhotoRowsCannotBeWrittenIsNotWrittenEither) {
+    ReportTerminal t;
+    t.form->TabParametry->rgOnlineSynch->setItemIndex(1);
+    t.fill(QStringLiteral("LIS-01"), QStringLiteral("POR"), QStringLiteral("Unikající olej"));
+    t.entry().vlozitFoto(QStringLiteral("/foto/IMG_1.jpg"));
+    t.local().exec(QStringLiteral("DROP TABLE \"m_DokumentyHla\""));
+    t.boxes.answer({MessageButton::Yes});
+    EXPECT_THROW(t.entry().LMDButton4Click(), Error);
+    EXPECT_EQ(t.reportCount(), 0);
+    EXPECT_TRUE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabNoveHlas"))) << "the entries stay";
+    EXPECT_TRUE(t.form->synchBusy().zacitBeh()) << "the busy state is let go";
 }
 
 TEST(FaultReportEntry, OnlineSettingDecidesWhetherTheReportIsPushedAtOnce) {

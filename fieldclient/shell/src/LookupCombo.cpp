@@ -75,7 +75,14 @@ void LookupCombo::textEdited(const QString& text) {
             list_->open();
         found_ = list_->locate({keyField_}, {text}, {.caseInsensitive = true});
     }
-    emit changed(text);
+    // The list's own spelling of the key, as a fixed list shows it.
+    const QString key = found_ ? list_->value(keyField_).toString() : text;
+    if (key != text) {
+        const int cursor = edit_->cursorPosition();
+        edit_->setText(key);
+        edit_->setCursorPosition(cursor);
+    }
+    emit changed(key);
 }
 
 void LookupCombo::choose(int row) {

@@ -14,8 +14,8 @@ class Dataset;
 namespace vtx::fieldclient {
 
 // An input that picks a row of a list dataset by its key field: typed, or chosen from a drop-down that shows
-// the given columns. A key that names a row (Czech, case-insensitive) moves the list to that row; Delete
-// clears the input.
+// the given columns. A key that names a row (Czech, case-insensitive) moves the list to that row and takes
+// the row's spelling; Delete clears the input.
 class LookupCombo : public QWidget {
     Q_OBJECT
 public:
