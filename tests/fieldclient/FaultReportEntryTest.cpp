@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +314,48 @@ TEST(FaultReportEntry, AReportWhosePhotoRowsCannotBeWrittenIsNotWrittenEither) {
     EXPECT_EQ(t.reportCount(), 0);
     EXPECT_TRUE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabNoveHlas"))) << "the entries stay";
     EXPECT_TRUE(t.form->synchBusy().zacitBeh()) << "the busy state is let go";
+}
+
+// Answers Yes to everything and brings the working copy back when the first attempt to restore the link
+// fails.
+class LinkBackAfterOneAttempt final : public core::MessageBoxes {
+public:
+    explicit LinkBackAfterOneAttempt(std::function<void()> bringBack) : bringBack_(std::move(bringBack)) {
+        install(this);
+    }
+    ~LinkBackAfterOneAttempt() override { install(nullptr); }
+    QStringList texts;
+
+    MessageButton show(core::MessageIcon icon, const QString&, const QString& text, core::MessageButtons,
+                       QWidget*) override {
+        texts << text;
+        if (icon == core::MessageIcon::Warning && bringBack_)
+            std::exchange(bringBack_, nullptr)();
+        return MessageButton::Yes;
+    }
+
+private:
+    std::function<void()> bringBack_;
+};
+
+TEST(FaultReportEntry, ALostLocalLinkIsRestoredFirstAndTheSaveGoesOn) {
+    ReportTerminal t;
+    DatabaseConnections& connections = t.form->connections();
+    connections.databasesChanged = [&] { t.dm.bind(connections.NxDbMain(), connections.NxDbMain2()); };
+    t.form->TabParametry->rgOnlineSynch->setItemIndex(1);
+    t.fill(QStringLiteral("LIS-01"), QStringLiteral("POR"), QStringLiteral("Unikající olej"));
+    const QString file = t.local().filePath();
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away"))); // as a pulled drive
+    LinkBackAfterOneAttempt boxes([&] { QFile::rename(file + QStringLiteral(".away"), file); });
+
+    t.entry().LMDButton4Click();
+
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Nepodařilo se obnovit spojení na lokální DB")));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Chcete opravdu uložit?"));
+    EXPECT_EQ(test::rowsText(t.rows("m_Hlaseni", {"PorHlas", "EvidCislo", "Popis"})),
+              "1|LIS-01|Unikající olej")
+        << "the entries were kept through the recovery";
 }
 
 TEST(FaultReportEntry, OnlineSettingDecidesWhetherTheReportIsPushedAtOnce) {

@@ -97,14 +97,16 @@ TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
     connect(PgUp2, &QPushButton::clicked, this, &TabUlozeneHlas::PgUp2Click);
     connect(PgDn2, &QPushButton::clicked, this, &TabUlozeneHlas::PgDn2Click);
     connect(&dm_, &TDM::bound, this, &TabUlozeneHlas::pripojitSeznam);
-    if (dm_.tblHlaseniGrid)
-        pripojitSeznam();
+    pripojitSeznam();
 }
 
 void TabUlozeneHlas::pripojitSeznam() {
+    delete DBNavigator6; // it moved the list that went
+    DBNavigator6 = nullptr;
+    if (!dm_.tblHlaseniGrid)
+        return; // no working copy connected
     db::Dataset& seznam = *dm_.tblHlaseniGrid;
     SMDBGridUlozeneHlas->setDataset(seznam, kSloupce);
-    delete DBNavigator6;
     DBNavigator6 = new DatasetNavigator(seznam, this);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
     navigace_->insertWidget(0, DBNavigator6);
