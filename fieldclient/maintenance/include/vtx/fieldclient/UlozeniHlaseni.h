@@ -3,6 +3,7 @@
 #include "vtx/fieldclient/FotoSloty.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
