@@ -1,6 +1,7 @@
 #include "vtx/core/ProgramSetup.h"
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/KivoApplication.h"
+#include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         };
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
+        new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

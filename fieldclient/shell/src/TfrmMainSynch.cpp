@@ -113,11 +113,12 @@ void TfrmMain::btnSynchronizaceClick() {
     PageControl1->showSheet(QStringLiteral("TabSynchronizace"));
 }
 
-void TfrmMain::showInactivePanel(const QString& what) {
+void TfrmMain::showInactivePanel(const QString& what, bool since) {
     Panel->setEnabled(false);
     Panel->hide();
     lPopisPanel->setText(what);
-    lPopisPanel2->setText(ids(378) + clock_.now().toString(QStringLiteral("hh:mm")));
+    if (since)
+        lPopisPanel2->setText(ids(378) + clock_.now().toString(QStringLiteral("hh:mm")));
     PanelNeaktivni->show();
 }
 

@@ -74,6 +74,11 @@ public:
     static QString NazevProgramu() { return QStringLiteral("KivoVTX"); }
     // The application's handler of errors that no screen caught.
     void AplikaceChybaNx(const std::exception& e) { errorHandler_.AplikaceChybaNx(e); }
+    // The menu gives way to the grey bar that says what runs; since now unless `since` is false, when the bar
+    // keeps the start it showed.
+    void showInactivePanel(const QString& what, bool since = true);
+    // The terminal's clock, for what the screens date.
+    const Clock& clock() const { return clock_; }
     // May the form close: refused while an entry sheet is open, otherwise asked.
     bool FormCloseQuery();
 
@@ -141,8 +146,6 @@ private:
     bool prihlasit(); // the login step of the first show; false when the program has to end
     void applyMenu();
     void createSynchronisation(); // the synchronisation screen, its timers and the menu button
-    // The menu gives way to the grey bar that says what runs since when.
-    void showInactivePanel(const QString& what);
     // The run of a trigger, with the menu disabled for its length; false when it could not start.
     bool runTriggered(bool automatic);
     // A pending report newer than the last one seen: sound and message; true when there was one.

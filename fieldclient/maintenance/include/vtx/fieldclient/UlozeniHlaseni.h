@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vtx/fieldclient/FotoSloty.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vtx::db {
+class Database;
+class Dataset;
+} // namespace vtx::db
+
+namespace vtx::fieldclient {
+
+// What the report entry holds when it is saved.
+struct ZapisHlaseni {
+    QString EvidCislo;
+    QString Nazev;
+    QString TypHlas;
+    bool JeVystraha = false;
+    bool JeStop = false;
+    QDateTime ProstojOd; // invalid: the machine does not stand still
+    QString Popis;
+    QString Kdo; // the logged-in user's name
+    QDateTime Kdy;
+    FotoSloty fotky;
+};
+
+// The inputs a report cannot be saved without, in the order they are marked.
+enum class ChybejiciVstup { Popis, TypHlas, EvidCislo };
+// Missing inputs to mark; an empty machine name alone (a number that names no machine) marks nothing but
+// still keeps the report from being saved.
+QList<ChybejiciVstup> chybejiciVstupy(const ZapisHlaseni& zapis);
+bool lzeUlozit(const ZapisHlaseni& zapis);
+
+// Writes the report into m_Hlaseni and one m_DokumentyHla row per photo slot that holds a path, in one local
+// transaction. The machine is looked up in `stroje` (m_Stroje) by its number unless the list already stands
+// on it; the report takes its location fields. Gives the report's local PorHlas, or nothing, writing nothing,
+// when the machine is unknown.
+std::optional<int> UlozitHlaseni(db::Database& local, db::Dataset& stroje, db::Dataset& hlaseni,
+                                 db::Dataset& dokumenty, const ZapisHlaseni& zapis);
+
+} // namespace vtx::fieldclient

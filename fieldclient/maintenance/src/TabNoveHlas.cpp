@@ -1,0 +1,372 @@
+#include "vtx/fieldclient/TabNoveHlas.h"
+
+#include "vtx/core/MessageBoxes.h"
+#include "vtx/core/WindowsColour.h"
+#include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/ParametryPage.h"
+#include "vtx/fieldclient/RadioGroup.h"
+#include "vtx/fieldclient/TDM.h"
+#include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/translations/MessageTable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vtx::fieldclient {
+
+namespace {
+
+const QString kZalozka = QStringLiteral("TabNoveHlas");
+
+// A missing required input.
+constexpr int kBarvaChybi = 6979071;
+
+// The date edit shows this date as empty.
+const QDate kBezData(2000, 1, 1);
+
+QString ids(int id) {
+    return translations::IDS(QStringLiteral("TfrmMain"), id);
+}
+
+void obarvit(QWidget* w, int windowsColour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
+    w->setPalette(p);
+}
+
+bool ano(const QString& text) {
+    return core::ask(TfrmMain::NazevProgramu(), text, core::MessageButton::Yes | core::MessageButton::No) ==
+           core::MessageButton::Yes;
+}
+
+QTime naMinuty(const QTime& t) {
+    return QTime(t.hour(), t.minute());
+}
+
+} // namespace
+
+TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* parent)
+    : QWidget(parent), form_(form), dm_(dm), fotky_(fotky) {
+    setObjectName(kZalozka);
+    dbEvidCisloHlas = new LookupCombo(QStringLiteral("EvidCislo"),
+                                      {{QStringLiteral("EvidCislo"), QStringLiteral("Evid.č.")},
+                                       {QStringLiteral("Nazev"), QStringLiteral("Název")}},
+                                      this);
+    dbEvidCisloHlas->setObjectName(QStringLiteral("dbEvidCisloHlas"));
+    dbEvidCisloHlas->setDropDownRows(20);
+    dbEvidCisloHlas->setDropDownWidth(450);
+    dbNazevHlas = new QLineEdit(this);
+    dbNazevHlas->setObjectName(QStringLiteral("dbNazevHlas"));
+    dbNazevHlas->setReadOnly(true);
+    dbTypHlas = new LookupCombo(
+        QStringLiteral("Typ"),
+        {{QStringLiteral("Typ"), QStringLiteral("Typ")}, {QStringLiteral("Nazev"), QStringLiteral("Název")}},
+        this);
+    dbTypHlas->setObjectName(QStringLiteral("dbTypHlas"));
+    dbProstojOd = new QDateEdit(this);
+    dbProstojOd->setObjectName(QStringLiteral("dbProstojOd"));
+    dbProstojOd->setCalendarPopup(true);
+    dbProstojOd->setMinimumDate(kBezData);
+    dbProstojOd->setSpecialValueText(QStringLiteral(" "));
+    dbProstojOdCas = new QTimeEdit(this);
+    dbProstojOdCas->setObjectName(QStringLiteral("dbProstojOdCas"));
+    dbProstojOdCas->setDisplayFormat(QStringLiteral("HH:mm"));
+    dbProstojOdCas->setSpecialValueText(QStringLiteral(" "));
+    brnClearProstoj = new QPushButton(QStringLiteral("X"), this);
+    brnClearProstoj->setObjectName(QStringLiteral("brnClearProstoj"));
+
+    PageControl4 = new QTabWidget(this);
+    PageControl4->setObjectName(QStringLiteral("PageControl4"));
+    TabHlasPopis = new QWidget(PageControl4);
+    TabHlasPopis->setObjectName(QStringLiteral("TabHlasPopis"));
+    MemoHlas = new QPlainTextEdit(TabHlasPopis);
+    MemoHlas->setObjectName(QStringLiteral("MemoHlas"));
+    MemoHlas->installEventFilter(this);
+    MemoHlas->viewport()->installEventFilter(this);
+    (new QVBoxLayout(TabHlasPopis))->addWidget(MemoHlas);
+    PageControl4->addTab(TabHlasPopis, QStringLiteral("Popis"));
+    pmFotoHlas = new QMenu(this);
+    pmFotoHlas->setObjectName(QStringLiteral("pmFotoHlas"));
+    connect(pmFotoHlas->addAction(QStringLiteral("Odstranit")), &QAction::triggered, this,
+            &TabNoveHlas::OdstranitFotoHlasClick);
+    for (int i = 0; i < 3; ++i) {
+        TabHlasFoto[i] = new QWidget(PageControl4);
+        TabHlasFoto[i]->setObjectName(QStringLiteral("TabHlasFoto%1").arg(i + 1));
+        ImageBoxHlas[i] = new QLabel(TabHlasFoto[i]);
+        ImageBoxHlas[i]->setObjectName(QStringLiteral("ImageBoxHlas%1").arg(i + 1));
+        ImageBoxHlas[i]->setAlignment(Qt::AlignCenter);
+        ImageBoxHlas[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ImageBoxHlas[i], &QWidget::customContextMenuRequested, this,
+                [this, i](const QPoint& at) { pmFotoHlas->popup(ImageBoxHlas[i]->mapToGlobal(at)); });
+        (new QVBoxLayout(TabHlasFoto[i]))->addWidget(ImageBoxHlas[i]);
+        PageControl4->addTab(TabHlasFoto[i], QStringLiteral("Foto %1").arg(i + 1));
+    }
+    cbJeVystraha = new QCheckBox(this);
+    cbJeVystraha->setObjectName(QStringLiteral("cbJeVystraha"));
+    cbJeVystraha->hide();
+    cbJeStop = new QCheckBox(this);
+    cbJeStop->setObjectName(QStringLiteral("cbJeStop"));
+    cbJeStop->hide();
+    LMDButton4 = new QPushButton(QStringLiteral("Uložit"), this);
+    LMDButton4->setObjectName(QStringLiteral("LMDButton4"));
+    LMDButton5 = new QPushButton(QStringLiteral("Zrušit"), this);
+    LMDButton5->setObjectName(QStringLiteral("LMDButton5"));
+    for (QPushButton* b : {LMDButton4, LMDButton5})
+        b->setMinimumHeight(48);
+
+    auto* prostoj = new QHBoxLayout;
+    prostoj->addWidget(dbProstojOd);
+    prostoj->addWidget(dbProstojOdCas);
+    prostoj->addWidget(brnClearProstoj);
+    prostoj->addStretch(1);
+    auto* vstupy = new QFormLayout;
+    vstupy->addRow(QStringLiteral("Stroj"), dbEvidCisloHlas);
+    vstupy->addRow(QString(), dbNazevHlas);
+    vstupy->addRow(QStringLiteral("Typ"), dbTypHlas);
+    vstupy->addRow(QStringLiteral("Prostoj od"), prostoj);
+    auto* tlacitka = new QHBoxLayout;
+    tlacitka->addStretch(1);
+    tlacitka->addWidget(LMDButton4);
+    tlacitka->addWidget(LMDButton5);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(vstupy);
+    layout->addWidget(PageControl4, 1);
+    layout->addLayout(tlacitka);
+
+    form_.TimePanel->attach(dbProstojOdCas);
+    connect(dbEvidCisloHlas, &LookupCombo::changed, this, &TabNoveHlas::dbEvidCisloPropertiesChange);
+    connect(dbTypHlas, &LookupCombo::changed, this, &TabNoveHlas::dbTypHlasPropertiesChange);
+    connect(dbProstojOd, &QDateEdit::dateChanged, this, &TabNoveHlas::dbProstojOdPropertiesChange);
+    connect(brnClearProstoj, &QPushButton::clicked, this, &TabNoveHlas::brnClearProstojClick);
+    connect(LMDButton4, &QPushButton::clicked, this, &TabNoveHlas::LMDButton4Click);
+    connect(LMDButton5, &QPushButton::clicked, this, &TabNoveHlas::LMDButton5Click);
+    vyprazdnitFotky();
+}
+
+void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
+    if (form_.PageControl1->isSheetVisible(kZalozka) && form_.PageControl1->currentWidget() == this)
+        return;
+    form_.SkrytZalozky();
+    form_.recovery().AktualniZalozka = kZalozka;
+    if (!reopen)
+        vyprazdnit();
+    form_.WaitIcon->show();
+    QCoreApplication::processEvents();
+    // The data module builds its datasets anew whenever a database connects.
+    dbEvidCisloHlas->setListSource(dm_.tblStroje);
+    dbTypHlas->setListSource(dm_.tblTypHlas);
+    form_.PageControl1->showSheet(kZalozka);
+    if (!dm_.tblStroje->isActive())
+        dm_.tblStroje->open();
+    dm_.tblTypHlas->open();
+    dm_.tblHlaseni->close();
+    vyprazdnitFotky();
+    dbEvidCisloHlas->setEnabled(true);
+    form_.showInactivePanel(ids(381), !reopen);
+    if (reopen)
+        dbEvidCisloHlas->setText(dbEvidCisloHlas->text()); // finds the machine's row again
+    form_.WaitIcon->hide();
+}
+
+void TabNoveHlas::vyprazdnit() {
+    dbEvidCisloHlas->clear();
+    dbNazevHlas->clear();
+    dbTypHlas->clear();
+    brnClearProstojClick();
+    MemoHlas->clear();
+    cbJeVystraha->setChecked(false);
+    cbJeStop->setChecked(false);
+}
+
+void TabNoveHlas::vyprazdnitFotky() {
+    for (int i = 0; i < 3; ++i) {
+        PageControl4->setTabVisible(PageControl4->indexOf(TabHlasFoto[i]), false);
+        ImageBoxHlas[i]->clear();
+        fotky_[i].clear();
+    }
+    PageControl4->setCurrentWidget(TabHlasPopis);
+}
+
+bool TabNoveHlas::vlozitFoto(const QString& cesta) {
+    for (int i = 0; i < 3; ++i) {
+        const int tab = PageControl4->indexOf(TabHlasFoto[i]);
+        if (PageControl4->isTabVisible(tab))
+            continue;
+        fotky_[i] = cesta;
+        PageControl4->setTabVisible(tab, true);
+        PageControl4->setCurrentIndex(tab);
+        const QPixmap obrazek(cesta);
+        ImageBoxHlas[i]->setPixmap(
+            obrazek.isNull()
+                ? obrazek
+                : obrazek.scaled(ImageBoxHlas[i]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return true;
+    }
+    return false;
+}
+
+void TabNoveHlas::OdstranitFotoHlasClick() {
+    const auto aktivni =
+        std::find(std::begin(TabHlasFoto), std::end(TabHlasFoto), PageControl4->currentWidget());
+    if (aktivni != std::end(TabHlasFoto)) {
+        const auto i = aktivni - std::begin(TabHlasFoto);
+        PageControl4->setTabVisible(PageControl4->indexOf(TabHlasFoto[i]), false);
+        ImageBoxHlas[i]->clear();
+        fotky_[i].clear();
+    }
+    PageControl4->setCurrentWidget(TabHlasPopis);
+}
+
+void TabNoveHlas::dbEvidCisloPropertiesChange() {
+    obarvit(dbEvidCisloHlas->edit(), core::colour::clWindow);
+    if (dbEvidCisloHlas->text().isEmpty()) {
+        dbNazevHlas->clear();
+        return;
+    }
+    dbNazevHlas->setText(dbEvidCisloHlas->found() ? dm_.tblStroje->value(QStringLiteral("Nazev")).toString()
+                                                  : QString());
+    const QDateTime ted = form_.clock().now();
+    dbProstojOd->setDate(ted.date());
+    dbProstojOdCas->setTime(naMinuty(ted.time()));
+}
+
+void TabNoveHlas::dbTypHlasPropertiesChange() {
+    obarvit(dbTypHlas->edit(), core::colour::clWindow);
+    const bool found = dbTypHlas->found();
+    cbJeVystraha->setChecked(found && dm_.tblTypHlas->value(QStringLiteral("JeVystraha")).toBool());
+    cbJeStop->setChecked(found && dm_.tblTypHlas->value(QStringLiteral("JeStop")).toBool());
+}
+
+void TabNoveHlas::dbProstojOdPropertiesChange() {
+    obarvit(dbProstojOd, core::colour::clWindow);
+    obarvit(dbProstojOdCas, core::colour::clWindow);
+}
+
+void TabNoveHlas::brnClearProstojClick() {
+    dbProstojOd->setDate(kBezData);
+    dbProstojOdCas->setTime(dbProstojOdCas->minimumTime());
+}
+
+ZapisHlaseni TabNoveHlas::zapis() const {
+    ZapisHlaseni z;
+    z.EvidCislo = dbEvidCisloHlas->text();
+    z.Nazev = dbNazevHlas->text();
+    z.TypHlas = dbTypHlas->text();
+    z.JeVystraha = cbJeVystraha->isChecked();
+    z.JeStop = cbJeStop->isChecked();
+    if (dbProstojOd->date() != kBezData)
+        z.ProstojOd = QDateTime(dbProstojOd->date(), dbProstojOdCas->time());
+    z.Popis = MemoHlas->toPlainText();
+    z.Kdo = form_.Prihlaseni.JmenoUIS;
+    z.Kdy = form_.clock().now();
+    z.fotky = fotky_;
+    return z;
+}
+
+void TabNoveHlas::oznacitChybejici(const QList<ChybejiciVstup>& chybi) {
+    for (const ChybejiciVstup vstup : chybi) {
+        switch (vstup) {
+        case ChybejiciVstup::Popis:
+            obarvit(MemoHlas, kBarvaChybi);
+            PageControl4->setCurrentWidget(TabHlasPopis);
+            MemoHlas->setFocus();
+            break;
+        case ChybejiciVstup::TypHlas:
+            obarvit(dbTypHlas->edit(), kBarvaChybi);
+            dbTypHlas->setFocus();
+            break;
+        case ChybejiciVstup::EvidCislo:
+            obarvit(dbEvidCisloHlas->edit(), kBarvaChybi);
+            dbEvidCisloHlas->setFocus();
+            break;
+        }
+    }
+}
+
+void TabNoveHlas::obnovitBarvy() {
+    for (QWidget* w : {static_cast<QWidget*>(MemoHlas), static_cast<QWidget*>(dbEvidCisloHlas->edit()),
+                       static_cast<QWidget*>(dbProstojOd), static_cast<QWidget*>(dbProstojOdCas),
+                       static_cast<QWidget*>(dbTypHlas->edit())})
+        obarvit(w, core::colour::clWindow);
+}
+
+void TabNoveHlas::LMDButton4Click() {
+    // A running synchronisation must not meet the screen's writes.
+    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    if (!zapisuje)
+        return;
+    if (!form_.connections().lokalniSpojeniZije())
+        form_.recovery().recover();
+    if (!ano(ids(433)))
+        return;
+    const ZapisHlaseni z = zapis();
+    oznacitChybejici(chybejiciVstupy(z));
+    if (!lzeUlozit(z))
+        return;
+    const std::optional<int> porHlas = UlozitHlaseni(*form_.connections().NxDbMain(), *dm_.tblStroje,
+                                                     *dm_.tblHlaseni, *dm_.tblDokumentyHlaAll, z);
+    if (!porHlas)
+        return;
+    form_.hideScreen(kZalozka);
+    form_.hideScreen(QStringLiteral("TabStroje"));
+    form_.showMenuPanel();
+    QCoreApplication::processEvents();
+    if (nabidnoutSynchronizaci(*porHlas)) {
+        dm_.tblHlaseni->close();
+        dm_.tblTypHlas->close();
+    }
+}
+
+bool TabNoveHlas::nabidnoutSynchronizaci(int porHlas) {
+    if (!form_.KontrolaPredSynchronizaci(false))
+        return true;
+    switch (form_.TabParametry->rgOnlineSynch->itemIndex()) {
+    case 0:
+        break;
+    case 1:
+        return false;
+    default:
+        if (!ano(ids(437) + QStringLiteral("\n\r") + ids(438)))
+            return false;
+    }
+    if (SynchHlaseni)
+        SynchHlaseni(porHlas);
+    return true;
+}
+
+void TabNoveHlas::LMDButton5Click() {
+    if (!ano(ids(440)))
+        return;
+    form_.hideScreen(QStringLiteral("TabStroje"));
+    form_.hideScreen(kZalozka);
+    form_.showMenuPanel();
+    obnovitBarvy();
+    dm_.tblHlaseni->close();
+    dm_.tblTypHlas->close();
+}
+
+bool TabNoveHlas::eventFilter(QObject* watched, QEvent* event) {
+    const bool memo = watched == MemoHlas || watched == MemoHlas->viewport();
+    if (memo && event->type() == QEvent::KeyPress)
+        obarvit(MemoHlas, core::colour::clWindow);
+    if (memo && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick))
+        form_.SpustitTabTip();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vtx::fieldclient

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+namespace vtx::db {
+class Dataset;
+}
+
+namespace vtx::fieldclient {
+
+// An input that picks a row of a list dataset by its key field: typed, or chosen from a drop-down that shows
+// the given columns. A key that names a row (Czech, case-insensitive) moves the list to that row and takes
+// the row's spelling; Delete clears the input.
+class LookupCombo : public QWidget {
+    Q_OBJECT
+public:
+    // columns: the fields the drop-down shows with their titles.
+    LookupCombo(const QString& keyField, const QList<std::pair<QString, QString>>& columns,
+                QWidget* parent = nullptr);
+
+    // The list to pick from; not owned, forgotten when it goes.
+    void setListSource(db::Dataset* dataset);
+    db::Dataset* listSource() const { return list_; }
+    // Rows the drop-down shows at once, and its width in pixels.
+    void setDropDownRows(int rows) { dropDownRows_ = rows; }
+    void setDropDownWidth(int width) { dropDownWidth_ = width; }
+
+    QString text() const;
+    void setText(const QString& text);
+    void clear() { setText(QString()); }
+    // The list moved to the row of the input's key; false when none matches or there is no list.
+    bool found() const { return found_; }
+    // The input box, for colours and focus.
+    QLineEdit* edit() const { return edit_; }
+
+    void showDropDown();
+
+signals:
+    // The input changed (typed, chosen or set); the list stands on the key's row when found().
+    void changed(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textEdited(const QString& text);
+    void choose(int row);
+
+    QString keyField_;
+    QList<std::pair<QString, QString>> columns_;
+    QPointer<db::Dataset> list_;
+    QLineEdit* edit_;
+    QToolButton* button_;
+    QTableView* dropDown_ = nullptr;
+    int dropDownRows_ = 8;
+    int dropDownWidth_ = 0;
+    bool found_ = false;
+};
+
+} // namespace vtx::fieldclient
