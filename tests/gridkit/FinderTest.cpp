@@ -6,10 +6,13 @@
 #include "vtx/gridkit/TbvDBGrid.h"
 #include "vtx/gridkit/TbvFindDialogForm.h"
 #include "vtx/gridkit/bv_Find.h"
+#include "vtx/platform/DataFolders.h"
+#include "vtx/platform/PrivateFiles.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -227,6 +230,7 @@ TEST(Finder, OnlyOnTheGivenColumnTestsThatFieldOfTheFollowingRecords) {
 
 TEST(Finder, ClosingTheDialogGivesTheGridItsOptionsBack) {
     FinderFixture f(kMachines);
+    makePrivateFolder(gridFolder());
     f.grid.setOption(core::DatasetGrid::AlwaysShowSelection, false);
     const core::DatasetGrid::Options before = f.grid.options();
     TbvFindDialogForm& dialog = f.open(QStringLiteral("Lis"));
@@ -236,6 +240,7 @@ TEST(Finder, ClosingTheDialogGivesTheGridItsOptionsBack) {
     flushDeletes();
     EXPECT_EQ(f.grid.finder().dialog(), nullptr);
     EXPECT_EQ(f.grid.options(), before);
+    EXPECT_TRUE(QFile::exists(gridFolder() + QStringLiteral("/bvFindDialogForm")));
 }
 
 // 100,000 machines on the embedded engine.
