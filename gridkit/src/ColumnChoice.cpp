@@ -1,6 +1,7 @@
 #include "vtx/gridkit/ColumnChoice.h"
 
 #include "vtx/platform/CodePage.h"
+#include "vtx/platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +89,7 @@ bool SaveColumnVariant(const QString& path, const QList<ColumnChoiceRow>& rows) 
                 QStringLiteral("\r\n");
         text += key(number, "Title") + QLatin1Char('=') + row.text + QStringLiteral("\r\n");
     }
-    const QString folder = QFileInfo(path).path();
-    if (!QFileInfo::exists(folder))
-        QDir().mkdir(folder);
+    makePrivateFolder(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -349,8 +349,29 @@ bool TSaveTableGetColumnsForm::BitBtnOkClick() {
 }
 
 bool TSaveTableGetColumnsForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FormGrid->viewport() && event->type() == QEvent::MouseMove)
-        FormGridMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched != FormGrid->viewport())
+        return QDialog::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        FormGridMouseMove(mouse->position().toPoint());
+        break;
+    case QEvent::MouseButtonPress:
+        draggedRow_ =
+            mouse->button() == Qt::LeftButton ? FormGrid->rowAt(mouse->position().toPoint().y()) : -1;
+        break;
+    case QEvent::MouseButtonRelease:
+        // A row dragged onto another moves there, the rows between shifting by one.
+        if (const int target = FormGrid->rowAt(mouse->position().toPoint().y());
+            draggedRow_ >= 0 && target >= 0 && target != draggedRow_) {
+            for (int row = draggedRow_; row != target; row += target > row ? 1 : -1)
+                exchangeRows(row, target > row ? row + 1 : row - 1);
+        }
+        draggedRow_ = -1;
+        break;
+    default:
+        break;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,6 +226,26 @@ TEST(TableExport, RowsAreTickedMovedRenamedAndStrippedOfDiacritics) {
     ASSERT_EQ(f.requests.size(), 1);
     EXPECT_EQ(columnsOf(f.requests[0]), QStringList({"Poznamka:Poznamka"}));
     EXPECT_EQ(f.dialogs[0], &form);
+}
+
+TEST(TableExport, RowDraggedOntoAnotherMovesThere) {
+    ExportFixture f;
+    TSaveTableGetColumnsForm form = f.form();
+    form.show();
+    const auto mouse = [&](QEvent::Type type, int row) {
+        const QPoint at = form.FormGrid->visualItemRect(form.FormGrid->item(row, 1)).center();
+        QMouseEvent event(type, at, form.FormGrid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.FormGrid->viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, 0);
+    mouse(QEvent::MouseButtonRelease, 2);
+    EXPECT_EQ(ExportFixture::texts(form),
+              QStringList({"+Nazev:Název", "+Poznamka:Poznámka", "+EvidCislo:Evidenční číslo stroje"}));
+    mouse(QEvent::MouseButtonPress, 2);
+    mouse(QEvent::MouseButtonRelease, 1);
+    EXPECT_EQ(ExportFixture::texts(form),
+              QStringList({"+Nazev:Název", "+EvidCislo:Evidenční číslo stroje", "+Poznamka:Poznámka"}));
 }
 
 TEST(TableExport, RemoveDiacriticsReplacesTheCzechLettersOnly) {

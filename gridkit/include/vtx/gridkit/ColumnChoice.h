@@ -36,7 +36,7 @@ QString VariantPath(const QString& defaultPath, const QString& name);
 // The names of the grid's named variants, the files "<base>.<name>.mem" beside the default file.
 QStringList VariantNames(const QString& defaultPath);
 // Writes the rows that have a field, through a temporary file; false when it cannot be written. Creates the
-// missing language folder (one level).
+// missing folder.
 bool SaveColumnVariant(const QString& path, const QList<ColumnChoiceRow>& rows);
 // Reads a column-choice file into the rows, entry k into row k: the first row from k on with the stored
 // field takes the stored tick and name and changes places with row k; a stored field no row has leaves

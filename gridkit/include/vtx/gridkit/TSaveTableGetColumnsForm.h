@@ -83,6 +83,7 @@ private:
     QString defaultPath_;
     QString tableName_;
     TableWriter writer_;
+    int draggedRow_ = -1;
 };
 
 } // namespace vtx::gridkit
