@@ -21,10 +21,6 @@ void BusyAnimation::setActive(bool active) {
         timer_->stop();
 }
 
-bool BusyAnimation::isActive() const {
-    return timer_->isActive();
-}
-
 void BusyAnimation::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -12,7 +12,6 @@ public:
     explicit BusyAnimation(QWidget* parent);
 
     void setActive(bool active);
-    bool isActive() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

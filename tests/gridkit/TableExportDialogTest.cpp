@@ -4,6 +4,7 @@
 #include "vtx/gridkit/TTableSaverReadVarColumnsForm.h"
 #include "vtx/gridkit/TbvDBGrid.h"
 #include "vtx/gridkit/TfrmDeleteTemplate.h"
+#include "vtx/gridkit/bv_Find.h"
 #include "vtx/platform/CodePage.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
@@ -165,6 +166,37 @@ TEST(TableExport, MenuItemAsksForTheFileAndANameWithoutExtensionBecomesAParadoxT
               QStringList({"EvidCislo:Evidenční číslo stroje", "Nazev:Název", "Poznamka:Poznámka"}));
 }
 
+TEST(TableExport, CompanionsOfAListGridGoIntoItsMenuAfterASeparator) {
+    core::DatasetGrid bare;
+    bv_Find finder;
+    finder.SetThisGrid(&bare);
+    TDBTableSaver saver;
+    saver.SetThisGrid(&bare);
+    finder.Loaded();
+    saver.Loaded();
+    EXPECT_TRUE(qobject_cast<TbvFinderPopupMenu*>(bare.popupMenu()));
+
+    core::DatasetGrid listed;
+    QMenu own;
+    own.addAction(QStringLiteral("Detail"));
+    listed.setPopupMenu(&own);
+    TDBTableSaver second;
+    second.SetThisGrid(&listed);
+    second.Loaded();
+    const QList<QAction*> items = own.actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_TRUE(qobject_cast<TbvTabSaverMenuItem*>(items[1]));
+    EXPECT_EQ(items[2]->text(), "Save to file");
+
+    core::DatasetGrid unlisted;
+    TDBTableSaver off;
+    off.Enabled = false;
+    off.SetThisGrid(&unlisted);
+    off.Loaded();
+    EXPECT_EQ(unlisted.popupMenu(), nullptr);
+}
+
 TEST(TableExport, WithoutTheDialogOkIsPressedAtOnceAndAFailureShowsTheDialogAgain) {
     ExportFixture f;
     f.grid.tableSaver().SaveToFile(f.folder.filePath(QStringLiteral("a.csv")), false);
@@ -183,6 +215,17 @@ TEST(TableExport, WithoutTheDialogOkIsPressedAtOnceAndAFailureShowsTheDialogAgai
     f.grid.tableSaver().SaveToFile(f.folder.filePath(QStringLiteral("b.txt")), false);
     EXPECT_TRUE(shownAgain);
     EXPECT_EQ(f.requests.size(), 2);
+}
+
+TEST(TableExport, NewTableSaversStartWithTheProgramsWriter) {
+    int written = 0;
+    TDBTableSaver::setDefaultWriter([&](const TableExportRequest&, QWidget*) { return ++written > 0; });
+    TbvDBGrid grid;
+    TDBTableSaver::setDefaultWriter({});
+    ASSERT_TRUE(grid.tableSaver().Writer);
+    grid.tableSaver().Writer({}, nullptr);
+    EXPECT_EQ(written, 1);
+    EXPECT_FALSE(TDBTableSaver().Writer);
 }
 
 TEST(TableExport, ChecksTheGridTheTableAndTheName) {
@@ -246,6 +289,26 @@ TEST(TableExport, RowDraggedOntoAnotherMovesThere) {
     mouse(QEvent::MouseButtonRelease, 1);
     EXPECT_EQ(ExportFixture::texts(form),
               QStringList({"+Nazev:Název", "+EvidCislo:Evidenční číslo stroje", "+Poznamka:Poznámka"}));
+}
+
+TEST(TableExport, StatusPanelNamesTheFieldOrTheColumnUnderTheMouse) {
+    ExportFixture f;
+    TSaveTableGetColumnsForm form = f.form();
+    form.show();
+    const auto moveTo = [&](int row, int column) {
+        const QPoint at = column < 0
+                              ? QPoint(5, form.FormGrid->viewport()->height() - 2)
+                              : form.FormGrid->visualItemRect(form.FormGrid->item(row, column)).center();
+        QMouseEvent event(QEvent::MouseMove, at, form.FormGrid->viewport()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.FormGrid->viewport(), &event);
+        return form.StatusPanel1->text();
+    };
+    EXPECT_EQ(form.StatusPanel1->text(), " /tmp/out.csv");
+    EXPECT_EQ(moveTo(1, 0), "Field : Nazev");
+    form.FormGrid->item(1, 1)->setText(QStringLiteral("Jméno"));
+    EXPECT_EQ(moveTo(1, 1), "Column : Název");
+    EXPECT_EQ(moveTo(0, -1), " /tmp/out.csv");
 }
 
 TEST(TableExport, RemoveDiacriticsReplacesTheCzechLettersOnly) {

@@ -30,8 +30,6 @@ public:
                              const QString& fileName, TableWriter writer, QWidget* parent = nullptr);
     ~TSaveTableGetColumnsForm() override;
 
-    QString tableName() const { return tableName_; }
-    QString defaultVariantPath() const { return defaultPath_; }
     // The rows as they stand, and setting them.
     QList<ColumnChoiceRow> rows() const;
     void setRows(const QList<ColumnChoiceRow>& rows);
