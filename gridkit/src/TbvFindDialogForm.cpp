@@ -174,8 +174,6 @@ void TbvFindDialogForm::search() {
     setInputsEnabled(false);
     const QPointer<TbvFindDialogForm> self(this);
     const QPointer<core::DatasetGrid> grid = finder_ ? finder_->ThisGrid() : nullptr;
-    FindResult result;
-    result.outcome = FindResult::Outcome::Interrupted;
     if (grid && grid->dataset() && grid->dataset()->isActive()) {
         const QList<int> shown = shownColumns(*grid);
         QStringList fields;
@@ -187,10 +185,11 @@ void TbvFindDialogForm::search() {
         const FindOptions options{EditText->text(), CheckOneColumn->isChecked(),
                                   CheckWholeWordsOnly->isChecked(), CheckMatchCase->isChecked(),
                                   DirectionDown->isChecked()};
-        result = FindInDataset(*grid->dataset(), fields, std::max(selected, 0), options, [&] {
-            QCoreApplication::processEvents();
-            return self && !abort_ && !stop_ && finder_ && finder_->ThisGrid() == grid && grid;
-        });
+        const FindResult result =
+            FindInDataset(*grid->dataset(), fields, std::max(selected, 0), options, [&] {
+                QCoreApplication::processEvents();
+                return self && !abort_ && !stop_ && finder_ && finder_->ThisGrid() == grid && grid;
+            });
         if (!self)
             return;
         if (grid && result.outcome != FindResult::Outcome::Interrupted) {
