@@ -18,7 +18,7 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent), model_(new GridC
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (dataset_ && !followingCursor_ && current.isValid())
+                if (dataset_ && !followingCursor_ && current.isValid() && !dataset_->controlsDisabled())
                     dataset_->moveTo(current.row());
             });
     useTitleHeader(new QHeaderView(Qt::Horizontal, this));
@@ -50,7 +50,12 @@ void DatasetGrid::setDataset(db::Dataset& dataset) {
     model_->setSource(new db::DatasetModel(dataset, model_));
     connect(dataset_, &db::Dataset::currentChanged, this, &DatasetGrid::showCursor);
     connect(dataset_, &db::Dataset::rowsReset, this, &DatasetGrid::showCursor);
+    connect(dataset_, &db::Dataset::controlsEnabled, this, &DatasetGrid::showCursor);
     changed();
+}
+
+bool DatasetGrid::hasDataSource() const {
+    return model_->source() != nullptr;
 }
 
 void DatasetGrid::setDataset(db::Dataset& dataset,
@@ -192,6 +197,7 @@ void DatasetGrid::changed() {
 
 void DatasetGrid::applyLayout() {
     const QScopedValueRollback moving(movingSection_, true);
+    const int keptColumn = currentIndex().isValid() ? currentIndex().column() : -1;
     model_->reset();
     QHeaderView* titles = horizontalHeader();
     for (int i = 0; i < columns_.size(); ++i) {
@@ -219,7 +225,7 @@ void DatasetGrid::applyLayout() {
                                             (options_.testFlag(RowLines) ? 1 : 0));
     if (frozen_)
         frozen_->sync();
-    showCursor();
+    showCursorAt(keptColumn);
 }
 
 void DatasetGrid::resizeEvent(QResizeEvent* event) {
@@ -259,7 +265,11 @@ void DatasetGrid::followHeaderMove(int logical, int oldVisual, int newVisual) {
 }
 
 void DatasetGrid::showCursor() {
-    if (!dataset_ || inLayout())
+    showCursorAt(currentIndex().isValid() ? currentIndex().column() : -1);
+}
+
+void DatasetGrid::showCursorAt(int preferredColumn) {
+    if (!dataset_ || inLayout() || dataset_->controlsDisabled())
         return;
     const QScopedValueRollback following(followingCursor_, true);
     const int row = dataset_->recNo();
@@ -272,9 +282,10 @@ void DatasetGrid::showCursor() {
         selectionModel()->clearCurrentIndex();
         return;
     }
-    const int column = currentIndex().isValid() && !isColumnHidden(currentIndex().column())
-                           ? currentIndex().column()
-                           : first;
+    const int column =
+        preferredColumn >= 0 && preferredColumn < columns_.size() && !isColumnHidden(preferredColumn)
+            ? preferredColumn
+            : first;
     const QModelIndex current = model_->index(row, column);
     QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
     if (options_.testFlag(RowSelect))

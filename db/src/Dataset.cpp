@@ -137,6 +137,19 @@ bool Dataset::isActive() const {
     return d_->state != DatasetState::Inactive;
 }
 
+void Dataset::disableControls() {
+    ++d_->controlsDisabled;
+}
+
+void Dataset::enableControls() {
+    if (d_->controlsDisabled > 0 && --d_->controlsDisabled == 0)
+        emit controlsEnabled();
+}
+
+bool Dataset::controlsDisabled() const {
+    return d_->controlsDisabled > 0;
+}
+
 void Dataset::refresh() {
     d_->requireActive();
     d_->checkBrowseMode();

@@ -49,12 +49,17 @@ QVariant displayText(const FieldDef* field, const QVariant& value) {
 
 } // namespace
 
+QString fieldDisplayText(const FieldDef* field, const QVariant& value) {
+    return value.isNull() ? QString() : displayText(field, value).toString();
+}
+
 DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset) {
     connect(&dataset_, &Dataset::rowsReset, this, &DatasetModel::reload);
     connect(&dataset_, &Dataset::rowInserted, this, &DatasetModel::rowInserted);
     connect(&dataset_, &Dataset::rowRemoved, this, &DatasetModel::rowRemoved);
     connect(&dataset_, &Dataset::rowChanged, this, &DatasetModel::rowChanged);
+    connect(&dataset_, &Dataset::controlsEnabled, this, &DatasetModel::catchUp);
     fetched_ = std::min(kFetchChunk, dataset_.recordCount());
 }
 
@@ -100,7 +105,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && fetched_ < dataset_.recordCount();
+    return !parent.isValid() && !dataset_.controlsDisabled() && fetched_ < dataset_.recordCount();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
@@ -112,13 +117,30 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
+bool DatasetModel::deferred() {
+    if (!dataset_.controlsDisabled())
+        return false;
+    stale_ = true;
+    return true;
+}
+
+void DatasetModel::catchUp() {
+    if (stale_)
+        reload();
+}
+
 void DatasetModel::reload() {
+    if (deferred())
+        return;
+    stale_ = false;
     beginResetModel();
     fetched_ = std::min(kFetchChunk, dataset_.recordCount());
     endResetModel();
 }
 
 void DatasetModel::rowInserted(int row) {
+    if (deferred())
+        return;
     // Beyond the fetched rows the new row arrives with a later fetchMore.
     if (row > fetched_ || (row == fetched_ && fetched_ < dataset_.recordCount() - 1))
         return;
@@ -128,6 +150,8 @@ void DatasetModel::rowInserted(int row) {
 }
 
 void DatasetModel::rowRemoved(int row) {
+    if (deferred())
+        return;
     if (row >= fetched_)
         return;
     beginRemoveRows({}, row, row);
@@ -136,6 +160,8 @@ void DatasetModel::rowRemoved(int row) {
 }
 
 void DatasetModel::rowChanged(int row) {
+    if (deferred())
+        return;
     if (row < fetched_)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

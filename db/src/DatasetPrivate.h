@@ -54,6 +54,7 @@ struct Dataset::Private {
     QList<qint64> ids;                        // visible rows in order
     std::unordered_map<qint64, Record> cache; // nodes keep their address while others are added
     int position = -1;
+    int controlsDisabled = 0;
     bool bof = true;
     bool eof = true;
 

@@ -6,10 +6,10 @@
 #include "vtx/gridkit/MessageWindows.h"
 #include "vtx/gridkit/TColEditForm.h"
 #include "vtx/gridkit/TbvDBGrid.h"
+#include "vtx/gridkit/Utilities.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PrivateFiles.h"
-#include "vtx/translations/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,9 +237,7 @@ void TDBGridSaver::ShowColumnsEditor() {
 }
 
 QString TDBGridSaver::LayoutFileName(const QString& name) const {
-    const int language = translations::LanguageDispatcher::instance().activeLanguage();
-    const QString folder =
-        language == translations::Czech ? Folder : Folder + QLatin1Char('/') + QString::number(language);
+    const QString folder = LanguageFolder(Folder);
     if (!name.isEmpty())
         return folder + QLatin1Char('/') + name + QStringLiteral(".grd");
     QString file = OwnerClassName + QLatin1Char('.') + (grid_ ? grid_->objectName() : QString());

@@ -1,7 +1,8 @@
 #include "vtx/gridkit/TMyWait.h"
 
+#include "BusyAnimation.h"
+
 #include <QApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -9,36 +10,6 @@
 namespace vtx::gridkit {
 
 namespace {
-
-// A turning ring of dots, our own busy animation.
-class BusyAnimation : public QWidget {
-public:
-    explicit BusyAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-        setFixedSize(40, 40);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            step_ = (step_ + 1) % 8;
-            update();
-        });
-        timer_->start(120);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(rect().center());
-        for (int i = 0; i < 8; ++i) {
-            painter.setBrush(QColor(40, 90, 160, 255 - ((i - step_ + 8) % 8) * 28));
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(QPointF(0, -13), 3.5, 3.5);
-            painter.rotate(45);
-        }
-    }
-
-private:
-    QTimer* timer_;
-    int step_ = 0;
-};
 
 const QString kPleaseWait = QStringLiteral("Please wait");
 

@@ -3,7 +3,9 @@
 #include "BvGridParts.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/gridkit/TDBGridSaver.h"
+#include "vtx/gridkit/TDBTableSaver.h"
 #include "vtx/gridkit/TbvBookMark.h"
+#include "vtx/gridkit/bv_Find.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +26,8 @@ int roundHalfEven(double value) {
 
 TbvDBGrid::TbvDBGrid(QWidget* parent)
     : core::DatasetGrid(parent), saver_(std::make_unique<TDBGridSaver>(this)),
-      bookMarks_(std::make_unique<TbvBookMark>(this)), hint_(new QLabel(this, Qt::ToolTip)),
+      bookMarks_(std::make_unique<TbvBookMark>(this)), finder_(std::make_unique<bv_Find>(this)),
+      tableSaver_(std::make_unique<TDBTableSaver>(this)), hint_(new QLabel(this, Qt::ToolTip)),
       hintTimer_(new QTimer(this)) {
     auto* titles = new BvTitleHeader(*this);
     useTitleHeader(titles, new BvTitleHeader(*this));
@@ -57,6 +60,7 @@ TbvDBGrid::~TbvDBGrid() {
 
 void TbvDBGrid::setOwnerClassName(const QString& name) {
     saver_->OwnerClassName = name;
+    tableSaver_->OwnerClassName = name;
 }
 
 void TbvDBGrid::Loaded() {
@@ -64,7 +68,9 @@ void TbvDBGrid::Loaded() {
     if (loaded_)
         return;
     loaded_ = true;
+    finder_->Loaded();
     bookMarks_->Loaded();
+    tableSaver_->Loaded();
     saver_->Loaded();
 }
 
@@ -97,6 +103,18 @@ bool TbvDBGrid::BookMarkAutoPopup() const {
 }
 void TbvDBGrid::setBookMarkAutoPopup(bool on) {
     bookMarks_->AutoPopup = on;
+}
+bool TbvDBGrid::FinderAutoPopup() const {
+    return finder_->AutoPopup;
+}
+void TbvDBGrid::setFinderAutoPopup(bool on) {
+    finder_->AutoPopup = on;
+}
+bool TbvDBGrid::TableSaverAutoPopup() const {
+    return tableSaver_->AutoPopup;
+}
+void TbvDBGrid::setTableSaverAutoPopup(bool on) {
+    tableSaver_->AutoPopup = on;
 }
 
 void TbvDBGrid::setFixedCols(int count) {

@@ -1,5 +1,7 @@
 #include "vtx/gridkit/Utilities.h"
 
+#include "vtx/translations/MessageTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,6 +16,12 @@ QString Unquote(const QString& text) {
 
 QString FileNameWithoutExt(const QString& path) {
     return QFileInfo(path).completeBaseName();
+}
+
+QString LanguageFolder(const QString& gridFolder) {
+    const int language = translations::LanguageDispatcher::instance().activeLanguage();
+    return language == translations::Czech ? gridFolder
+                                           : gridFolder + QLatin1Char('/') + QString::number(language);
 }
 
 QString TempFolderPath() {

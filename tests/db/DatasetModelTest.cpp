@@ -115,6 +115,41 @@ TEST_P(DatasetModelTest, FollowsPostsRemovesAndRefreshes) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST_P(DatasetModelTest, WaitsWhileControlsAreDisabledAndCatchesUpOnce) {
+    Dataset& ds = *dataset;
+    DatasetModel& model = *grid;
+    int inserts = 0, resets = 0, changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+
+    ds.disableControls();
+    ds.disableControls();
+    ds.append();
+    ds.setValue(QStringLiteral("KodMat"), QStringLiteral("M0000a"));
+    ds.setValue(QStringLiteral("NazevMat"), QStringLiteral("new"));
+    ds.post();
+    ds.edit();
+    ds.setValue(QStringLiteral("NazevMat"), QStringLiteral("changed"));
+    ds.post();
+    EXPECT_FALSE(model.canFetchMore({}));
+    ds.enableControls();
+    EXPECT_TRUE(ds.controlsDisabled());
+    EXPECT_EQ(inserts + resets + changes, 0);
+    ds.enableControls();
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts + changes, 0);
+    EXPECT_EQ(cell(1, "NazevMat").toString(), "changed");
+
+    ds.disableControls(); // nothing changed: nothing to catch up
+    ds.last();
+    ds.enableControls();
+    ds.enableControls(); // one too many does nothing
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(ds.controlsDisabled());
+}
+
 VTX_INSTANTIATE_FOR_ENGINES(DatasetModelTest);
 
 } // namespace

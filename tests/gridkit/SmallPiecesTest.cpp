@@ -90,7 +90,7 @@ TEST(BookMarks, AltSetsAndCtrlGoesBack) {
             texts << a->text();
         return texts;
     }();
-    EXPECT_EQ(menu, (QStringList{"Bookmarks", "Grid editor"}));
+    EXPECT_EQ(menu, (QStringList{"Find text", "Bookmarks", "Save to file", "Grid editor"}));
     f.dataset->moveTo(2);
     item(f.grid, QKeySequence(Qt::ALT | Qt::Key_3))->trigger();
     f.dataset->moveTo(4);

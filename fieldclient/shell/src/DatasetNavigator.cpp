@@ -27,10 +27,13 @@ DatasetNavigator::DatasetNavigator(db::Dataset& dataset, QWidget* parent)
     last_ = addButton(QStyle::SP_MediaSkipForward, &db::Dataset::last);
     connect(&dataset_, &db::Dataset::currentChanged, this, &DatasetNavigator::updateButtons);
     connect(&dataset_, &db::Dataset::rowsReset, this, &DatasetNavigator::updateButtons);
+    connect(&dataset_, &db::Dataset::controlsEnabled, this, &DatasetNavigator::updateButtons);
     updateButtons();
 }
 
 void DatasetNavigator::updateButtons() {
+    if (dataset_.controlsDisabled())
+        return;
     const int row = dataset_.isActive() ? dataset_.recNo() : -1;
     const int last = dataset_.isActive() ? dataset_.recordCount() - 1 : -1;
     first_->setEnabled(row > 0);

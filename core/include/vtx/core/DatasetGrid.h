@@ -45,6 +45,8 @@ public:
     // The rows to show and one column per field, under the given titles; an unknown field raises NotFound.
     void setDataset(db::Dataset& dataset, const QList<std::pair<QString, QString>>& fieldsAndTitles);
     db::Dataset* dataset() const { return dataset_; }
+    // A dataset was given to the grid; it may have gone since.
+    bool hasDataSource() const;
 
     const QList<GridColumn>& columns() const { return columns_; }
     const GridColumn& column(int position) const { return columns_.at(position); }
@@ -109,6 +111,8 @@ protected:
 private:
     friend class GridColumnsModel;
     void showCursor();
+    // The dataset's row, in the given column when it is shown, else in the first shown one.
+    void showCursorAt(int preferredColumn);
     void followHeaderMove(int logical, int oldVisual, int newVisual);
 
     QPointer<QMenu> popupMenu_;

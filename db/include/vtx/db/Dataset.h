@@ -126,6 +126,12 @@ public:
     // Runs in append after the link fields are preset.
     void setNewRecordHandler(Handler handler);
 
+    // Grids, their models and navigators stop following the dataset until the matching enableControls; the
+    // last one lets them catch up once (controlsEnabled). Calls nest.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
 signals:
     // The cursor moved, or the current row changed state or values.
     void currentChanged();
@@ -136,6 +142,8 @@ signals:
     void rowInserted(int recNo);
     void rowRemoved(int recNo);
     void rowChanged(int recNo);
+    // The last enableControls: whoever stopped following shows the dataset as it is now.
+    void controlsEnabled();
 
 private:
     struct Private;

@@ -6,6 +6,9 @@
 
 namespace vtx::db {
 
+// The text a grid shows for a field's value, in the user's locale; empty for null, booleans and blobs.
+QString fieldDisplayText(const FieldDef* field, const QVariant& value);
+
 // A grid's view of a dataset: one row per visible row, one column per field (data fields, then calculated).
 // Rows are offered in chunks through canFetchMore/fetchMore, so that a large table opens at once.
 class DatasetModel : public QAbstractTableModel {
@@ -31,9 +34,13 @@ private:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // While the dataset's controls are disabled, row changes only mark the model for one reload afterwards.
+    bool deferred();
+    void catchUp();
 
     Dataset& dataset_;
     int fetched_ = 0;
+    bool stale_ = false;
 };
 
 } // namespace vtx::db

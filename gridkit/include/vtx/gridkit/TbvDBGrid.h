@@ -13,7 +13,9 @@ class QLabel;
 namespace vtx::gridkit {
 
 class TDBGridSaver;
+class TDBTableSaver;
 class TbvBookMark;
+class bv_Find;
 
 enum Lines3dTYPE { c3dNONE = 0, c3dOUTER = 1, c3dINNER = 2 };
 enum TTextLayout { tlTop = 0, tlCenter = 1, tlBottom = 2 };
@@ -22,8 +24,8 @@ Q_DECLARE_FLAGS(TGridDrawState, GridDrawStateFlag)
 
 // The kit's data grid: frozen data columns, word-wrapped titles and cells, row and title heights in percent
 // of the font's height, striped rows, 3-D cell edges, hints for cells whose text does not fit, automatic
-// column widths and a maximal column width, with its own layout saver and bookmarks. Only the rows on the
-// screen are read: nothing here walks the dataset.
+// column widths and a maximal column width, with its own layout saver, finder, table saver and bookmarks.
+// Only the rows on the screen are read: nothing here walks the dataset.
 class TbvDBGrid : public core::DatasetGrid {
     Q_OBJECT
 public:
@@ -44,7 +46,10 @@ public:
 
     TDBGridSaver& layoutSaver() const { return *saver_; }
     TbvBookMark& bookMarks() const { return *bookMarks_; }
-    // The class name of the form that holds the grid, which names its layout file ("TSeeTableForm").
+    bv_Find& finder() const { return *finder_; }
+    TDBTableSaver& tableSaver() const { return *tableSaver_; }
+    // The class name of the form that holds the grid, which names its layout and column-choice files
+    // ("TSeeTableForm").
     void setOwnerClassName(const QString& name);
 
     // Restores the layout once the grid's columns and dataset are set, as a form does after loading.
@@ -60,6 +65,10 @@ public:
     void setSaverCannotAddColumns(bool on);
     bool BookMarkAutoPopup() const;
     void setBookMarkAutoPopup(bool on);
+    bool FinderAutoPopup() const;
+    void setFinderAutoPopup(bool on);
+    bool TableSaverAutoPopup() const;
+    void setTableSaverAutoPopup(bool on);
 
     void setFixedCols(int count) override;
     int SelectedIndex() const;
@@ -143,6 +152,8 @@ private:
 
     std::unique_ptr<TDBGridSaver> saver_;
     std::unique_ptr<TbvBookMark> bookMarks_;
+    std::unique_ptr<bv_Find> finder_;
+    std::unique_ptr<TDBTableSaver> tableSaver_;
     int maxColumnWidth_ = 500;
     int strippedRows_ = 0;
     int strippedColor_ = 0xF4F7F4;
