@@ -9,6 +9,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace vtx::db {
 
@@ -75,7 +76,14 @@ RowInserter::RowInserter(Database& db, const TableDef& table, const QStringList&
                         QStringLiteral("table %1 has no field %2").arg(table.name, name));
         if (f->type == FieldType::AutoInc)
             autoIncAt_ = fields_.size();
+        if (f->pushKey)
+            pushKeyAt_ = fields_.size();
         fields_ << f;
+    }
+    if (const FieldDef* key = table.pushKeyField(); key && pushKeyAt_ < 0) {
+        pushKeyAt_ = fields_.size();
+        pushKeyAdded_ = true;
+        fields_ << key;
     }
 }
 
@@ -128,13 +136,29 @@ void RowInserter::insertStored(const QVariantList& values, const QList<const sql
     bindAndExec(values, false, passed);
 }
 
-void RowInserter::bindAndExec(const QVariantList& values, bool convert,
-                              const QList<const sqlite3_value*>& passed) {
-    if (values.size() != fields_.size())
+void RowInserter::bindAndExec(const QVariantList& given, bool convert,
+                              const QList<const sqlite3_value*>& givenPassed) {
+    if (given.size() != fields_.size() - int(pushKeyAdded_))
         throw Error(ErrorCode::InvalidState, QStringLiteral("%1 values given for %2 fields of %3")
-                                                 .arg(values.size())
-                                                 .arg(fields_.size())
+                                                 .arg(given.size())
+                                                 .arg(fields_.size() - int(pushKeyAdded_))
                                                  .arg(table_.name));
+    QVariantList keyed;
+    QList<const sqlite3_value*> keyedPassed;
+    const bool newKey = pushKeyAt_ >= 0 && (pushKeyAdded_ || given[pushKeyAt_].toString().isEmpty()) &&
+                        (pushKeyAdded_ || givenPassed.isEmpty() || !givenPassed[pushKeyAt_]);
+    if (newKey) {
+        keyed = given;
+        keyedPassed = givenPassed;
+        if (pushKeyAdded_) {
+            keyed << QVariant();
+            if (!keyedPassed.isEmpty())
+                keyedPassed << nullptr;
+        }
+        keyed[pushKeyAt_] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    const QVariantList& values = newKey ? keyed : given;
+    const QList<const sqlite3_value*>& passed = newKey ? keyedPassed : givenPassed;
     if (bulk_ && db_.engine() == Engine::Postgres) {
         // COPY cannot leave a column to its default row by row: a row without its auto number goes alone.
         if (autoIncAt_ < 0 || !values[autoIncAt_].isNull()) {
