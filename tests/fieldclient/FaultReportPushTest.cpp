@@ -264,3 +264,44 @@ TEST_F(FaultReportPush, PostponingTwiceKeepsBothLinesAndTheTypeChange) {
     EXPECT_EQ(report.value(S("TypRes")).toString(), S("B"));
     EXPECT_EQ(report.value(S("Dat1Reakce")).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
 }
+
+// On the embedded default both databases are one SQLite file behind one connection: the two transactions of a
+// push ride on one, and the push goes all the same, by the screen and by the run.
+TEST(FaultReportPushOneFile, ReportsGoWhenBothDatabasesShareTheFile) {
+    QTemporaryDir files;
+    test::ScratchDatabase file{db::Engine::Sqlite};
+    std::unique_ptr<db::Database> local = file.connect();
+    std::unique_ptr<db::Database> central = file.connect();
+    for (const db::TableDef& t : db::Catalogue::local().tables())
+        db::createTable(*local, t);
+    for (const char* t : {"Hlaseni", "DokumentyHla", "Stroje", "Param", "PushKeys", "PushKeyFiles"})
+        db::createTable(*central, db::Catalogue::central().require(S(t)));
+    db::insertRecord(*central, db::Catalogue::central().require(S("Param")), {{S("DocPath"), files.path()}});
+    const db::TableDef& hlaseni = db::Catalogue::local().require(S("m_Hlaseni"));
+    const QString source = files.filePath(S("IMG_1.jpg"));
+    QFile photo(source);
+    photo.open(QIODevice::WriteOnly);
+    photo.write("foto");
+    photo.close();
+    const int first =
+        insertNumbered(*local, hlaseni, {{S("EvidCislo"), S("LIS-01")}, {S("Popis"), S("první")}}).toInt();
+    db::insertRecord(*local, db::Catalogue::local().require(S("m_DokumentyHla")),
+                     {{S("PorHlas"), first}, {S("FileName"), S("IMG_1.jpg")}, {S("FilePath"), source}});
+    test::ScriptedMessageBoxes boxes;
+    TPrihlaseni prihlaseni;
+    EXPECT_TRUE(SynchHlaseni(*local, *central, prihlaseni, first));
+    insertNumbered(*local, hlaseni, {{S("EvidCislo"), S("LIS-01")}, {S("Popis"), S("druhé")}});
+    test::RecordedLog log;
+    SynchSteps steps;
+    addUploadSteps(steps);
+    SynchContext ctx{*local, *central, log, prihlaseni, false, {}};
+    (*steps.find(SynchKrok::Hlaseni))(ctx);
+
+    EXPECT_EQ(log.lines, QStringList{S("Hlášení (1)")});
+    EXPECT_FALSE(local->inTransaction() || central->inTransaction());
+    EXPECT_EQ(readRows(*central, db::Catalogue::central().require(S("Hlaseni"))).size(), 2);
+    EXPECT_EQ(readRows(*central, db::Catalogue::central().require(S("PushKeys"))).size(), 2);
+    EXPECT_EQ(readRows(*local, hlaseni).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(files.filePath(S("HLAS/HLAS_1/IMG_1.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(source));
+}
