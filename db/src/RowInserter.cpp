@@ -136,29 +136,32 @@ void RowInserter::insertStored(const QVariantList& values, const QList<const sql
     bindAndExec(values, false, passed);
 }
 
-void RowInserter::bindAndExec(const QVariantList& given, bool convert,
-                              const QList<const sqlite3_value*>& givenPassed) {
-    if (given.size() != fields_.size() - int(pushKeyAdded_))
+void RowInserter::bindAndExec(const QVariantList& values, bool convert,
+                              const QList<const sqlite3_value*>& passed) {
+    if (values.size() != fields_.size() - int(pushKeyAdded_))
         throw Error(ErrorCode::InvalidState, QStringLiteral("%1 values given for %2 fields of %3")
-                                                 .arg(given.size())
+                                                 .arg(values.size())
                                                  .arg(fields_.size() - int(pushKeyAdded_))
                                                  .arg(table_.name));
-    QVariantList keyed;
-    QList<const sqlite3_value*> keyedPassed;
-    const bool newKey = pushKeyAt_ >= 0 && (pushKeyAdded_ || given[pushKeyAt_].toString().isEmpty()) &&
-                        (pushKeyAdded_ || givenPassed.isEmpty() || !givenPassed[pushKeyAt_]);
-    if (newKey) {
-        keyed = given;
-        keyedPassed = givenPassed;
-        if (pushKeyAdded_) {
-            keyed << QVariant();
-            if (!keyedPassed.isEmpty())
-                keyedPassed << nullptr;
-        }
-        keyed[pushKeyAt_] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const bool keyGiven = pushKeyAt_ < 0 || (!pushKeyAdded_ && (!values[pushKeyAt_].toString().isEmpty() ||
+                                                                (!passed.isEmpty() && passed[pushKeyAt_])));
+    if (keyGiven) {
+        execRow(values, convert, passed);
+        return;
     }
-    const QVariantList& values = newKey ? keyed : given;
-    const QList<const sqlite3_value*>& passed = newKey ? keyedPassed : givenPassed;
+    QVariantList keyed = values;
+    QList<const sqlite3_value*> keyedPassed = passed;
+    if (pushKeyAdded_) {
+        keyed << QVariant();
+        if (!keyedPassed.isEmpty())
+            keyedPassed << nullptr;
+    }
+    keyed[pushKeyAt_] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    execRow(keyed, convert, keyedPassed);
+}
+
+void RowInserter::execRow(const QVariantList& values, bool convert,
+                          const QList<const sqlite3_value*>& passed) {
     if (bulk_ && db_.engine() == Engine::Postgres) {
         // COPY cannot leave a column to its default row by row: a row without its auto number goes alone.
         if (autoIncAt_ < 0 || !values[autoIncAt_].isNull()) {

@@ -14,15 +14,14 @@
 
 namespace vtx::fieldclient {
 
+QString ZpravaSynch;
+
 namespace {
 
 const db::TableDef& centralTable(const char* name) {
     return db::Catalogue::central().require(QString::fromLatin1(name));
 }
 
-// The push's own notes in the working copy, beside its tables: the copies a try made before its central
-// commit (Committed false: whether they count is known only when the key is looked up again), and the
-// terminal files whose copies are committed, until they are deleted (Committed true).
 db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
     db::FieldDef field;
     field.name = QString::fromLatin1(name);
@@ -31,6 +30,9 @@ db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
     return field;
 }
 
+// The push's own notes in the working copy, beside its tables: the copies a try made before its central
+// commit (Committed false: whether they count is known only when the key is looked up again), and the
+// terminal files whose copies are committed, until they are deleted (Committed true).
 const db::TableDef& copyNotes() {
     static const db::TableDef table = [] {
         db::TableDef notes;
@@ -104,6 +106,30 @@ const db::FieldDef& keyField(const db::TableDef& table) {
     if (!key)
         throw Error(ErrorCode::InvalidState, QStringLiteral("table %1 has no push key").arg(table.name));
     return *key;
+}
+
+QList<QVariantMap> keyedRows(db::Database& local, const QString& localTable, const QString& where,
+                             const QVariantList& params, const QStringList& orderBy) {
+    const db::TableDef& table = db::Catalogue::local().require(localTable);
+    const QString keyName = keyField(table).name;
+    const QString rowId = db::SqlDialect::quote(local.dialect().rowIdColumn());
+    QString missing = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(db::SqlDialect::quote(keyName));
+    if (!where.isEmpty())
+        missing += QStringLiteral(" AND (%1)").arg(where);
+    QSqlQuery without = local.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(rowId, db::SqlDialect::quote(table.name), missing),
+        params);
+    QVariantList ids;
+    while (without.next())
+        ids << without.value(0);
+    if (!ids.isEmpty()) {
+        db::TransactionGuard keyed(local);
+        for (const QVariant& id : ids)
+            updateRows(local, table, {{keyName, QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+                       rowId + QStringLiteral(" = ?"), {id});
+        keyed.commit();
+    }
+    return readRows(local, table, where, params, orderBy);
 }
 
 } // namespace
@@ -197,34 +223,6 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
     deleteCopiedSources(local);
     return result;
 }
-
-namespace {
-
-QList<QVariantMap> keyedRows(db::Database& local, const QString& localTable, const QString& where,
-                             const QVariantList& params, const QStringList& orderBy) {
-    const db::TableDef& table = db::Catalogue::local().require(localTable);
-    const QString keyName = keyField(table).name;
-    const QString rowId = db::SqlDialect::quote(local.dialect().rowIdColumn());
-    QString missing = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(db::SqlDialect::quote(keyName));
-    if (!where.isEmpty())
-        missing += QStringLiteral(" AND (%1)").arg(where);
-    QSqlQuery without = local.exec(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(rowId, db::SqlDialect::quote(table.name), missing),
-        params);
-    QVariantList ids;
-    while (without.next())
-        ids << without.value(0);
-    if (!ids.isEmpty()) {
-        db::TransactionGuard keyed(local);
-        for (const QVariant& id : ids)
-            updateRows(local, table, {{keyName, QUuid::createUuid().toString(QUuid::WithoutBraces)}},
-                       rowId + QStringLiteral(" = ?"), {id});
-        keyed.commit();
-    }
-    return readRows(local, table, where, params, orderBy);
-}
-
-} // namespace
 
 QStringList pushKeys(db::Database& local, const QString& localTable, const QStringList& orderBy) {
     const QString keyName = keyField(db::Catalogue::local().require(localTable)).name;

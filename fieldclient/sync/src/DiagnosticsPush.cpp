@@ -77,8 +77,8 @@ void readingValues(const QVariantMap& row, double before, QVariantMap& values) {
     }
 }
 
+// These rows always apply: only an exception keeps one local.
 PushResult pushed(const std::optional<PushResult>& result) {
-    // Every write of these pushes applies; only an exception keeps the row.
     return *result;
 }
 

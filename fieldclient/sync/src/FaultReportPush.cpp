@@ -14,7 +14,6 @@
 
 namespace vtx::fieldclient {
 
-QString ZpravaSynch;
 int PosledniSynchHlaseni = 0;
 
 namespace {

@@ -55,6 +55,7 @@ private:
     Statement& statement(bool withAutoInc);
     void bindAndExec(const QVariantList& values, bool convert,
                      const QList<const sqlite3_value*>& passed = {});
+    void execRow(const QVariantList& values, bool convert, const QList<const sqlite3_value*>& passed);
     void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc,
                  const QList<const sqlite3_value*>& passed);
     bool numbersFromCounter();

@@ -12,6 +12,10 @@ class Database;
 
 namespace vtx::fieldclient {
 
+// The message that a push or a posting leaves for its caller; empty: nothing to report. Cleared by every
+// push.
+extern QString ZpravaSynch;
+
 // The files one push copies into central folders. A copy is recorded centrally with the push's key in the
 // same transaction as the push's rows; its terminal file is deleted only after both databases committed.
 class PushFiles {
