@@ -160,7 +160,8 @@ TEST_F(FaultReportPush, RunRepointsTheWorkRecordMadeWithTheReport) {
 
 struct ActionCase {
     const char* action; // "prevzeti", "odsunuti", "vraceni"
-    const char* state;  // "smazane", "nove", "odsunute", "vyrizene", "prevzate"
+    const char*
+        state; // "smazane", "nove", "neoznacene" (marks never set), "odsunute", "vyrizene", "prevzate"
     bool applies;
 };
 
@@ -172,13 +173,14 @@ TEST_P(FaultReportActions, ApplyOnlyToTheStatesTheyAreFor) {
     const ActionCase c = GetParam();
     const QString state = S(c.state);
     QVariant porHlas = 40;
+    const auto mark = [&](bool set) { return state == S("neoznacene") ? QVariant() : QVariant(set); };
     if (state != S("smazane"))
         porHlas = centralReport(values({{"EvidCislo", "LIS-01"},
                                         {"Popis", "Původní"},
                                         {"Kdy", QDateTime(QDate(2026, 12, 17), QTime(6, 0))},
-                                        {"Odsunuto", state == S("odsunute")},
-                                        {"Vyrizeno", state == S("vyrizene") || state == S("prevzate")},
-                                        {"Prevzato", state == S("prevzate")}}));
+                                        {"Odsunuto", mark(state == S("odsunute"))},
+                                        {"Vyrizeno", mark(state == S("vyrizene") || state == S("prevzate"))},
+                                        {"Prevzato", mark(state == S("prevzate"))}}));
     const QString action = S(c.action);
     QVariantMap row = values({{"EvidCislo", "LIS-01"}, {"IDalarmu", porHlas}, {"Popis", "poznámka"}});
     if (action == S("prevzeti")) {
@@ -228,13 +230,14 @@ TEST_P(FaultReportActions, ApplyOnlyToTheStatesTheyAreFor) {
 INSTANTIATE_TEST_SUITE_P(
     States, FaultReportActions,
     ::testing::Values(ActionCase{"prevzeti", "smazane", false}, ActionCase{"prevzeti", "nove", true},
-                      ActionCase{"prevzeti", "odsunute", true}, ActionCase{"prevzeti", "vyrizene", true},
-                      ActionCase{"prevzeti", "prevzate", false}, ActionCase{"odsunuti", "smazane", false},
-                      ActionCase{"odsunuti", "nove", true}, ActionCase{"odsunuti", "odsunute", true},
-                      ActionCase{"odsunuti", "vyrizene", false}, ActionCase{"odsunuti", "prevzate", false},
-                      ActionCase{"vraceni", "smazane", false}, ActionCase{"vraceni", "nove", true},
-                      ActionCase{"vraceni", "odsunute", true}, ActionCase{"vraceni", "vyrizene", true},
-                      ActionCase{"vraceni", "prevzate", true}),
+                      ActionCase{"prevzeti", "neoznacene", true}, ActionCase{"odsunuti", "neoznacene", true},
+                      ActionCase{"vraceni", "neoznacene", true}, ActionCase{"prevzeti", "odsunute", true},
+                      ActionCase{"prevzeti", "vyrizene", true}, ActionCase{"prevzeti", "prevzate", false},
+                      ActionCase{"odsunuti", "smazane", false}, ActionCase{"odsunuti", "nove", true},
+                      ActionCase{"odsunuti", "odsunute", true}, ActionCase{"odsunuti", "vyrizene", false},
+                      ActionCase{"odsunuti", "prevzate", false}, ActionCase{"vraceni", "smazane", false},
+                      ActionCase{"vraceni", "nove", true}, ActionCase{"vraceni", "odsunute", true},
+                      ActionCase{"vraceni", "vyrizene", true}, ActionCase{"vraceni", "prevzate", true}),
     [](const ::testing::TestParamInfo<ActionCase>& info) {
         return std::string(info.param.action) + "_" + info.param.state;
     });

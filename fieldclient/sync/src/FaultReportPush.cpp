@@ -114,11 +114,13 @@ struct Push {
     }
 
     // The central report changes only while it is still in the state read, so that an action of another
-    // terminal in between is not overwritten.
+    // terminal in between is not overwritten. A mark never set reads as false.
     bool updateReport(const QVariantMap& values, const char* stateField, bool state) {
+        QString inState = equals(f(stateField));
+        if (!state)
+            inState = QStringLiteral("(%1 OR %2 IS NULL)").arg(inState, db::SqlDialect::quote(f(stateField)));
         return updateRows(central, centralTable("Hlaseni"), values,
-                          equals(f("PorHlas")) + QStringLiteral(" AND ") + equals(f(stateField)),
-                          {idAlarmu(), state}) == 1;
+                          equals(f("PorHlas")) + QStringLiteral(" AND ") + inState, {idAlarmu(), state}) == 1;
     }
 
     QString historie(int textAkce) const {
