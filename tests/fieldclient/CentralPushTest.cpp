@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/CentralPush.h"
 
 #include "PushFixture.h"
+#include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -117,6 +118,18 @@ TEST_F(CentralPush, RetryOfAnAppliedRowOnlyFinishesLocally) {
               rows(*central, centralDef("DenikDg"))[0].value(S("PorOdectu")).toInt());
     EXPECT_EQ(count(*local, localDef("m_DenikDg")), 0);
     EXPECT_EQ(count(*central, centralDef("DenikDg")), 1);
+}
+
+// A central database set up before the push keys refuses every push with a message that says how to mend it.
+TEST_F(CentralPush, CentralDatabaseWithoutPushKeysSaysHowToMendIt) {
+    saveReading();
+    db::dropTable(*central, S("PushKeys"));
+    EXPECT_FALSE(SynchDenikDg(*local, *central, 1));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(S("vtxdb init --if-missing")))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(count(*local, localDef("m_DenikDg")), 1);
+    EXPECT_EQ(count(*central, centralDef("DenikDg")), 0);
 }
 
 // Rows saved before their table had keys get one before they are pushed, and keep it for a retry.

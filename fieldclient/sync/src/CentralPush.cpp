@@ -163,6 +163,10 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
     deleteCopiedSources(local);
     const db::TableDef& keys = centralTable("PushKeys");
     const db::TableDef& files = centralTable("PushKeyFiles");
+    if (!central.tableExists(keys.name))
+        throw Error(ErrorCode::Configuration,
+                    QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
+                        .arg(central.description(), keys.name));
     PushResult result;
     QList<PushFiles::Copy> copies;
     db::TransactionGuard centralSide(central);
