@@ -118,6 +118,8 @@ FieldDef parseField(const QString& line, const QString& source, int lineNo) {
         const QString& word = w[i];
         if (word == QLatin1String("R") && !field.defaultValue && field.description.isEmpty()) {
             field.required = true;
+        } else if (word == QLatin1String("pushkey") && isText(field.type) && field.description.isEmpty()) {
+            field.pushKey = true;
         } else if (word.startsWith(QLatin1Char('=')) && word.size() > 1 && field.description.isEmpty()) {
             field.defaultValue = unquote(word.mid(1));
         } else if (word.startsWith(QLatin1Char('"')) && field.description.isEmpty()) {
@@ -214,6 +216,13 @@ const IndexDef* TableDef::index(const QString& n) const {
 const FieldDef* TableDef::autoIncField() const {
     for (const FieldDef& f : fields)
         if (f.type == FieldType::AutoInc)
+            return &f;
+    return nullptr;
+}
+
+const FieldDef* TableDef::pushKeyField() const {
+    for (const FieldDef& f : fields)
+        if (f.pushKey)
             return &f;
     return nullptr;
 }
@@ -315,6 +324,7 @@ Catalogue buildCentral() {
         TableDef twin = t;
         twin.name = Catalogue::centralName(t.name);
         twin.designer.clear();
+        twin.fields.removeIf([](const FieldDef& f) { return f.pushKey; });
         cat.tables_.append(twin);
     }
     for (const TableDef& t : own.tables()) {

@@ -9,6 +9,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace vtx::db {
 
@@ -75,7 +76,14 @@ RowInserter::RowInserter(Database& db, const TableDef& table, const QStringList&
                         QStringLiteral("table %1 has no field %2").arg(table.name, name));
         if (f->type == FieldType::AutoInc)
             autoIncAt_ = fields_.size();
+        if (f->pushKey)
+            pushKeyAt_ = fields_.size();
         fields_ << f;
+    }
+    if (const FieldDef* key = table.pushKeyField(); key && pushKeyAt_ < 0) {
+        pushKeyAt_ = fields_.size();
+        pushKeyAdded_ = true;
+        fields_ << key;
     }
 }
 
@@ -130,11 +138,30 @@ void RowInserter::insertStored(const QVariantList& values, const QList<const sql
 
 void RowInserter::bindAndExec(const QVariantList& values, bool convert,
                               const QList<const sqlite3_value*>& passed) {
-    if (values.size() != fields_.size())
+    if (values.size() != fields_.size() - int(pushKeyAdded_))
         throw Error(ErrorCode::InvalidState, QStringLiteral("%1 values given for %2 fields of %3")
                                                  .arg(values.size())
-                                                 .arg(fields_.size())
+                                                 .arg(fields_.size() - int(pushKeyAdded_))
                                                  .arg(table_.name));
+    const bool keyGiven = pushKeyAt_ < 0 || (!pushKeyAdded_ && (!values[pushKeyAt_].toString().isEmpty() ||
+                                                                (!passed.isEmpty() && passed[pushKeyAt_])));
+    if (keyGiven) {
+        execRow(values, convert, passed);
+        return;
+    }
+    QVariantList keyed = values;
+    QList<const sqlite3_value*> keyedPassed = passed;
+    if (pushKeyAdded_) {
+        keyed << QVariant();
+        if (!keyedPassed.isEmpty())
+            keyedPassed << nullptr;
+    }
+    keyed[pushKeyAt_] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    execRow(keyed, convert, keyedPassed);
+}
+
+void RowInserter::execRow(const QVariantList& values, bool convert,
+                          const QList<const sqlite3_value*>& passed) {
     if (bulk_ && db_.engine() == Engine::Postgres) {
         // COPY cannot leave a column to its default row by row: a row without its auto number goes alone.
         if (autoIncAt_ < 0 || !values[autoIncAt_].isNull()) {

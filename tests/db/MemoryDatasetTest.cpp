@@ -35,8 +35,9 @@ protected:
     }
 
     QHash<QString, QString> names{{"chata", QStringLiteral("Šroub")}, {"Hrad", "Matice"}};
-    Dataset mem{QList<FieldDef>{{QStringLiteral("KodMat"), FieldType::ShortString, 40, 0, true, {}, {}},
-                                {QStringLiteral("Mnozstvi"), FieldType::Double, 0, 0, false, {}, {}}}};
+    Dataset mem{
+        QList<FieldDef>{{QStringLiteral("KodMat"), FieldType::ShortString, 40, 0, true, {}, {}, false},
+                        {QStringLiteral("Mnozstvi"), FieldType::Double, 0, 0, false, {}, {}, false}}};
 };
 
 TEST_F(MemoryDataset, KeepsRowsInCzechOrderWithCalculatedNames) {

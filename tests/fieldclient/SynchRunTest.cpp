@@ -208,7 +208,8 @@ TEST(SynchRun, FailingParametersMarkTheLineUnderTheHeading) {
     steps.add(*t.form, SynchKrok::Hlaseni, QStringLiteral("Hlášení"));
     t.form->btnSynchronizaceStartClick();
     EXPECT_EQ(logLines(*t.form), (QStringList{"--- číselníky --- #-1", "Param (error :boom) #1", " #-1",
-                                              "--- soubory --- #-1", " #-1", "Hlášení (1) #0"}));
+                                              "--- soubory --- #-1", " #-1", "Hlášení (1) #0",
+                                              "DenikDG (0) #0", "DGoOdecty (0) #0", "PohNastr (0) #0"}));
 }
 
 TEST(SynchRun, LostLinkEndsTheRun) {

@@ -45,8 +45,8 @@ struct SynchTerminal {
         form->connections().OtevritLokalniDB();
         // The parameters and the tables of the records that wait to be pushed, as the table check leaves
         // them.
-        for (const char* table :
-             {"m_Param", "m_Hlaseni", "m_Udrzby", "m_DenikDg", "m_PohNastr", "m_SklDokH", "m_InvHl"})
+        for (const char* table : {"m_Param", "m_Hlaseni", "m_DokumentyHla", "m_Udrzby", "m_DenikDg",
+                                  "m_DGoOdecty", "m_PohNastr", "m_SklDokH", "m_InvHl"})
             db::createTable(local(), db::Catalogue::local().require(QString::fromLatin1(table)));
     }
     ~SynchTerminal() {

@@ -19,12 +19,12 @@ template <typename Grid> struct GridFixtureOf {
     GridFixtureOf() {
         using db::FieldDef;
         using db::FieldType;
-        dataset = std::make_unique<db::Dataset>(
-            QList<FieldDef>{{QStringLiteral("EvidCislo"), FieldType::ShortString, 15, 0, false, {}, {}},
-                            {QStringLiteral("Nazev"), FieldType::ShortString, 40, 0, false, {}, {}},
-                            {QStringLiteral("Umisteni"), FieldType::ShortString, 20, 0, false, {}, {}},
-                            {QStringLiteral("Poznamka"), FieldType::ShortString, 60, 0, false, {}, {}},
-                            {QStringLiteral("Zruseno"), FieldType::Boolean, 0, 0, false, {}, {}}});
+        dataset = std::make_unique<db::Dataset>(QList<FieldDef>{
+            {QStringLiteral("EvidCislo"), FieldType::ShortString, 15, 0, false, {}, {}, false},
+            {QStringLiteral("Nazev"), FieldType::ShortString, 40, 0, false, {}, {}, false},
+            {QStringLiteral("Umisteni"), FieldType::ShortString, 20, 0, false, {}, {}, false},
+            {QStringLiteral("Poznamka"), FieldType::ShortString, 60, 0, false, {}, {}, false},
+            {QStringLiteral("Zruseno"), FieldType::Boolean, 0, 0, false, {}, {}, false}});
         dataset->open();
         for (int i = 1; i <= 5; ++i) {
             dataset->append();

@@ -2,6 +2,7 @@
 
 #include "vtx/db/ClientRegistry.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PasswordHash.h"
 #include "vtx/testsupport/ScratchDatabase.h"
@@ -225,6 +226,18 @@ TEST_P(CentralDatabase, FailureMidwayLeavesNoTableBehind) {
     EXPECT_FALSE(db().inTransaction());
 
     initCentralDatabase(db(), {false, demo()});
+    EXPECT_EQ(count(QStringLiteral("Param")), 1);
+}
+
+// The tables where pushes record what they applied come to a database set up before them, once.
+TEST_P(CentralDatabase, AnOlderDatabaseGetsThePushKeyTables) {
+    initCentralDatabase(db(), {false, demo()});
+    for (const char* table : {"PushKeys", "PushKeyFiles"})
+        db::dropTable(db(), QString::fromLatin1(table));
+    addProjectTables(db());
+    addProjectTables(db());
+    EXPECT_TRUE(db().tableExists(QStringLiteral("PushKeys")));
+    EXPECT_TRUE(db().tableExists(QStringLiteral("PushKeyFiles")));
     EXPECT_EQ(count(QStringLiteral("Param")), 1);
 }
 

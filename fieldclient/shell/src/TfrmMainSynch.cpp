@@ -9,6 +9,7 @@
 #include "vtx/fieldclient/SynchSummary.h"
 #include "vtx/fieldclient/SynchronizacePage.h"
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/fieldclient/UploadSteps.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -59,6 +60,7 @@ private:
 
 void TfrmMain::createSynchronisation() {
     addDownloadSteps(synchSteps_);
+    addUploadSteps(synchSteps_);
     TabSynchronizace = new SynchronizacePage(PageControl1);
     PageControl1->replaceSheet(QStringLiteral("TabSynchronizace"), TabSynchronizace);
     Memo_ping = TabSynchronizace->Memo_ping;

@@ -39,6 +39,9 @@ struct FieldDef {
     bool required = false;
     std::optional<QString> defaultValue; // as written in the catalogue, quotes removed
     QString description;
+    // Written "pushkey" in the catalogue: the layer gives an inserted row a new UUID here when none is
+    // given, so that every local row to push carries its key from saving on; central twins leave it out.
+    bool pushKey = false;
 
     QString typeCode() const; // "S15", "F/3", "AI"...
 };
@@ -64,6 +67,7 @@ struct TableDef {
     const IndexDef* index(const QString& name) const;
     int fieldIndex(const QString& name) const;
     const FieldDef* autoIncField() const;
+    const FieldDef* pushKeyField() const;
     // Text fields that are part of any index: they compare Czech and case-insensitive.
     bool isTextKey(const QString& fieldName) const;
 };

@@ -18,7 +18,8 @@ class Counter;
 
 // Inserts rows of one table through one prepared statement. Values are converted by field type (text cut to
 // its size); a number out of its field's range raises. An unset auto number gets the next number: on
-// SQLite from the table's counter, read once per transaction; elsewhere from the engine.
+// SQLite from the table's counter, read once per transaction; elsewhere from the engine. A push key that is
+// not named or left empty gets a new UUID.
 class RowInserter {
 public:
     // fieldNames are catalogue names of `table` (any case); an unknown name raises.
@@ -54,6 +55,7 @@ private:
     Statement& statement(bool withAutoInc);
     void bindAndExec(const QVariantList& values, bool convert,
                      const QList<const sqlite3_value*>& passed = {});
+    void execRow(const QVariantList& values, bool convert, const QList<const sqlite3_value*>& passed);
     void bindRow(Statement& statement, const QVariantList& values, bool convert, bool withAutoInc,
                  const QList<const sqlite3_value*>& passed);
     bool numbersFromCounter();
@@ -65,6 +67,8 @@ private:
     QString physicalName_;
     QList<const FieldDef*> fields_;
     int autoIncAt_ = -1;
+    int pushKeyAt_ = -1;
+    bool pushKeyAdded_ = false; // the caller did not name the push key: its values come one short
     std::unique_ptr<Statement> withAutoInc_;
     std::unique_ptr<Statement> withoutAutoInc_;
     std::unique_ptr<sqlite_autonumber::Counter> counter_; // SQLite tables that number through the counter

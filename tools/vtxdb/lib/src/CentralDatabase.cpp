@@ -52,6 +52,9 @@ void initCentralDatabase(db::Database& db, const InitOptions& options) {
 
 void addProjectTables(db::Database& db) {
     db::ClientRegistry::install(db);
+    for (const char* table : {"PushKeys", "PushKeyFiles"})
+        if (!db.tableExists(QString::fromLatin1(table)))
+            db::createTable(db, db::Catalogue::central().require(QString::fromLatin1(table)));
 }
 
 QString initCentralDatabase(const Target& target, const InitOptions& options) {

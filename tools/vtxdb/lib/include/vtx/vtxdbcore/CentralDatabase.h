@@ -16,8 +16,8 @@ struct InitOptions {
 // already holds tables is refused (InvalidState) unless options.force.
 void initCentralDatabase(db::Database& db, const InitOptions& options);
 
-// Adds the project's own tables beside the catalogue's (the client registry, with the rights every role
-// needs); repeatable, so that a database set up earlier gets what is new.
+// Adds the project's own tables beside the catalogue's (the push keys; the client registry, with the rights
+// every role needs); repeatable, so that a database set up earlier gets what is new.
 void addProjectTables(db::Database& db);
 
 // Opens the target and initialises it; an embedded database file that this call created is removed again

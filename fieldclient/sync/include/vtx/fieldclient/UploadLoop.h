@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vtx/fieldclient/SynchSteps.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vtx::fieldclient {
+
+// One local row's push in a run, named by its push key: nullopt when the row went, else why it stays local.
+using RowUpload = std::function<std::optional<QString>(const QString& key)>;
+
+// The loop of an upload step: every row of the local table in the order of `orderBy` is visited once and
+// pushed on its own; a row that stays (not applicable or failed) does not stop the rows after it. The step's
+// line shows the rows visited so far; once a row stayed, it keeps the mark with the last reason. A lost link
+// ends the step and reaches the run, which ends.
+void runUploadLoop(SynchContext& ctx, const QString& logName, const QString& localTable,
+                   const QStringList& orderBy, const RowUpload& upload);
+
+} // namespace vtx::fieldclient

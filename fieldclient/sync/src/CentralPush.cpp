@@ -1,0 +1,264 @@
+#include "vtx/fieldclient/CentralPush.h"
+
+#include "vtx/db/Database.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
+#include "vtx/fieldclient/PushRows.h"
+#include "vtx/platform/Error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace vtx::fieldclient {
+
+QString ZpravaSynch;
+
+namespace {
+
+const db::TableDef& centralTable(const char* name) {
+    return db::Catalogue::central().require(QString::fromLatin1(name));
+}
+
+db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
+    db::FieldDef field;
+    field.name = QString::fromLatin1(name);
+    field.type = type;
+    field.size = size;
+    return field;
+}
+
+// The push's own notes in the working copy, beside its tables: the copies a try made before its central
+// commit (Committed false: whether they count is known only when the key is looked up again), and the
+// terminal files whose copies are committed, until they are deleted (Committed true).
+const db::TableDef& copyNotes() {
+    static const db::TableDef table = [] {
+        db::TableDef notes;
+        notes.name = QStringLiteral("vtx_push_copy");
+        notes.fields = {noteField("PushKey", db::FieldType::ShortString, 36),
+                        noteField("Source", db::FieldType::ShortString, 255),
+                        noteField("Target", db::FieldType::ShortString, 255),
+                        noteField("Committed", db::FieldType::Boolean)};
+        return notes;
+    }();
+    return table;
+}
+
+void noteCopies(db::Database& local, const QString& key, const QList<PushFiles::Copy>& copies,
+                bool committed) {
+    if (copies.isEmpty())
+        return;
+    if (!local.tableExists(copyNotes().name))
+        db::createTable(local, copyNotes());
+    for (const PushFiles::Copy& copy : copies)
+        db::insertRecord(local, copyNotes(),
+                         {{QStringLiteral("PushKey"), key},
+                          {QStringLiteral("Source"), copy.source},
+                          {QStringLiteral("Target"), copy.target},
+                          {QStringLiteral("Committed"), committed}});
+}
+
+QString keyAndState() {
+    return equals(QStringLiteral("PushKey")) + QStringLiteral(" AND ") + equals(QStringLiteral("Committed"));
+}
+
+// Copies that an earlier try of the key made before a central commit that did not happen are nobody's, unless
+// a push of another row has taken one as its own since.
+void removeUncommittedCopies(db::Database& local, db::Database& central, const QString& key) {
+    if (!local.tableExists(copyNotes().name))
+        return;
+    const QList<QVariantMap> left = readRows(local, copyNotes(), keyAndState(), {key, false});
+    if (left.isEmpty())
+        return;
+    const db::TableDef& files = centralTable("PushKeyFiles");
+    for (const QVariantMap& note : left) {
+        const QString target = note.value(QStringLiteral("Target")).toString();
+        if (readRows(central, files, equals(QStringLiteral("Target")), {target}).isEmpty())
+            QFile::remove(target);
+    }
+    db::TransactionGuard removed(local);
+    deleteRows(local, copyNotes(), keyAndState(), {key, false});
+    removed.commit();
+}
+
+bool sameContent(const QString& a, const QString& b) {
+    QFile first(a), second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) ||
+        !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!first.atEnd())
+        if (first.read(kChunk) != second.read(kChunk))
+            return false;
+    return true;
+}
+
+void removeMadeCopies(const PushFiles& files) {
+    for (const PushFiles::Copy& copy : files.copies())
+        if (copy.made)
+            QFile::remove(copy.target);
+}
+
+const db::FieldDef& keyField(const db::TableDef& table) {
+    const db::FieldDef* key = table.pushKeyField();
+    if (!key)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("table %1 has no push key").arg(table.name));
+    return *key;
+}
+
+QList<QVariantMap> keyedRows(db::Database& local, const QString& localTable, const QString& where,
+                             const QVariantList& params, const QStringList& orderBy) {
+    const db::TableDef& table = db::Catalogue::local().require(localTable);
+    const QString keyName = keyField(table).name;
+    const QString rowId = db::SqlDialect::quote(local.dialect().rowIdColumn());
+    QString missing = QStringLiteral("(%1 IS NULL OR %1 = '')").arg(db::SqlDialect::quote(keyName));
+    if (!where.isEmpty())
+        missing += QStringLiteral(" AND (%1)").arg(where);
+    QSqlQuery without = local.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(rowId, db::SqlDialect::quote(table.name), missing),
+        params);
+    QVariantList ids;
+    while (without.next())
+        ids << without.value(0);
+    if (!ids.isEmpty()) {
+        db::TransactionGuard keyed(local);
+        for (const QVariant& id : ids)
+            updateRows(local, table, {{keyName, QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+                       rowId + QStringLiteral(" = ?"), {id});
+        keyed.commit();
+    }
+    return readRows(local, table, where, params, orderBy);
+}
+
+} // namespace
+
+QString PushFiles::copy(const QString& source, const QString& folder) {
+    const QFileInfo from(source);
+    if (!from.isFile())
+        throw Error(ErrorCode::NotFound, QStringLiteral("the file %1 is not there").arg(source));
+    const QDir into(folder);
+    if (!into.mkpath(QStringLiteral(".")))
+        throw Error(ErrorCode::Io, QStringLiteral("cannot make the folder %1").arg(folder));
+    QString target = into.filePath(from.fileName());
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (sameContent(source, target)) {
+            copies_.append({source, target, false});
+            return target;
+        }
+        const QString suffix = from.suffix().isEmpty() ? QString() : QLatin1Char('.') + from.suffix();
+        target = into.filePath(QStringLiteral("%1_%2%3").arg(from.completeBaseName()).arg(n).arg(suffix));
+    }
+    if (!QFile::copy(source, target))
+        throw Error(ErrorCode::Io, QStringLiteral("cannot copy %1 to %2").arg(source, target));
+    copies_.append({source, target, true});
+    return target;
+}
+
+std::optional<PushResult> pushRow(db::Database& local, db::Database& central, const QString& localTable,
+                                  const QString& key,
+                                  const std::function<std::optional<CentralRow>(PushFiles&)>& write,
+                                  const std::function<void(const PushResult&)>& finish) {
+    deleteCopiedSources(local);
+    const db::TableDef& keys = centralTable("PushKeys");
+    const db::TableDef& files = centralTable("PushKeyFiles");
+    if (!central.tableExists(keys.name))
+        throw Error(ErrorCode::Configuration,
+                    QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
+                        .arg(central.description(), keys.name));
+    PushResult result;
+    QList<PushFiles::Copy> copies;
+    db::TransactionGuard centralSide(central);
+    const QList<QVariantMap> recorded = readRows(central, keys, equals(QStringLiteral("PushKey")), {key});
+    if (!recorded.isEmpty()) {
+        result.central = {recorded[0].value(QStringLiteral("CentralTable")).toString(),
+                          recorded[0].value(QStringLiteral("CentralRow"))};
+        result.earlier = true;
+        for (const QVariantMap& file : readRows(central, files, equals(QStringLiteral("PushKey")), {key}))
+            copies.append({file.value(QStringLiteral("Source")).toString(),
+                           file.value(QStringLiteral("Target")).toString(), false});
+    } else {
+        removeUncommittedCopies(local, central, key);
+        PushFiles copied;
+        try {
+            const std::optional<CentralRow> written = write(copied);
+            if (!written) {
+                removeMadeCopies(copied);
+                return std::nullopt;
+            }
+            result.central = *written;
+            db::insertRecord(central, keys,
+                             {{QStringLiteral("PushKey"), key},
+                              {QStringLiteral("CentralTable"), written->table},
+                              {QStringLiteral("CentralRow"), written->row.toString()},
+                              {QStringLiteral("AppliedAt"), QDateTime::currentDateTime()}});
+            for (const PushFiles::Copy& copy : copied.copies())
+                db::insertRecord(central, files,
+                                 {{QStringLiteral("PushKey"), key},
+                                  {QStringLiteral("Source"), copy.source},
+                                  {QStringLiteral("Target"), copy.target}});
+            QList<PushFiles::Copy> made;
+            for (const PushFiles::Copy& copy : copied.copies())
+                if (copy.made)
+                    made << copy;
+            db::TransactionGuard noted(local);
+            noteCopies(local, key, made, false);
+            noted.commit();
+        } catch (...) {
+            removeMadeCopies(copied);
+            throw;
+        }
+        for (const PushFiles::Copy& copy : copied.copies())
+            copies << copy;
+    }
+    // Whether a commit that failed went through is not known: the copies stay for a retry to find.
+    centralSide.commit();
+
+    const db::TableDef& table = db::Catalogue::local().require(localTable);
+    db::TransactionGuard localSide(local);
+    deleteRows(local, table, equals(keyField(table).name), {key});
+    if (finish)
+        finish(result);
+    if (local.tableExists(copyNotes().name))
+        deleteRows(local, copyNotes(), keyAndState(), {key, false});
+    noteCopies(local, key, copies, true);
+    localSide.commit();
+    deleteCopiedSources(local);
+    return result;
+}
+
+QStringList pushKeys(db::Database& local, const QString& localTable, const QStringList& orderBy) {
+    const QString keyName = keyField(db::Catalogue::local().require(localTable)).name;
+    QStringList keys;
+    for (const QVariantMap& row : keyedRows(local, localTable, {}, {}, orderBy))
+        keys << row.value(keyName).toString();
+    return keys;
+}
+
+QString pushKeyOf(db::Database& local, const QString& localTable, const QString& field,
+                  const QVariant& value) {
+    const QString keyName = keyField(db::Catalogue::local().require(localTable)).name;
+    const QList<QVariantMap> rows = keyedRows(local, localTable, equals(field), {value}, {});
+    return rows.isEmpty() ? QString() : rows.first().value(keyName).toString();
+}
+
+void deleteCopiedSources(db::Database& local) {
+    if (!local.tableExists(copyNotes().name))
+        return;
+    const QString committed = equals(QStringLiteral("Committed"));
+    const QList<QVariantMap> left = readRows(local, copyNotes(), committed, {true});
+    if (left.isEmpty())
+        return;
+    db::TransactionGuard done(local);
+    for (const QVariantMap& note : left) {
+        const QString source = note.value(QStringLiteral("Source")).toString();
+        if (!QFileInfo::exists(source) || QFile::remove(source))
+            deleteRows(local, copyNotes(),
+                       equals(QStringLiteral("Source")) + QStringLiteral(" AND ") + committed,
+                       {source, true});
+    }
+    done.commit();
+}
+
+} // namespace vtx::fieldclient
