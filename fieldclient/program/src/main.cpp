@@ -1,5 +1,6 @@
 #include "vtx/core/ProgramSetup.h"
 #include "vtx/fieldclient/DetectionDialogChooser.h"
+#include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/StartupOptions.h"
@@ -7,6 +8,7 @@
 #include "vtx/fieldclient/TDMLookUp.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/fieldclient/TDMsklad.h"
+#include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
 #include "vtx/fieldclient/TfrmVypis.h"
@@ -95,7 +97,12 @@ int main(int argc, char** argv) {
         };
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
-        new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
+        auto* hlaseni = new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
+        hlaseni->noveHlaseni()->SynchHlaseni = [&connections, &Prihlaseni](int porHlas) {
+            if (!connections.NxDbMain() || !connections.NxDbMain2())
+                return false; // the report waits for the synchronisation
+            return SynchHlaseni(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, porHlas);
+        };
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code
