@@ -4,7 +4,6 @@
 #include "vtx/db/Currency.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
-#include "vtx/testsupport/TableRows.h"
 
 #include <QStringList>
 

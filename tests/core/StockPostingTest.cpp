@@ -1,5 +1,6 @@
 #include "StockPostingFixture.h"
 #include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/TableRows.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <functional>
