@@ -65,12 +65,11 @@ struct PostingParams {
     qint64 CisSkladDokl = 0;
 };
 
-PostingParams lockAndReadParam(db::Database& central) {
+PostingParams lockAndReadParam(db::Database& central, int lockWaitMs) {
     if (!central.inTransaction())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("a stock posting needs a transaction on %1").arg(central.description()));
-    for (const QString& statement :
-         central.dialect().lockRowsStatements(QStringLiteral("Param"), StockPosting::lockWaitMs))
+    for (const QString& statement : central.dialect().lockRowsStatements(QStringLiteral("Param"), lockWaitMs))
         central.exec(statement).finish();
     const QString rowId = db::SqlDialect::quote(central.dialect().rowIdColumn());
     const db::TableDef& table = db::Catalogue::central().require(QStringLiteral("Param"));
@@ -192,7 +191,7 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
     poster_.registerClient(true);
 
     // The lock comes before anything else is read, so that what follows reads what the last poster left.
-    const PostingParams param = lockAndReadParam(central);
+    const PostingParams param = lockAndReadParam(central, poster_.lockWaitMs);
     if (param.JeInventura || param.JeInventuraSK || param.JeUzaverka)
         return refuse({});
 

@@ -36,6 +36,9 @@ struct StockPoster {
     StockPostingTexts texts;
     // Registers the client under its plain name (false) or under the name with "SKLAD" and the time (true).
     std::function<void(bool posting)> registerClient;
+    // How long a posting waits for the posting lock that another client holds (PostgreSQL; on SQLite the
+    // connection's busy timeout at the beginning of the transaction).
+    int lockWaitMs = 10000;
 };
 
 // The saved local document to post: its m_SklDokH row.
@@ -58,12 +61,11 @@ inline constexpr qint64 scratchDocumentNumber = 1230000000;
 // The central side of one posting, inside the caller's transaction on the central database. First of all
 // it takes the posting lock on Param, so that postings of every client follow one another: the counter,
 // the stock levels and the material totals are read and written by one poster at a time, and the number
-// is taken only here. The posting lock waits at most lockWaitMs; then it raises Error Busy, and the caller
-// rolls back with nothing written. Nothing here commits, rolls back, deletes local rows or shows anything.
+// is taken only here. The posting lock waits at most the poster's lockWaitMs; then it raises Error Busy, and
+// the caller rolls back with nothing written. Nothing here commits, rolls back, deletes local rows or shows
+// anything.
 class StockPosting {
 public:
-    static constexpr int lockWaitMs = 10000;
-
     explicit StockPosting(const StockPoster& poster);
 
     // The document is posted: a central document numbered with Param.CisSkladDokl, the stock changed and
