@@ -151,6 +151,21 @@ TEST_P(StockPostingGuards, MaintenanceIssueOfAMaintenanceNotOnTheServer) {
     EXPECT_EQ(rows("Param", {"CisSkladDokl"}), "100");
 }
 
+// After a posting the number it took exists; the counter has moved past it, so the next posting is free.
+TEST_P(StockPostingGuards, BusyOnlyWhileANumberIsTakenAndTheCounterNotAdvanced) {
+    const auto nobodyPosting = [] { return false; };
+    const qint64 local = test::saveLocalDocument(db(), "P", "S1", {}, {{"M1", 1, 10}});
+    ASSERT_EQ(
+        postStockDocument(poster, [&](StockPosting& posting) { return posting.VystavPrijemku({local}); })
+            .outcome,
+        StockPostingOutcome::Posted);
+
+    EXPECT_FALSE(JeSkladovyDokladBlokovan(db(), nobodyPosting));
+    EXPECT_TRUE(JeSkladovyDokladBlokovan(db(), [] { return true; }));
+    test::StockPostingSite::insert(db(), "SklDokH", {{"CDokl", 101}, {"Zn", "P"}});
+    EXPECT_TRUE(JeSkladovyDokladBlokovan(db(), nobodyPosting));
+}
+
 VTX_INSTANTIATE_FOR_ENGINES(StockPostingGuards);
 
 } // namespace

@@ -95,6 +95,11 @@ private:
     LocalStockDocument postedLocal_;
 };
 
+// Whether another client is posting a stock document now: a central document already carries the counter's
+// current value (numbered, the counter not yet advanced), or otherClientPosting() says that a client of this
+// central database is registered as posting.
+bool JeSkladovyDokladBlokovan(db::Database& central, const std::function<bool()>& otherClientPosting);
+
 // Deletes a saved local document, its rows first; in the caller's local transaction.
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document);
 
