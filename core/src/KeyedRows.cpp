@@ -24,8 +24,8 @@ KeyedRows::KeyedRows(db::Database& db, const db::TableDef& table, const QStringL
 KeyedRows::~KeyedRows() = default;
 
 void KeyedRows::finish() {
-    if (inserter_)
-        inserter_->finish();
+    for (auto& [fields, inserter] : inserters_)
+        inserter->finish();
 }
 
 QSqlQuery& KeyedRows::prepared(std::optional<QSqlQuery>& query, const QString& sql) {
@@ -68,22 +68,29 @@ bool KeyedRows::exists(const QVariantList& key) {
     return found;
 }
 
-void KeyedRows::update(const QVariant& rowId, const QVariantList& values) {
-    QSqlQuery& query =
-        prepared(update_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                              .arg(db::SqlDialect::quote(table_.name),
-                                   quoted(valueFields_, QStringLiteral(" = ?"), QStringLiteral(", ")),
-                                   db::SqlDialect::quote(db_.dialect().rowIdColumn())));
-    for (int i = 0; i < valueFields_.size(); ++i)
-        query.bindValue(i, db_.dialect().toStorage(*table_.field(valueFields_[i]), values.value(i)));
-    query.bindValue(valueFields_.size(), rowId);
+void KeyedRows::update(const QVariant& rowId, const QStringList& fields, const QVariantList& values) {
+    auto found = updates_.find(fields);
+    if (found == updates_.end())
+        found =
+            updates_
+                .emplace(fields,
+                         db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(db::SqlDialect::quote(table_.name),
+                                              quoted(fields, QStringLiteral(" = ?"), QStringLiteral(", ")),
+                                              db::SqlDialect::quote(db_.dialect().rowIdColumn()))))
+                .first;
+    QSqlQuery& query = found->second;
+    for (int i = 0; i < fields.size(); ++i)
+        query.bindValue(i, db_.dialect().toStorage(*table_.field(fields[i]), values.value(i)));
+    query.bindValue(fields.size(), rowId);
     db_.exec(query);
 }
 
-void KeyedRows::insert(const QVariantList& key, const QVariantList& values) {
-    if (!inserter_)
-        inserter_ = std::make_unique<db::RowInserter>(db_, table_, keyFields_ + valueFields_);
-    inserter_->insert(key + values);
+void KeyedRows::insert(const QVariantList& key, const QStringList& fields, const QVariantList& values) {
+    std::unique_ptr<db::RowInserter>& inserter = inserters_[fields];
+    if (!inserter)
+        inserter = std::make_unique<db::RowInserter>(db_, table_, keyFields_ + fields);
+    inserter->insert(key + values);
 }
 
 void KeyedRows::remove(const QVariantList& key) {

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,9 +20,9 @@ struct KeyedRow {
     QVariantList values;
 };
 
-// Reads and writes rows of one table by a key of its fields, through statements prepared once, so that a
-// posting of many rows costs one round trip per row and statement. Values cross through the engine's storage
-// form of their catalogue fields.
+// Reads and writes rows of one table by a key of its fields, through statements prepared once (one per set
+// of fields written), so that a posting of many rows costs one round trip per row and statement. Values cross
+// through the engine's storage form of their catalogue fields.
 class KeyedRows {
 public:
     KeyedRows(db::Database& db, const db::TableDef& table, const QStringList& keyFields,
@@ -34,16 +35,14 @@ public:
     std::optional<KeyedRow> find(const QVariantList& key);
     // Whether a row with the key exists.
     bool exists(const QVariantList& key);
-    // Writes the value fields of the row found before.
-    void update(const QVariant& rowId, const QVariantList& values);
-    // A new row of the key and the values.
-    void insert(const QVariantList& key, const QVariantList& values);
+    // Writes fields of the row found before.
+    void update(const QVariant& rowId, const QStringList& fields, const QVariantList& values);
+    // A new row of the key and the fields' values; the other fields keep their defaults.
+    void insert(const QVariantList& key, const QStringList& fields, const QVariantList& values);
     // Deletes every row with the key.
     void remove(const QVariantList& key);
     // Ends the numbering of inserted rows; call it before the transaction ends.
     void finish();
-
-    int fieldIndex(const QString& valueField) const { return valueFields_.indexOf(valueField); }
 
 private:
     QSqlQuery& prepared(std::optional<QSqlQuery>& query, const QString& sql);
@@ -54,8 +53,9 @@ private:
     QStringList keyFields_;
     QStringList valueFields_;
     QString where_;
-    std::optional<QSqlQuery> find_, exists_, update_, remove_;
-    std::unique_ptr<db::RowInserter> inserter_;
+    std::optional<QSqlQuery> find_, exists_, remove_;
+    std::map<QStringList, QSqlQuery> updates_;
+    std::map<QStringList, std::unique_ptr<db::RowInserter>> inserters_;
 };
 
 } // namespace vtx::core

@@ -30,6 +30,7 @@ StockLevelBook::Entry& StockLevelBook::entry(const QVariantList& key) {
         e.rowId = row->rowId;
         for (int i = 0; i < valueFields_.size(); ++i)
             e.row.insert(valueFields_[i], row->values[i]);
+        e.loaded = e.row;
     }
     index_.insert(text, qsizetype(entries_.size()));
     entries_.push_back(std::move(e));
@@ -54,13 +55,18 @@ void StockLevelBook::write() {
     for (Entry& e : entries_) {
         if (!e.changed)
             continue;
+        // Only what the posting changed, so that the fields it never reads keep what others wrote.
+        QStringList fields;
         QVariantList values;
-        for (const QString& field : valueFields_)
-            values << e.row.value(field);
+        for (auto field = e.row.constBegin(); field != e.row.constEnd(); ++field)
+            if (!e.loaded.contains(field.key()) || e.loaded.value(field.key()) != field.value()) {
+                fields << field.key();
+                values << field.value();
+            }
         if (e.rowId.isNull())
-            rows_.insert(e.key, values);
-        else
-            rows_.update(e.rowId, values);
+            rows_.insert(e.key, fields, values);
+        else if (!fields.isEmpty())
+            rows_.update(e.rowId, fields, values);
         e.changed = false;
     }
     rows_.finish();

@@ -9,8 +9,9 @@
 namespace vtx::core {
 
 // The rows of one stock table that a posting reads and changes, by key. Each row is read from the database
-// when first needed, which a posting does under its lock, so that no other poster changes it meanwhile; later
-// reads see the posting's own changes. write() stores the changed rows and inserts the new ones.
+// when first needed (the fields given), which a posting does under its lock, so that no other poster changes
+// it meanwhile; later reads see the posting's own changes. write() stores the changed fields and inserts the
+// new rows.
 class StockLevelBook {
 public:
     StockLevelBook(db::Database& db, const QString& table, const QStringList& keyFields,
@@ -30,6 +31,7 @@ private:
         bool exists = false;
         bool changed = false;
         StockLevelRow row;
+        StockLevelRow loaded; // as read
     };
     Entry& entry(const QVariantList& key);
 

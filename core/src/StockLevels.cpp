@@ -48,26 +48,21 @@ QStringList storeLevelFields() {
             QStringLiteral("VydejKc"),
             QStringLiteral("PrevodVyd"),
             QStringLiteral("PrevodPrij"),
-            QStringLiteral("Umisteni"),
-            QStringLiteral("JinyKodMat"),
-            QStringLiteral("Specifikace"),
             QStringLiteral("Mnozstvi"),
-            QStringLiteral("DatPoslPoh"),
             QStringLiteral("PrijemBezPrevodekKc"),
             QStringLiteral("VydejBezPrevodekKc")};
 }
 
 QStringList locationLevelFields() {
-    return {QStringLiteral("Mnozstvi"),    QStringLiteral("Prijem"),     QStringLiteral("Vydej"),
-            QStringLiteral("PrevodVyd"),   QStringLiteral("PrevodPrij"), QStringLiteral("JinyKodMat"),
-            QStringLiteral("Specifikace"), QStringLiteral("DatPoslPoh")};
+    return {QStringLiteral("Mnozstvi"), QStringLiteral("Prijem"), QStringLiteral("Vydej"),
+            QStringLiteral("PrevodVyd"), QStringLiteral("PrevodPrij")};
 }
 
 QStringList materialTotalFields() {
-    return {QStringLiteral("Mnozstvi"),   QStringLiteral("Cena"),      QStringLiteral("PocStav"),
-            QStringLiteral("PocStavKc"),  QStringLiteral("Prijem"),    QStringLiteral("PrijemKc"),
-            QStringLiteral("Vydej"),      QStringLiteral("VydejKc"),   QStringLiteral("DatPoslVyd"),
-            QStringLiteral("PoslPrijPC"), QStringLiteral("DatPocPrij")};
+    return {QStringLiteral("Mnozstvi"),  QStringLiteral("Cena"),    QStringLiteral("PocStav"),
+            QStringLiteral("PocStavKc"), QStringLiteral("Prijem"),  QStringLiteral("PrijemKc"),
+            QStringLiteral("Vydej"),     QStringLiteral("VydejKc"), QStringLiteral("PoslPrijPC"),
+            QStringLiteral("DatPocPrij")};
 }
 
 db::Currency averagePrice(const StockLevelRow& row) {

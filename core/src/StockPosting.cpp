@@ -398,11 +398,6 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
 
     // Each row with the stock as the rows before it left it (step 12), then the stock changed for it
     // (the order of the level rules).
-    const db::TableDef& rowTable = db::Catalogue::central().require(QStringLiteral("SklDokR"));
-    QStringList rowFields;
-    for (const db::FieldDef& field : rowTable.fields)
-        rowFields << field.name;
-    db::RowInserter rowInserter(central, rowTable, rowFields);
     for (QVariantMap& row : rows) {
         const QString kod = row.value(QStringLiteral("KodPol")).toString();
         const QString umisteni = row.value(QStringLiteral("Umisteni")).toString();
@@ -459,7 +454,16 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
                 if (in && param.JeFIFO)
                     row[QStringLiteral("PrijPC")] = nextReceiptNumber(*totals);
             }
-
+    }
+    // The rows go in with the fields they were given; the others keep their defaults.
+    QStringList rowFields;
+    for (const QVariantMap& row : rows)
+        for (auto field = row.constBegin(); field != row.constEnd(); ++field)
+            if (!rowFields.contains(field.key()))
+                rowFields << field.key();
+    db::RowInserter rowInserter(central, db::Catalogue::central().require(QStringLiteral("SklDokR")),
+                                rowFields);
+    for (const QVariantMap& row : rows) {
         QVariantList values;
         for (const QString& field : rowFields)
             values << row.value(field);

@@ -13,7 +13,7 @@ namespace vtx::core {
 // counts as 0 and stays empty while nothing changes it.
 using StockLevelRow = QVariantMap;
 
-// The fields of each table that posting reads and changes.
+// The fields of each table that the rules below read; the others they only write.
 QStringList storeLevelFields();    // SkladStav
 QStringList locationLevelFields(); // SkladStavUmist
 QStringList materialTotalFields(); // MatCis
