@@ -468,9 +468,11 @@ QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
         if (value.typeId() == QMetaType::QDate)
             return QDateTime(value.toDate(), QTime(0, 0));
         const QString s = value.toString();
-        QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
+        // Qt's ISO reader takes the stored form too ("T" or a blank between date and time) and is ten times
+        // quicker than a format's.
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
-            dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+            dt = QDateTime::fromString(s, kDateTimeFormat);
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(s, kDateFormat), QTime(0, 0));
         if (!dt.isValid())
