@@ -40,13 +40,17 @@ QVariantMap readLocalHeader(db::Database& local, StockDocumentKind kind, const L
     return headers.first();
 }
 
-// The rows of a saved local header: those with its CDokl, Zn and Sklad, in their order.
+// What posting takes of the rows of a saved local header: those with its CDokl, Zn and Sklad, in their
+// order.
 QList<QVariantMap> readLocalRows(db::Database& local, const QVariantMap& header) {
     return selectRows(
         local, QStringLiteral("m_SklDokR"),
         QStringLiteral("%1 = ? AND %2 = ? AND COALESCE(%3, '') = ?").arg(q("CDokl"), q("Zn"), q("Sklad")),
         {field(header, "CDokl"), field(header, "Zn"), field(header, "Sklad").toString()},
-        QStringLiteral("%1, %2").arg(q("Por"), q("KodPol")));
+        QStringLiteral("%1, %2").arg(q("Por"), q("KodPol")),
+        {QStringLiteral("KodPol"), QStringLiteral("Prijem"), QStringLiteral("Vydej"),
+         QStringLiteral("Prevod"), QStringLiteral("FakCena"), QStringLiteral("Umisteni"),
+         QStringLiteral("UmisteniKam")});
 }
 
 // The central header as the document is built, before its number and totals.

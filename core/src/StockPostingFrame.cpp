@@ -47,13 +47,17 @@ PostingParams lockAndReadParam(db::Database& central, int lockWaitMs) {
 }
 
 QList<QVariantMap> selectRows(db::Database& db, const QString& table, const QString& where,
-                              const QVariantList& params, const QString& orderBy) {
+                              const QVariantList& params, const QString& orderBy, const QStringList& fields) {
     const db::TableDef& def =
         (table.startsWith(QLatin1String("m_")) ? db::Catalogue::local() : db::Catalogue::central())
             .require(table);
+    QList<const db::FieldDef*> read;
     QStringList columns;
     for (const db::FieldDef& field : def.fields)
-        columns << db::SqlDialect::quote(field.name);
+        if (fields.isEmpty() || fields.contains(field.name)) {
+            read << &field;
+            columns << db::SqlDialect::quote(field.name);
+        }
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                       .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(table), where);
     if (!orderBy.isEmpty())
@@ -62,8 +66,8 @@ QList<QVariantMap> selectRows(db::Database& db, const QString& table, const QStr
     QList<QVariantMap> rows;
     while (query.next()) {
         QVariantMap row;
-        for (int i = 0; i < def.fields.size(); ++i)
-            row.insert(def.fields[i].name, db.dialect().fromStorage(def.fields[i], query.value(i)));
+        for (int i = 0; i < read.size(); ++i)
+            row.insert(read[i]->name, db.dialect().fromStorage(*read[i], query.value(i)));
         rows << row;
     }
     return rows;
