@@ -1,0 +1,405 @@
+#include "vtx/core/StockPosting.h"
+
+#include "MaintenanceMaterial.h"
+#include "StockPostingChecks.h"
+#include "StockPostingFrame.h"
+#include "vtx/core/StockDocumentSums.h"
+#include "vtx/core/StockRowValues.h"
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/platform/Error.h"
+#include "vtx/translations/MessageTable.h"
+
+namespace vtx::core {
+
+namespace {
+
+QString q(const char* identifier) {
+    return quoted(identifier);
+}
+
+QVariant field(const QVariantMap& row, const char* name) {
+    return row.value(QLatin1String(name));
+}
+
+void setWhenNotEmpty(QVariantMap& row, const char* name, const QVariant& value) {
+    if (!value.toString().isEmpty())
+        row[QLatin1String(name)] = value;
+}
+
+// The saved local header of the document to post.
+QVariantMap readLocalHeader(db::Database& local, StockDocumentKind kind, const LocalStockDocument& document) {
+    const QList<QVariantMap> headers = selectRows(local, QStringLiteral("m_SklDokH"),
+                                                  QStringLiteral("%1 = ?").arg(q("CDokl")), {document.CDokl});
+    if (headers.isEmpty())
+        throw Error(ErrorCode::NotFound,
+                    QStringLiteral("the saved stock document %1 is missing").arg(document.CDokl));
+    if (stockDocumentKind(field(headers.first(), "Zn").toString()) != kind)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("the saved stock document %1 is of another kind").arg(document.CDokl));
+    return headers.first();
+}
+
+// What posting takes of the rows of a saved local header: those with its CDokl, Zn and Sklad, in their
+// order.
+QList<QVariantMap> readLocalRows(db::Database& local, const QVariantMap& header) {
+    return selectRows(
+        local, QStringLiteral("m_SklDokR"),
+        QStringLiteral("%1 = ? AND %2 = ? AND COALESCE(%3, '') = ?").arg(q("CDokl"), q("Zn"), q("Sklad")),
+        {field(header, "CDokl"), field(header, "Zn"), field(header, "Sklad").toString()},
+        QStringLiteral("%1, %2").arg(q("Por"), q("KodPol")),
+        {QStringLiteral("KodPol"), QStringLiteral("Prijem"), QStringLiteral("Vydej"),
+         QStringLiteral("Prevod"), QStringLiteral("FakCena"), QStringLiteral("Umisteni"),
+         QStringLiteral("UmisteniKam")});
+}
+
+// The central header as the document is built, before its number and totals.
+QVariantMap newHeader(StockDocumentKind kind, const QVariantMap& local, const PostingParams& param,
+                      const StockPoster& poster, const MaintenanceIssue* issue) {
+    const QVariant today = QDateTime(poster.now.date(), QTime(0, 0));
+    QVariantMap header;
+    header[QStringLiteral("Zn")] = field(local, "Zn");
+    header[QStringLiteral("Zapsal")] = poster.JmenoUIS;
+    if (param.JeUcoSkl)
+        header[QStringLiteral("Uco")] = param.AktUcoSklDokl;
+    header[QStringLiteral("Sklad")] = issue ? QVariant(issue->Sklad) : field(local, "Sklad");
+    header[QStringLiteral("DrP")] = issue ? QVariant(param.ImplDruhPohybu) : field(local, "DrP");
+    switch (kind) {
+    case StockDocumentKind::Receipt:
+        header[QStringLiteral("DatumPoh")] = today;
+        header[QStringLiteral("NaklStred")] = field(local, "NaklStred");
+        header[QStringLiteral("VS")] = field(local, "VS");
+        header[QStringLiteral("Dim1")] = field(local, "VS");
+        break;
+    case StockDocumentKind::Issue:
+        header[QStringLiteral("DatumPoh")] =
+            issue && !param.VydejUdrAktDat ? field(local, "DatumPoh") : today;
+        setWhenNotEmpty(header, "NaklStred", field(local, "NaklStred"));
+        if (issue)
+            for (const char* name : {"IDstroje", "IDprof", "ProfPC"})
+                header[QLatin1String(name)] = field(local, name);
+        break;
+    case StockDocumentKind::Transfer:
+        header[QStringLiteral("DatumPoh")] = field(local, "DatumPoh");
+        header[QStringLiteral("SklKam")] = field(local, "SklKam");
+        break;
+    case StockDocumentKind::Other:
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("a stock document of kind \"%1\"").arg(field(local, "Zn").toString()));
+    }
+    return header;
+}
+
+// The central rows as the document is built from the local ones, priced from the store's stock as it is
+// now; an issue or a transfer takes the store's average price.
+QList<QVariantMap> newRows(StockDocumentKind kind, const QList<QVariantMap>& localRows,
+                           const QVariantMap& header, const PostingParams& param, PostingFrame& frame,
+                           bool maintenance) {
+    const QString sklad = field(header, "Sklad").toString();
+    QList<QVariantMap> rows;
+    for (const QVariantMap& local : localRows) {
+        QVariantMap row;
+        for (const char* name : {"Zn", "DatumPoh", "Sklad", "DrP"})
+            row[QLatin1String(name)] = field(header, name);
+        row[QStringLiteral("KodPol")] = field(local, "KodPol");
+        row[QStringLiteral("Por")] = int(rows.size()) + 1;
+        // What a row does not move is 0, as a new row's defaults have it.
+        for (const char* name : {"Prijem", "Vydej", "Prevod"})
+            row[QLatin1String(name)] = 0.0;
+        row[QStringLiteral("FakCena")] = QVariant::fromValue(db::Currency());
+        if (param.JeUcoSkl)
+            row[QStringLiteral("Uco")] = param.AktUcoSklDokl;
+        switch (kind) {
+        case StockDocumentKind::Receipt:
+            row[QStringLiteral("Prijem")] = field(local, "Prijem").toDouble();
+            row[QStringLiteral("FakCena")] = field(local, "FakCena");
+            row[QStringLiteral("CenaMJ")] = field(local, "FakCena");
+            row[QStringLiteral("Dim1")] = field(header, "Dim1");
+            break;
+        case StockDocumentKind::Issue:
+            row[QStringLiteral("Vydej")] = field(local, "Vydej").toDouble();
+            break;
+        default:
+            row[QStringLiteral("Prevod")] = field(local, "Prevod").toDouble();
+            row[QStringLiteral("SklKam")] = field(header, "SklKam");
+            setWhenNotEmpty(row, "UmisteniKam", field(local, "UmisteniKam"));
+            break;
+        }
+        if (kind != StockDocumentKind::Transfer)
+            setWhenNotEmpty(row, "NaklStred", field(header, "NaklStred"));
+        if (kind != StockDocumentKind::Receipt)
+            if (const StockLevelRow* level = frame.levels.find({field(local, "KodPol"), sklad}))
+                row[QStringLiteral("CenaMJ")] = level->value(QStringLiteral("Cena"));
+        setWhenNotEmpty(row, "Umisteni", field(local, "Umisteni"));
+        if (maintenance)
+            for (const char* name : {"IDstroje", "IDprof", "ProfPC"})
+                row[QLatin1String(name)] = field(header, name);
+        rows << row;
+    }
+    return rows;
+}
+
+// Numbers the rows and gives each the stock as the rows before it left it, then changes the stock for it in
+// the order of the level rules; stores the levels and inserts the rows.
+void postRows(StockDocumentKind kind, QList<QVariantMap>& rows, qint64 n, const PostingParams& param,
+              PostingFrame& frame, db::Database& central) {
+    const bool in = kind == StockDocumentKind::Receipt;
+    const bool transfer = kind == StockDocumentKind::Transfer;
+    for (QVariantMap& row : rows) {
+        StockMovement m;
+        m.kind = kind;
+        m.KodPol = field(row, "KodPol").toString();
+        m.Sklad = field(row, "Sklad").toString();
+        m.SklKam = field(row, "SklKam").toString();
+        m.Umisteni = field(row, "Umisteni").toString();
+        m.UmisteniKam = field(row, "UmisteniKam").toString();
+        m.q = movedQuantity(kind, row);
+        m.v = quantityTimesPrice(m.q, field(row, in ? "FakCena" : "CenaMJ").value<db::Currency>());
+        m.DatumPoh = field(row, "DatumPoh").toDateTime();
+        if (const StockLevelRow* material = frame.materials.find({m.KodPol})) {
+            m.JinyKodPol = material->value(QStringLiteral("JinyKodMat")).toString();
+            m.Specifikace = material->value(QStringLiteral("Specifikace")).toString();
+        }
+
+        row[QStringLiteral("CDokl")] = n;
+        const double before = frame.stockBefore(m.KodPol, m.Sklad, m.Umisteni, param.SledSkladLokace);
+        row[QStringLiteral("StavPred")] = before;
+        row[QStringLiteral("StavPo")] = roundQuantity(in ? before + m.q : before - m.q);
+        if (in) {
+            const StockLevelRow* level = frame.levels.find({m.KodPol, m.Sklad});
+            row[QStringLiteral("AktCenaPredFix")] = level ? level->value(QStringLiteral("Cena")) : QVariant();
+        }
+        if (transfer) {
+            const double beforeKam =
+                frame.stockBefore(m.KodPol, m.SklKam, m.UmisteniKam, param.SledSkladLokace);
+            row[QStringLiteral("StavPredKam")] = beforeKam;
+            row[QStringLiteral("StavPoKam")] = roundQuantity(beforeKam + m.q);
+        }
+
+        if (StockLevelRow* level = frame.levels.change({m.KodPol, m.Sklad}, in))
+            changeStoreLevel(*level, m, StockSide::Source);
+        if (transfer)
+            changeStoreLevel(*frame.levels.change({m.KodPol, m.SklKam}, true), m, StockSide::Target);
+        if (param.SledSkladLokace) {
+            if (StockLevelRow* level = frame.locations.change({m.KodPol, m.Sklad, m.Umisteni}, in))
+                changeLocationLevel(*level, m, StockSide::Source);
+            if (transfer)
+                changeLocationLevel(*frame.locations.change({m.KodPol, m.SklKam, m.UmisteniKam}, true), m,
+                                    StockSide::Target);
+        }
+        if (!transfer)
+            if (StockLevelRow* totals = frame.materials.change({m.KodPol}, false)) {
+                changeMaterialTotals(*totals, m);
+                if (in && param.JeFIFO)
+                    row[QStringLiteral("PrijPC")] = nextReceiptNumber(*totals);
+            }
+    }
+    frame.levels.write();
+    frame.locations.write();
+    frame.materials.write();
+
+    // The rows go in with the fields they were given; the others keep their defaults.
+    QStringList fields;
+    for (const QVariantMap& row : rows)
+        for (auto value = row.constBegin(); value != row.constEnd(); ++value)
+            if (!fields.contains(value.key()))
+                fields << value.key();
+    db::RowInserter inserter(central, db::Catalogue::central().require(QStringLiteral("SklDokR")), fields);
+    for (const QVariantMap& row : rows) {
+        QVariantList values;
+        for (const QString& name : fields)
+            values << row.value(name);
+        inserter.insert(values);
+    }
+    inserter.finish();
+}
+
+// The header with its number, its totals over the numbered rows and the time it was completed.
+void insertHeader(StockDocumentKind kind, QVariantMap& header, qint64 n, const QDateTime& now,
+                  db::Database& central) {
+    const StockDocumentSums sums = sumStockDocument(central, n);
+    header[QStringLiteral("CDokl")] = n;
+    header[QStringLiteral("DatCasFixace")] = now;
+    if (kind == StockDocumentKind::Receipt)
+        header[QStringLiteral("SumFakCena")] = QVariant::fromValue(sums.Prijem);
+    header[QStringLiteral("SumCenaMJ")] =
+        QVariant::fromValue(kind == StockDocumentKind::Receipt ? sums.Prijem
+                            : kind == StockDocumentKind::Issue ? sums.Vydej
+                                                               : sums.Prevod);
+    db::insertRecord(central, db::Catalogue::central().require(QStringLiteral("SklDokH")), header);
+}
+
+} // namespace
+
+StockPostingTexts stockPostingTexts(const translations::MessageTable& table) {
+    return {table.text(1178), table.text(1179), table.text(1180), table.text(1181),
+            table.text(1186), table.text(1194), table.text(323)};
+}
+
+StockPosting::StockPosting(const StockPoster& poster) : poster_(poster) {
+}
+
+bool StockPosting::VystavPrijemku(const LocalStockDocument& document) {
+    return post(StockDocumentKind::Receipt, document, nullptr);
+}
+
+bool StockPosting::VystavVydejku(const LocalStockDocument& document) {
+    return post(StockDocumentKind::Issue, document, nullptr);
+}
+
+bool StockPosting::VystavPrevodku(const LocalStockDocument& document) {
+    return post(StockDocumentKind::Transfer, document, nullptr);
+}
+
+bool StockPosting::VystavVydejkuUdrzby(const MaintenanceIssue& issue) {
+    return post(StockDocumentKind::Issue, {}, &issue);
+}
+
+bool StockPosting::refuse(const QString& zprava) {
+    ZpravaSynch_ = zprava;
+    poster_.registerClient(false);
+    return false;
+}
+
+bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& document,
+                        const MaintenanceIssue* issue) {
+    db::Database& central = *poster_.central;
+    db::Database& local = *poster_.local;
+    ZpravaSynch_.clear();
+    poster_.registerClient(true);
+
+    // The lock comes before anything else is read, so that what follows reads what the last poster left.
+    const PostingParams param = lockAndReadParam(central, poster_.lockWaitMs);
+    if (param.JeInventura || param.JeInventuraSK || param.JeUzaverka)
+        return refuse({});
+
+    QVariantMap localHeader;
+    QVariantList maintenance;
+    if (issue) {
+        maintenance = {issue->EvidCisloStroje, issue->DruhUdrzby, issue->ProfPC};
+        const QString key = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?");
+        if (selectRows(central, QStringLiteral("Udrzby"),
+                       key.arg(q("EvidCisloStroje"), q("DruhUdrzby"), q("ProfPC")), maintenance)
+                .isEmpty())
+            return refuse(poster_.texts.workRecordMissing + QLatin1Char(' ') + issue->EvidCisloStroje +
+                          QLatin1Char('/') + issue->DruhUdrzby + QLatin1Char('/') +
+                          QString::number(issue->ProfPC));
+        const QList<QVariantMap> headers =
+            selectRows(local, QStringLiteral("m_SklDokH"), key.arg(q("IDstroje"), q("IDprof"), q("ProfPC")),
+                       maintenance, q("CDokl"));
+        if (headers.isEmpty())
+            return false;
+        localHeader = headers.first();
+    } else {
+        localHeader = readLocalHeader(local, kind, document);
+    }
+
+    // A document left under the temporary number by a posting that did not finish. This posting builds its
+    // document in memory under the lock and writes it under its number, so that no other poster ever meets
+    // a document under construction.
+    for (const char* table : {"SklDokR", "SklDokH"})
+        central
+            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
+                  {scratchDocumentNumber})
+            .finish();
+
+    PostingFrame frame(central);
+    QVariantMap header = newHeader(kind, localHeader, param, poster_, issue);
+    QList<QVariantMap> rows = newRows(kind, readLocalRows(local, localHeader), header, param, frame, issue);
+    const QString sklad = field(header, "Sklad").toString();
+    if (const QString text = checkStockRows(kind, rows, sklad, field(header, "SklKam").toString(), param,
+                                            frame, poster_.texts);
+        !text.isEmpty())
+        return refuse(text);
+    if (rows.isEmpty())
+        return refuse({});
+
+    // The number, taken under the lock. A document that already carries it was numbered by a poster outside
+    // this rule; a second document under the same number is refused instead.
+    const qint64 n = param.CisSkladDokl;
+    if (KeyedRows(central, db::Catalogue::central().require(QStringLiteral("SklDokH")),
+                  {QStringLiteral("CDokl")}, {})
+            .exists({n}))
+        return refuse(poster_.texts.busy);
+
+    postRows(kind, rows, n, param, frame, central);
+    insertHeader(kind, header, n, poster_.now, central);
+    if (issue)
+        priceMaintenanceMaterial(central, maintenance, rows, n);
+
+    // The counter, last.
+    central
+        .exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(q("Param"), q("CisSkladDokl"), db::SqlDialect::quote(central.dialect().rowIdColumn())),
+              {n + 1, param.rowId})
+        .finish();
+    postedNumber_ = n;
+    postedLocal_ = {field(localHeader, "CDokl").toLongLong()};
+    return true;
+}
+
+void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document) {
+    QSqlQuery header = local.exec(QStringLiteral("SELECT %1, COALESCE(%2, '') FROM %3 WHERE %4 = ?")
+                                      .arg(q("Zn"), q("Sklad"), q("m_SklDokH"), q("CDokl")),
+                                  {document.CDokl});
+    if (!header.next())
+        return;
+    const QVariantList key{document.CDokl, header.value(0), header.value(1)};
+    header.finish();
+    local
+        .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND COALESCE(%4, '') = ?")
+                  .arg(q("m_SklDokR"), q("CDokl"), q("Zn"), q("Sklad")),
+              key)
+        .finish();
+    local
+        .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("m_SklDokH"), q("CDokl")), {document.CDokl})
+        .finish();
+}
+
+namespace {
+
+// Runs the routine in a transaction of the central database of its own and commits it when the routine
+// posted; false when it refused, rolled back.
+bool postCentrally(db::Database& central, StockPosting& posting,
+                   const std::function<bool(StockPosting&)>& routine) {
+    // On SQLite the posting lock is the immediate transaction: its wait ends here.
+    db::TransactionGuard transaction(central);
+    if (!routine(posting))
+        return false;
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
+StockPostingResult postStockDocument(const StockPoster& poster,
+                                     const std::function<bool(StockPosting&)>& routine) {
+    StockPosting posting(poster);
+    StockPostingResult result;
+    try {
+        const bool posted = postCentrally(*poster.central, posting, routine);
+        if (posted) {
+            db::TransactionGuard local(*poster.local);
+            deleteLocalStockDocument(*poster.local, posting.postedLocalDocument());
+            local.commit();
+        }
+        result.outcome = posted ? StockPostingOutcome::Posted : StockPostingOutcome::Refused;
+        result.ZpravaSynch = posting.ZpravaSynch();
+        result.CDokl = posting.postedNumber();
+    } catch (const Error& e) {
+        poster.registerClient(false);
+        // Only the posting lock waits; a Busy after the central commit would be a failure like any other.
+        if (e.code() != ErrorCode::Busy || posting.postedNumber() != 0)
+            throw;
+        result.outcome = StockPostingOutcome::Busy;
+        result.ZpravaSynch = poster.texts.busy;
+        return result;
+    } catch (...) {
+        poster.registerClient(false);
+        throw;
+    }
+    poster.registerClient(false);
+    return result;
+}
+
+} // namespace vtx::core
