@@ -1,6 +1,7 @@
 #include "DatasetPrivate.h"
 #include "MemoryStorage.h"
 #include "TableStorage.h"
+#include "vtx/db/SqlDialect.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::db {
@@ -263,6 +264,12 @@ QString Dataset::fieldName(int column) const {
 
 const FieldDef* Dataset::fieldDef(int column) const {
     return column < d_->table.fields.size() ? &d_->table.fields[column] : nullptr;
+}
+
+QMetaType Dataset::fieldType(int column) const {
+    const int dataCount = int(d_->table.fields.size());
+    return column < dataCount ? normalizedType(d_->table.fields[column].type)
+                              : d_->calculated[column - dataCount].type;
 }
 
 QVariant Dataset::value(const QString& field) const {

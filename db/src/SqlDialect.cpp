@@ -395,6 +395,29 @@ QStringList SqlDialect::createIndexes(const TableDef& table, const QString& phys
     return out;
 }
 
+QMetaType normalizedType(FieldType type) {
+    if (isText(type) || type == FieldType::Memo)
+        return QMetaType::fromType<QString>();
+    if (isInteger(type))
+        return QMetaType::fromType<qlonglong>();
+    switch (type) {
+    case FieldType::Boolean:
+        return QMetaType::fromType<bool>();
+    case FieldType::Double:
+        return QMetaType::fromType<double>();
+    case FieldType::Currency:
+        return QMetaType::fromType<Currency>();
+    case FieldType::DateTime:
+        return QMetaType::fromType<QDateTime>();
+    case FieldType::Date:
+        return QMetaType::fromType<QDate>();
+    case FieldType::Time:
+        return QMetaType::fromType<QTime>();
+    default:
+        return QMetaType::fromType<QByteArray>();
+    }
+}
+
 QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
