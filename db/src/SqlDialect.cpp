@@ -421,6 +421,14 @@ QMetaType normalizedType(FieldType type) {
 QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
+    // A value that already has the field's type, as the engines give most of them, stays as it is.
+    if (value.metaType() == normalizedType(f.type)) {
+        if (!isText(f.type) && f.type != FieldType::Memo)
+            return value;
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (!text->isNull() && (!isText(f.type) || text->size() <= f.size))
+            return value;
+    }
     const bool isString = value.typeId() == QMetaType::QString;
     // Qt SQL stores a null QString as NULL; empty text stays empty text in text fields.
     if (isString && (value.toString().isNull() ||

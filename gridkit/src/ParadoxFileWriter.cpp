@@ -72,11 +72,12 @@ pxfield_t fieldOf(const db::FieldDef& field) {
     return f;
 }
 
-// A Paradox table through pxlib, cp1250, memos in its blob file (".mb" beside the table). Field names are
+// A Paradox table through pxlib (which writes level 7 tables only, so the dialog's table level has nowhere
+// to go), cp1250, memos in its blob file (".mb" beside the table). Field names are
 // cut to the format's 25 bytes; text too long for its field is cut and counted.
 class ParadoxFileWriter final : public TableFileWriter {
 public:
-    ParadoxFileWriter(const QString& path, const QList<ExportField>& fields, int tableLevel) {
+    ParadoxFileWriter(const QString& path, const QList<ExportField>& fields) {
         const QList<ExportField> withField = fieldColumns(fields);
         for (qsizetype i = 0; i < fields.size(); ++i)
             if (fields[i].field)
@@ -103,9 +104,6 @@ public:
         doc_.opened();
         doc_.check(PX_set_value(doc_.get(), "codepage", 1250), QStringLiteral("Cannot set the code page of"),
                    path);
-        if (tableLevel > 0)
-            doc_.check(PX_set_value(doc_.get(), "fileversion", float(tableLevel)),
-                       QStringLiteral("Cannot set the table level of"), path);
         doc_.check(PX_set_tablename(doc_.get(), toCp1250(QFileInfo(path).completeBaseName()).constData()),
                    QStringLiteral("Cannot name the table"), path);
         if (hasMemo) {
@@ -204,8 +202,8 @@ private:
 } // namespace
 
 std::unique_ptr<TableFileWriter> createParadoxFileWriter(const QString& path,
-                                                         const QList<ExportField>& fields, int tableLevel) {
-    return std::make_unique<ParadoxFileWriter>(path, fields, tableLevel);
+                                                         const QList<ExportField>& fields) {
+    return std::make_unique<ParadoxFileWriter>(path, fields);
 }
 
 } // namespace vtx::gridkit

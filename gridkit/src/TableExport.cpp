@@ -88,6 +88,14 @@ void showResult(const QString& path, ExportFormat format) {
     }
 }
 
+// The file under a wait request of its own.
+void writeUnderWait(const QString& waitText, const QString& fileName, const QList<ExportColumn>& columns,
+                    db::Dataset& dataset) {
+    TMyWait wait(waitText);
+    const auto writer = createTableFileWriter(fileName, exportFields(columns, dataset));
+    writeDataset(*writer, columns, dataset, &wait);
+}
+
 } // namespace
 
 QList<ExportField> exportFields(const QList<ExportColumn>& columns, const db::Dataset& dataset) {
@@ -131,15 +139,11 @@ void writeDataset(TableFileWriter& writer, const QList<ExportColumn>& columns, d
 }
 
 void SaveDataSetToText(const QString& fileName, const QList<ExportColumn>& columns, db::Dataset& dataset) {
-    TMyWait wait(QStringLiteral("Copying"));
-    const auto writer = createTableFileWriter(fileName, exportFields(columns, dataset));
-    writeDataset(*writer, columns, dataset, &wait);
+    writeUnderWait(QStringLiteral("Copying"), fileName, columns, dataset);
 }
 
 void SaveDataSetToExcel(const QString& fileName, const QList<ExportColumn>& columns, db::Dataset& dataset) {
-    TMyWait wait(QStringLiteral("Saving to Excel"));
-    const auto writer = createTableFileWriter(fileName, exportFields(columns, dataset));
-    writeDataset(*writer, columns, dataset, &wait);
+    writeUnderWait(QStringLiteral("Saving to Excel"), fileName, columns, dataset);
 }
 
 void showCannotSaveData(const QString& message) {
@@ -169,8 +173,7 @@ bool SaveTableToFileOk(TableExportRequest& request) {
             SaveDataSetToExcel(path, request.columns, dataset);
             break;
         default: {
-            const auto writer =
-                createTableFileWriter(path, exportFields(request.columns, dataset), request.tableLevel);
+            const auto writer = createTableFileWriter(path, exportFields(request.columns, dataset));
             writeDataset(*writer, request.columns, dataset, &wait);
             cut = writer->cutValues();
             // The dialog's rows show the names the table gave its fields.

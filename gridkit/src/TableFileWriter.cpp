@@ -43,11 +43,11 @@ QList<ExportField> fieldColumns(const QList<ExportField>& fields) {
 }
 
 std::unique_ptr<TableFileWriter> createTableFileWriter(const QString& fileName,
-                                                       const QList<ExportField>& fields, int tableLevel) {
+                                                       const QList<ExportField>& fields) {
     const QString path = exportFilePath(fileName);
     switch (exportFormatOf(fileName)) {
     case ExportFormat::Paradox:
-        return createParadoxFileWriter(path, fields, tableLevel);
+        return createParadoxFileWriter(path, fields);
     case ExportFormat::DBase:
         return createDbfFileWriter(path, fields);
     case ExportFormat::Text:

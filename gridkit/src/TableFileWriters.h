@@ -11,7 +11,7 @@ std::unique_ptr<TableFileWriter> createXlsxFileWriter(const QString& path, const
 std::unique_ptr<TableFileWriter> createOdtFileWriter(const QString& path, const QList<ExportField>& fields);
 std::unique_ptr<TableFileWriter> createDbfFileWriter(const QString& path, const QList<ExportField>& fields);
 std::unique_ptr<TableFileWriter> createParadoxFileWriter(const QString& path,
-                                                         const QList<ExportField>& fields, int tableLevel);
+                                                         const QList<ExportField>& fields);
 
 // A field of the kind given, neither required nor defaulted.
 db::FieldDef plainField(const QString& name, db::FieldType type, int size = 0, int decimals = 0);

@@ -39,9 +39,9 @@ public:
     virtual int cutValues() const { return 0; }
 };
 
-// The writer of a supported format; nullptr for an unsupported one. tableLevel above 0 goes to the format
-// when it has levels.
+// The writer of a supported format; nullptr for an unsupported one. None of the libraries can set a table
+// level (pxlib writes level 7 only), so none is taken.
 std::unique_ptr<TableFileWriter> createTableFileWriter(const QString& fileName,
-                                                       const QList<ExportField>& fields, int tableLevel = -1);
+                                                       const QList<ExportField>& fields);
 
 } // namespace vtx::gridkit
