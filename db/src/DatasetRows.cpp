@@ -37,6 +37,7 @@ void Dataset::Private::loadChunk(const QList<qint64>& list, qsizetype at) {
     if (cache.size() >= kCachedRows && !reading)
         forgetRowsButCurrent();
     QList<qint64> missing;
+    missing.reserve(kChunk);
     const qsizetype start = at - at % kChunk;
     for (qsizetype i = start; i < std::min<qsizetype>(start + kChunk, list.size()); ++i)
         if (!cache.contains(list[i]))
