@@ -96,6 +96,14 @@ void writeUnderWait(const QString& waitText, const QString& fileName, const QLis
     writeDataset(*writer, columns, dataset, &wait);
 }
 
+// The dialog's rows show the names the table gave its fields (a table leaves out rows without a field).
+void showTableNames(QList<ExportColumn>& columns, const db::Dataset& dataset, const QStringList& names) {
+    qsizetype named = 0;
+    for (ExportColumn& column : columns)
+        if (dataset.fieldIndex(column.fieldName) >= 0 && named < names.size())
+            column.outputName = names[named++];
+}
+
 } // namespace
 
 QList<ExportField> exportFields(const QList<ExportColumn>& columns, const db::Dataset& dataset) {
@@ -176,12 +184,8 @@ bool SaveTableToFileOk(TableExportRequest& request) {
             const auto writer = createTableFileWriter(path, exportFields(request.columns, dataset));
             writeDataset(*writer, request.columns, dataset, &wait);
             cut = writer->cutValues();
-            // The dialog's rows show the names the table gave its fields.
-            const QStringList names = writer->columnNames();
-            qsizetype named = 0;
-            for (ExportColumn& column : request.columns)
-                if (dataset.fieldIndex(column.fieldName) >= 0 && named < names.size())
-                    column.outputName = names[named++];
+            if (format != ExportFormat::Odt)
+                showTableNames(request.columns, dataset, writer->columnNames());
         }
         }
         if (cut > 0)

@@ -33,7 +33,8 @@ public:
     virtual ~TableFileWriter() = default;
     virtual void addRow(const QVariantList& values) = 0;
     virtual void commit() = 0;
-    // The names the columns got in the file, in order: a table format may shorten them.
+    // The names the file gave its columns, in order: a table format keeps only the columns with a field and
+    // may shorten their names.
     virtual QStringList columnNames() const = 0;
     // How many text values had to be cut to fit their fields.
     virtual int cutValues() const { return 0; }
