@@ -70,6 +70,7 @@ QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids, const 
     QHash<qint64, QVariantList> rows;
     if (ids.isEmpty())
         return rows;
+    rows.reserve(ids.size());
     QStringList columns{rowId_};
     for (int i : read)
         columns << column(i);
