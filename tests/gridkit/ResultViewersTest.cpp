@@ -59,6 +59,12 @@ TEST(ResultViewers, TableViewerWritesPostedEditsAndDeletesBack) {
         QPointer<gridkit::TSeeTableForm> viewer = new gridkit::TSeeTableForm();
         ASSERT_TRUE(viewer->ShowTableFile(path));
         EXPECT_EQ(viewer->windowTitle().toStdString(), "Table viewer");
+        QStringList hints;
+        for (const QToolButton* button : viewer->DBNavigator->findChildren<QToolButton*>())
+            hints << button->toolTip();
+        EXPECT_EQ(hints.join(QLatin1Char('|')).toStdString(),
+                  "First record|Previous record|Next record|Last record|Insert record|Delete record|Edit "
+                  "record|Post|Cancel|Refresh");
         EXPECT_EQ(viewer->LabData->text().toStdString(), "1:3");
         EXPECT_EQ(viewer->Grid->dataset(), viewer->Table());
         db::Dataset& table = *viewer->Table();
@@ -131,6 +137,7 @@ TEST(ResultViewers, DocumentViewerOpensSavesAndClears) {
     ScriptedMessageBoxes boxes;
     auto* viewer = new gridkit::TSeeDocForm();
     EXPECT_TRUE(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(viewer->windowTitle().toStdString(), "  Document viewer");
     const QString path = folder.filePath(QStringLiteral("poznamky.txt"));
     viewer->setFileName(path);
     viewer->SpButtonOpenClick();
