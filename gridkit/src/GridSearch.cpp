@@ -3,26 +3,9 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/db/DatasetModel.h"
 
-#include <QPointer>
-
 namespace vtx::gridkit {
 
 namespace {
-
-// Keeps the dataset's controls disabled for the walk, unless the dataset goes meanwhile.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(db::Dataset& dataset) : dataset_(&dataset) { dataset.disableControls(); }
-    ~ControlsDisabled() {
-        if (dataset_)
-            dataset_->enableControls();
-    }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    QPointer<db::Dataset> dataset_;
-};
 
 bool fieldMatches(const db::Dataset& dataset, const QString& field, const FindOptions& options) {
     const int column = dataset.fieldIndex(field);
@@ -49,7 +32,7 @@ FindResult FindInDataset(db::Dataset& dataset, const QStringList& fields, int se
         dataset.last();
     else if (dataset.bof())
         dataset.first();
-    const ControlsDisabled quiet(dataset);
+    const db::ControlsDisabled quiet(dataset);
     const int count = int(fields.size());
     int a = options.oneColumn ? count : selected;
     FindResult result;

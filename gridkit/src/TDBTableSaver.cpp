@@ -4,6 +4,7 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/gridkit/MessageWindows.h"
 #include "vtx/gridkit/TSaveTableGetColumnsForm.h"
+#include "vtx/gridkit/TableExport.h"
 #include "vtx/gridkit/TbvDBGrid.h"
 #include "vtx/gridkit/Utilities.h"
 #include "vtx/platform/DataFolders.h"
@@ -16,9 +17,19 @@ namespace vtx::gridkit {
 
 namespace {
 
-TableWriter& defaultWriter() {
+// Set by a program or a test; without it the export's own writers.
+TableWriter& installedWriter() {
     static TableWriter writer;
     return writer;
+}
+
+TableWriter defaultWriter() {
+    if (installedWriter())
+        return installedWriter();
+    return [](const TableExportRequest& request, QWidget*) {
+        TableExportRequest written = request;
+        return SaveTableToFileOk(written);
+    };
 }
 
 } // namespace
@@ -28,7 +39,7 @@ TDBTableSaver::TDBTableSaver(QObject* owner)
 }
 
 void TDBTableSaver::setDefaultWriter(TableWriter writer) {
-    defaultWriter() = std::move(writer);
+    installedWriter() = std::move(writer);
 }
 
 void TDBTableSaver::Loaded() {

@@ -1,6 +1,7 @@
 #include "vtx/gridkit/TSaveTableGetColumnsForm.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/db/Dataset.h"
 #include "vtx/gridkit/Menus.h"
 #include "vtx/gridkit/MessageWindows.h"
 #include "vtx/gridkit/TTableSaverReadVarColumnsForm.h"
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace vtx::gridkit {
 
@@ -341,6 +343,9 @@ bool TSaveTableGetColumnsForm::BitBtnOkClick() {
         request.columns.append(
             {FormGrid->item(row, 0)->data(Qt::UserRole).toString(), FormGrid->item(row, 1)->text()});
     }
+    std::optional<db::ControlsDisabled> quiet;
+    if (request.dataset)
+        quiet.emplace(*request.dataset);
     if (!writer_ || !writer_(request, this))
         return false;
     SaveColumnVariant(defaultPath_, rows()); // the next export may start from it; a failure costs nothing

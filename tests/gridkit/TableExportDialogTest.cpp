@@ -225,7 +225,7 @@ TEST(TableExport, NewTableSaversStartWithTheProgramsWriter) {
     ASSERT_TRUE(grid.tableSaver().Writer);
     grid.tableSaver().Writer({}, nullptr);
     EXPECT_EQ(written, 1);
-    EXPECT_FALSE(TDBTableSaver().Writer);
+    EXPECT_TRUE(TDBTableSaver().Writer); // the export's own again
 }
 
 TEST(TableExport, ChecksTheGridTheTableAndTheName) {

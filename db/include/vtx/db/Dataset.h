@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -148,6 +149,21 @@ signals:
 private:
     struct Private;
     std::unique_ptr<Private> d_;
+};
+
+// The dataset's controls disabled for a scope, unless the dataset goes meanwhile.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& dataset) : dataset_(&dataset) { dataset.disableControls(); }
+    ~ControlsDisabled() {
+        if (dataset_)
+            dataset_->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    QPointer<Dataset> dataset_;
 };
 
 } // namespace vtx::db

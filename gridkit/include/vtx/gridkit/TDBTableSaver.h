@@ -38,10 +38,10 @@ public:
     QString OwnerClassName;
     // The program's "Gridy" folder.
     QString Folder;
-    // Starts as the program's writer (setDefaultWriter).
+    // Starts as the default writer: the export's own (SaveTableToFileOk) unless another was installed.
     TableWriter Writer;
 
-    // The writer every table saver starts with.
+    // The writer every later table saver starts with; an empty one brings back the export's own.
     static void setDefaultWriter(TableWriter writer);
 
     // Once the grid is set up: adds the menu item.
