@@ -331,6 +331,67 @@ TEST(WorkEntryScreen, ADowntimeEndingBeforeItsStartIsMarkedAndNothingIsSaved) {
     EXPECT_FALSE(marked(p.dbKonecProstoj));
 }
 
+TEST(WorkEntryScreen, AFailedSaveKeepsTheEntriesAndSaysTheWorkWasNotSaved) {
+    WorkTerminal t;
+    t.local().exec(QStringLiteral("CREATE TRIGGER zadnyMaterial BEFORE INSERT ON m_UdrzbyMat "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    t.open();
+    t.entry().dbEvidCisloUdr->setText(QStringLiteral("LIS-01"));
+    t.entry().MemoUdr->setPlainText(QStringLiteral("Výměna těsnění"));
+    t.entry().SMDBGridStrojeDilyDblClick(QStringLiteral("D-1"));
+    t.clock.advance(600);
+    t.boxes.answer({MessageButton::Yes});
+    t.entry().LMDButton10->click();
+    ASSERT_EQ(t.boxes.shown().size(), 2);
+    EXPECT_TRUE(t.boxTexts()[1].startsWith(QStringLiteral("KivoVTX: Práce nebyla uložena!\n\r")));
+    EXPECT_EQ(t.boxes.shown()[1].icon, core::MessageIcon::Error);
+    EXPECT_EQ(t.rows("m_Udrzby", {"ProfPC"}), "");
+    EXPECT_EQ(t.rows("m_UdrzbyPrac", {"ProfPC"}), "");
+    EXPECT_EQ(t.form->PageControl1->currentWidget(), &t.entry());
+    EXPECT_EQ(t.entry().MemoUdr->toPlainText(), QStringLiteral("Výměna těsnění"));
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memUdrzbyMat, {"KodMat"})), "D-1");
+}
+
+TEST(WorkEntryScreen, AReportWrittenFromTheEntryIsLinkedAndWaitsForTheSynchronisation) {
+    WorkTerminal t;
+    t.insert("m_TypHlas", {{"Typ", "POR"}, {"Nazev", "Porucha"}});
+    t.form->TabParametry->rgOnlineSynch->setItemIndex(0);
+    QList<int> pushed;
+    t.hlaseni->noveHlaseni()->SynchHlaseni = [&pushed](int porHlas) {
+        pushed << porHlas;
+        return true;
+    };
+    t.open();
+    t.entry().dbEvidCisloUdr->setText(QStringLiteral("LIS-01"));
+    t.entry().btnHlasZprace->click();
+    TabNoveHlas& report = *t.hlaseni->noveHlaseni();
+    EXPECT_EQ(t.form->PageControl1->currentWidget(), &report);
+    EXPECT_EQ(t.form->lPopisPanel->text(), QStringLiteral("Zápis hlášení (během zápisu práce)"));
+    EXPECT_EQ(report.dbEvidCisloHlas->text(), QStringLiteral("LIS-01"));
+    EXPECT_FALSE(report.dbEvidCisloHlas->isEnabled());
+    report.dbTypHlas->setText(QStringLiteral("POR"));
+    report.MemoHlas->setPlainText(QStringLiteral("Prasklá hadice"));
+    t.boxes.answer({MessageButton::Yes});
+    report.LMDButton4->click();
+
+    EXPECT_TRUE(pushed.isEmpty()) << "it goes with the next synchronisation";
+    EXPECT_EQ(t.form->PageControl1->currentWidget(), &t.entry());
+    EXPECT_EQ(t.form->lPopisPanel->text(), QStringLiteral("Zápis práce"));
+    const QString porHlas = QString::fromStdString(t.rows("m_Hlaseni", {"PorHlas"}));
+    EXPECT_EQ(t.rows("m_Hlaseni", {"IDalarmu"}), porHlas.toStdString());
+    EXPECT_FALSE(t.entry().dbPorHlas->isHidden());
+    EXPECT_TRUE(t.entry().dbPorHlasUdr2->isHidden());
+    EXPECT_EQ(t.entry().dbPorHlas->text(), porHlas);
+    EXPECT_EQ(t.entry().dbPorHlasZkratka->text(), QStringLiteral("Prasklá hadice"));
+
+    t.entry().MemoUdr->setPlainText(QStringLiteral("Výměna hadice"));
+    t.clock.advance(600);
+    t.boxes.answer({MessageButton::Yes});
+    t.entry().LMDButton10->click();
+    EXPECT_EQ(t.rows("m_Udrzby", {"PorHlas", "SprazenoSpc", "Popis40"}),
+              (porHlas + QLatin1Char('|') + porHlas + QStringLiteral("|Prasklá hadice")).toStdString());
+}
+
 TEST(WorkEntryScreen, AnInterruptedRecordIsContinuedWithItsReportLink) {
     const struct {
         const char* name;
