@@ -30,6 +30,17 @@ QDate PanelProstoje::datum(const QDateEdit* edit) {
     return edit->date() == bezData() ? QDate() : edit->date();
 }
 
+QDateEdit* PanelProstoje::datumovePole(const char* name, QWidget* parent) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(bezData());
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setDate(bezData());
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return e;
+}
+
 PanelProstoje::PanelProstoje(TDM& dm, TimeEntryPanel& casovyPanel, QWidget* parent)
     : QFrame(parent), dm_(dm) {
     setObjectName(QStringLiteral("PanelProstoj"));
@@ -41,24 +52,15 @@ PanelProstoje::PanelProstoje(TDM& dm, TimeEntryPanel& casovyPanel, QWidget* pare
                                      {QStringLiteral("JePorucha"), QStringLiteral("Porucha?")}},
                                     this);
     dbTypProstoje->setObjectName(QStringLiteral("dbTypProstoje"));
-    const auto datum = [this](const char* name) {
-        auto* e = new QDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setMinimumDate(bezData());
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(bezData());
-        return e;
-    };
     const auto cas = [this](const char* name) {
         auto* e = new QTimeEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setDisplayFormat(QStringLiteral("HH:mm"));
         return e;
     };
-    dbStartProstoj = datum("dbStartProstoj");
+    dbStartProstoj = datumovePole("dbStartProstoj", this);
     dbStartCasProstoj = cas("dbStartCasProstoj");
-    dbKonecProstoj = datum("dbKonecProstoj");
+    dbKonecProstoj = datumovePole("dbKonecProstoj", this);
     dbKonecCasProstoj = cas("dbKonecCasProstoj");
     btnNaplnProstoj = new QPushButton(QStringLiteral("Naplnit"), this);
     btnNaplnProstoj->setObjectName(QStringLiteral("btnNaplnProstoj"));

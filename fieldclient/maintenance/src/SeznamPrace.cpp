@@ -56,6 +56,13 @@ core::DatasetGrid* mrizka(const QString& name, QWidget* parent) {
 
 } // namespace
 
+void zobrazitVMrizce(core::DatasetGrid& mrizka, db::Dataset& dataset, const Sloupce& sloupce) {
+    if (mrizka.columns().isEmpty())
+        mrizka.setDataset(dataset, sloupce);
+    else
+        mrizka.setDataset(dataset);
+}
+
 SeznamPrace::SeznamPrace(TfrmMain& form, TDM& dm, bool prerusena, QWidget* parent)
     : QWidget(parent), form_(form), dm_(dm), prerusena_(prerusena) {
     const QString jmeno = prerusena ? QStringLiteral("PrerusenaPrace") : QStringLiteral("HotovaPrace");
@@ -107,12 +114,12 @@ db::Dataset* SeznamPrace::zaznamy() const {
 void SeznamPrace::pripojit() {
     if (!zaznamy())
         return; // no working copy connected
-    seznam->setDataset(*zaznamy(), kZaznam);
-    material->setDataset(prerusena_ ? *dm_.tblUdrzbyPreruseneMatGrid : *dm_.tblUdrzbyHotoveMatGrid,
-                         kMaterial);
-    pracovnici->setDataset(prerusena_ ? *dm_.tblUdrzbyPrerusenePracGrid : *dm_.tblUdrzbyHotovePracGrid,
-                           kPracovnici);
-    fotky->setDataset(prerusena_ ? *dm_.tblDokProvUdrPrerusene : *dm_.tblDokProvUdrHotove, kFotky);
+    zobrazitVMrizce(*seznam, *zaznamy(), kZaznam);
+    zobrazitVMrizce(*material, prerusena_ ? *dm_.tblUdrzbyPreruseneMatGrid : *dm_.tblUdrzbyHotoveMatGrid,
+                    kMaterial);
+    zobrazitVMrizce(*pracovnici, prerusena_ ? *dm_.tblUdrzbyPrerusenePracGrid : *dm_.tblUdrzbyHotovePracGrid,
+                    kPracovnici);
+    zobrazitVMrizce(*fotky, prerusena_ ? *dm_.tblDokProvUdrPrerusene : *dm_.tblDokProvUdrHotove, kFotky);
 }
 
 void SeznamPrace::otevrit() {

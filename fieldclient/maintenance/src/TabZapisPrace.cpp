@@ -75,17 +75,6 @@ QLineEdit* skryteEditacniPole(const char* name, QWidget* parent) {
     return e;
 }
 
-QDateEdit* datumovePole(const char* name, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(PanelProstoje::bezData());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(PanelProstoje::bezData());
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return e;
-}
-
 QTimeEdit* casovePole(const char* name, QWidget* parent) {
     auto* e = new QTimeEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -115,9 +104,9 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     btnBarcodeUdr = new QPushButton(QStringLiteral("Čtečka"), this);
     btnBarcodeUdr->setObjectName(QStringLiteral("btnBarcodeUdr"));
     btnBarcodeUdr->setEnabled(false); // the scanner input is not on this terminal yet
-    dbStartUdr = datumovePole("dbStartUdr", this);
+    dbStartUdr = PanelProstoje::datumovePole("dbStartUdr", this);
     dbStartCasUdr = casovePole("dbStartCasUdr", this);
-    dbKonecUdr = datumovePole("dbKonecUdr", this);
+    dbKonecUdr = PanelProstoje::datumovePole("dbKonecUdr", this);
     dbKonecCasUdr = casovePole("dbKonecCasUdr", this);
     btnTed = new QPushButton(QStringLiteral("teď"), this);
     btnTed->setObjectName(QStringLiteral("btnTed"));
@@ -139,7 +128,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     dbPlanStupen = skryteEditacniPole("dbPlanStupen", this);
     dbPlanPC = skryteEditacniPole("dbPlanPC", this);
     dbPlanRadaStup = skryteEditacniPole("dbPlanRadaStup", this);
-    dbPlanDatumP = datumovePole("dbPlanDatumP", this);
+    dbPlanDatumP = PanelProstoje::datumovePole("dbPlanDatumP", this);
     dbPlanDatumP->hide();
     dbPlanJekZapisuPuv = skryteEditacniPole("dbPlanJekZapisuPuv", this);
     dbPlanPCPuv = skryteEditacniPole("dbPlanPCPuv", this);
@@ -191,9 +180,11 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
                                               TabSheet8);
         dbDalsiPracovnik[i]->setObjectName(QStringLiteral("dbDalsiPracovnik") + cislo);
         dbDalsiPracovnik[i]->setDropDownWidth(450);
+        dbDalsiPracovnik[i]->setFixedWidth(160);
         dbJmenoDalsiPracovnik[i] = new QLineEdit(TabSheet8);
         dbJmenoDalsiPracovnik[i]->setObjectName(QStringLiteral("dbJmenoDalsiPracovnik") + cislo);
         dbJmenoDalsiPracovnik[i]->setReadOnly(true);
+        dbJmenoDalsiPracovnik[i]->setMinimumWidth(300);
         dbDalsiKodProfs[i] = new QLineEdit(TabSheet8);
         dbDalsiKodProfs[i]->setObjectName(QStringLiteral("dbDalsiKodProfs") + cislo);
         dbDalsiKodProfs[i]->hide();
@@ -204,6 +195,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
                 [this, i] { dbDalsiPracovnikPropertiesChange(i + 1); });
     }
     pracovnici->setRowStretch(4, 1);
+    pracovnici->setColumnStretch(3, 1);
 
     TabPraceTypOpr = stranka("TabPraceTypOpr", QStringLiteral("Typ opravy"));
     auto* typy = new QGridLayout(TabPraceTypOpr);
@@ -213,15 +205,20 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
             klic, {{klic, QStringLiteral("Typ")}, {pole("Nazev"), QStringLiteral("Název")}}, TabPraceTypOpr);
         dbTypOpravy[i]->setObjectName(QStringLiteral("dbTypOpravy%1").arg(i + 1));
         dbTypOpravy[i]->setDropDownWidth(400);
+        dbTypOpravy[i]->setFixedWidth(160);
         typy->addWidget(new QLabel(QStringLiteral("Typ opravy %1").arg(i + 1), TabPraceTypOpr), i, 0);
         typy->addWidget(dbTypOpravy[i], i, 1);
     }
     typy->setRowStretch(6, 1);
+    typy->setColumnStretch(2, 1);
 
     TabPraceMat = stranka("TabPraceMat", QStringLiteral("Materiál"));
     SMDBGrid1 = new core::DatasetGrid(TabPraceMat);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
     SMDBGrid1->installEventFilter(this);
+    SMDBGrid1->setDataset(*dm_.memUdrzbyMat, {{pole("KodMat"), QStringLiteral("Materiál")},
+                                              {pole("NazevMatCalc"), QStringLiteral("Název")},
+                                              {pole("Mnozstvi"), QStringLiteral("Množství")}});
     SMDBGrid1EditButton = new QToolButton(TabPraceMat);
     SMDBGrid1EditButton->setObjectName(QStringLiteral("SMDBGrid1EditButton"));
     SMDBGrid1EditButton->setText(QStringLiteral("…"));
@@ -251,34 +248,33 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     Prostoj->setObjectName(QStringLiteral("Prostoj"));
     PanelProstoj = new PanelProstoje(dm_, *form_.TimePanel, this);
 
+    for (QWidget* w : std::initializer_list<QWidget*>{dbStartCasUdr, dbKonecCasUdr})
+        w->setFixedWidth(90);
+    for (QWidget* w : std::initializer_list<QWidget*>{dbEvidCisloUdr, dbStartUdr, dbKonecUdr, dbPlanJekZapisu,
+                                                      dbPorHlasUdr2, dbPorHlas})
+        w->setFixedWidth(160);
+    const auto radek = [this](std::initializer_list<QWidget*> widgets) {
+        auto* r = new QHBoxLayout;
+        for (QWidget* w : widgets)
+            r->addWidget(w);
+        r->addStretch(1);
+        return r;
+    };
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Stroj"), this), 0, 0);
-    g->addWidget(dbEvidCisloUdr, 0, 1);
-    g->addWidget(dbNazevUdr, 0, 2, 1, 2);
-    g->addWidget(btnBarcodeUdr, 0, 4);
+    g->addLayout(radek({dbEvidCisloUdr, dbNazevUdr, btnBarcodeUdr}), 0, 1);
+    dbNazevUdr->setMinimumWidth(400);
     g->addWidget(new QLabel(QStringLiteral("Začátek"), this), 1, 0);
-    g->addWidget(dbStartUdr, 1, 1);
-    g->addWidget(dbStartCasUdr, 1, 2);
-    g->addWidget(dbTypUdr, 1, 3, 2, 2);
+    g->addLayout(radek({dbStartUdr, dbStartCasUdr, dbTypUdr}), 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Konec"), this), 2, 0);
-    g->addWidget(dbKonecUdr, 2, 1);
-    auto* konec = new QHBoxLayout;
-    konec->addWidget(dbKonecCasUdr);
-    konec->addWidget(btnTed);
-    g->addLayout(konec, 2, 2);
+    g->addLayout(radek({dbKonecUdr, dbKonecCasUdr, btnTed}), 2, 1);
     g->addWidget(lPlan, 3, 0);
-    g->addWidget(dbPlanJekZapisu, 3, 1);
-    g->addWidget(dbPlanTypUdr, 3, 2);
-    g->addWidget(btnPopisUdr, 3, 3);
-    g->addWidget(dbDefaultTime, 3, 4);
+    dbPlanTypUdr->setFixedWidth(160);
+    g->addLayout(radek({dbPlanJekZapisu, dbPlanTypUdr, dbPlanDatumP, btnPopisUdr, dbDefaultTime}), 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Hlášení"), this), 4, 0);
-    auto* hlaseni = new QHBoxLayout;
-    hlaseni->addWidget(dbPorHlasUdr2, 1);
-    hlaseni->addWidget(dbPorHlas, 1);
-    g->addLayout(hlaseni, 4, 1);
-    g->addWidget(dbPorHlasZkratka, 4, 2, 1, 2);
-    g->addWidget(btnHlasZprace, 4, 4);
-    g->setColumnStretch(2, 1);
+    dbPorHlasZkratka->setMinimumWidth(400);
+    g->addLayout(radek({dbPorHlasUdr2, dbPorHlas, dbPorHlasZkratka, btnHlasZprace}), 4, 1);
+    g->setColumnStretch(1, 1);
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addWidget(Prostoj);
     tlacitka->addStretch(1);
@@ -353,9 +349,6 @@ void TabZapisPrace::OtevritZapisPrace(bool reopen) {
         vyprazdnit();
     if (!dm_.memUdrzbyMat->isActive())
         dm_.memUdrzbyMat->open();
-    SMDBGrid1->setDataset(*dm_.memUdrzbyMat, {{pole("KodMat"), QStringLiteral("Materiál")},
-                                              {pole("NazevMatCalc"), QStringLiteral("Název")},
-                                              {pole("Mnozstvi"), QStringLiteral("Množství")}});
     form_.WaitIcon->show();
     QCoreApplication::processEvents();
     TabZapisPraceShow();
@@ -1023,9 +1016,6 @@ void TabZapisPrace::LMDButton14Click() {
         mem.setValue(pole("Mnozstvi"), material.valueAt(r, material.fieldIndex(pole("Mnozstvi"))));
         mem.post();
     }
-    SMDBGrid1->setDataset(mem, {{pole("KodMat"), QStringLiteral("Materiál")},
-                                {pole("NazevMatCalc"), QStringLiteral("Název")},
-                                {pole("Mnozstvi"), QStringLiteral("Množství")}});
 
     for (const char* zalozka : {"TabZapisPrace", "TabStroje", "TabMatCis"})
         form_.PageControl1->showSheet(QLatin1String(zalozka));

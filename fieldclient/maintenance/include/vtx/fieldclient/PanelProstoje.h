@@ -35,6 +35,8 @@ public:
     static QDate bezData();
     // The date of an edit, invalid when it shows none.
     static QDate datum(const QDateEdit* edit);
+    // A date edit of the work screens, empty at first.
+    static QDateEdit* datumovePole(const char* name, QWidget* parent);
 
     LookupCombo* dbTypProstoje;
     QDateEdit* dbStartProstoj;

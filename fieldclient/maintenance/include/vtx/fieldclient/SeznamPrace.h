@@ -17,7 +17,6 @@ class DatasetGrid;
 
 namespace vtx::fieldclient {
 
-class DatasetNavigator;
 class TDM;
 class TfrmMain;
 
@@ -53,5 +52,10 @@ private:
     TDM& dm_;
     const bool prerusena_;
 };
+
+// Shows the dataset in the grid; the columns are made the first time only, as the data module's datasets
+// are made anew with every connection.
+void zobrazitVMrizce(core::DatasetGrid& mrizka, db::Dataset& dataset,
+                     const QList<std::pair<QString, QString>>& sloupce);
 
 } // namespace vtx::fieldclient
