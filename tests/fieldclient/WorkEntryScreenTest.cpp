@@ -172,6 +172,32 @@ TEST(WorkEntryScreen, APlanLineNeedsTheRightToItsKindAndMustNotBeHeldByAnInterru
     }
 }
 
+TEST(WorkEntryScreen, TheListsOfPlanLinesAndReportsHoldTheMachinesOwnOfTheKind) {
+    WorkTerminal t;
+    t.insert("m_Plan", {{"EvidCisloStroje", "LIS-01"},
+                        {"Nazev", "Lis"},
+                        {"DruhUdrzby", "Plánovaná oprava"},
+                        {"PC", 4},
+                        {"TypUdr", "Oprava"}});
+    t.insert("m_Plan", {{"EvidCisloStroje", "SOUS-07"},
+                        {"Nazev", "Soustruh"},
+                        {"DruhUdrzby", "MAZANI"},
+                        {"PC", 2},
+                        {"TypUdr", "Nestupnovita"}});
+    t.insert("m_HlaseniVTX", {{"EvidCislo", "LIS-01"}, {"PorHlas", 4}, {"Vyrizeno", true}});
+    t.insert("m_HlaseniVTX", {{"EvidCislo", "SOUS-07"}, {"PorHlas", 5}, {"Vyrizeno", false}});
+    t.open();
+    t.entry().dbEvidCisloUdr->setText(QStringLiteral("LIS-01"));
+    t.entry().dbPlanJekZapisu->showDropDown();
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.tblPlanVTX, {"DruhUdrzby", "PC"})),
+              "Plánovaná oprava|4");
+    t.entry().dbTypUdr->setItemIndex(1);
+    t.entry().dbPlanJekZapisu->showDropDown();
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.tblPlanVTX, {"DruhUdrzby", "PC"})), "MAZANI|12");
+    t.entry().dbPorHlasUdr2->showDropDown();
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.tblHlaseniVTX, {"PorHlas"})), "3");
+}
+
 TEST(WorkEntryScreen, MaterialComesFromThePartsListAndIsNotTyped) {
     WorkTerminal t;
     t.open();

@@ -289,6 +289,17 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     form_.TimePanel->attach(dbStartCasUdr);
     form_.TimePanel->attach(dbKonecCasUdr);
     connect(dbEvidCisloUdr, &LookupCombo::changed, this, &TabZapisPrace::dbEvidCisloUdrzbyPropertiesChange);
+    connect(dbEvidCisloUdr, &LookupCombo::dropDownOpening, this,
+            &TabZapisPrace::dbEvidCisloUdrPropertiesInitPopup);
+    connect(dbPlanJekZapisu, &LookupCombo::dropDownOpening, this,
+            &TabZapisPrace::dbPlanJekZapisuPropertiesInitPopup);
+    connect(dbPorHlasUdr2, &LookupCombo::dropDownOpening, this,
+            &TabZapisPrace::dbPorHlasUdr2PropertiesInitPopup);
+    for (LookupCombo* c : dbDalsiPracovnik)
+        connect(c, &LookupCombo::dropDownOpening, this, &TabZapisPrace::cxLookupComboBox1PropertiesInitPopup);
+    for (int i = 0; i < 6; ++i)
+        connect(dbTypOpravy[i], &LookupCombo::dropDownOpening, this,
+                [this, i] { dbTypOpravyPropertiesInitPopup(i + 1); });
     connect(dbStartUdr, &QDateEdit::dateChanged, this, &TabZapisPrace::dbStartUdrPropertiesChange);
     connect(dbKonecUdr, &QDateEdit::dateChanged, this, &TabZapisPrace::dbKonecUdrPropertiesChange);
     connect(btnTed, &QPushButton::clicked, this, &TabZapisPrace::btnTedClick);
@@ -344,7 +355,10 @@ void TabZapisPrace::OtevritZapisPrace(bool reopen) {
     form_.recovery().AktualniZalozka = kZalozka;
     PosledniSynchHlaseni = 0;
     pokracovani_ = false;
-    dm_.tblUdrzby->close();
+    for (db::Dataset* d : {dm_.tblUdrzby, dm_.tblPlanVTX2, dm_.fftUdrzbyVTX, dm_.fftUdrzbyProfs2,
+                           dm_.fftUdrzbyPrac2, dm_.fftUdrzbyMat2})
+        if (d) // the central ones exist while the central database is connected
+            d->close();
     if (!reopen)
         vyprazdnit();
     if (!dm_.memUdrzbyMat->isActive())
@@ -460,6 +474,20 @@ void TabZapisPrace::vyprazdnitFotky() {
 void TabZapisPrace::TabZapisPraceShow() {
     if (!dbEvidCisloUdr->listSource())
         dbEvidCisloUdr->setListSource(dm_.tblStroje);
+}
+
+void TabZapisPrace::dbEvidCisloUdrPropertiesInitPopup() {
+    if (!form_.connections().lokalniSpojeniZije())
+        form_.recovery().recover();
+}
+
+void TabZapisPrace::dbTypOpravyPropertiesInitPopup(int kolikata) {
+    db::Dataset* seznamy[] = {dm_.m_TypOpr1, dm_.m_TypOpr2, dm_.m_TypOpr3,
+                              dm_.m_TypOpr4, dm_.m_TypOpr5, dm_.m_TypOpr6};
+    db::Dataset* seznam = seznamy[kolikata - 1];
+    if (!seznam->isActive())
+        seznam->open();
+    dbTypOpravy[kolikata - 1]->setListSource(seznam);
 }
 
 void TabZapisPrace::showEvent(QShowEvent* event) {
@@ -673,13 +701,8 @@ void TabZapisPrace::dbDalsiPracovnikPropertiesChange(int kolikaty) {
 }
 
 void TabZapisPrace::TabPraceTypOprShow() {
-    db::Dataset* seznamy[] = {dm_.m_TypOpr1, dm_.m_TypOpr2, dm_.m_TypOpr3,
-                              dm_.m_TypOpr4, dm_.m_TypOpr5, dm_.m_TypOpr6};
-    for (int i = 0; i < 6; ++i) {
-        if (!seznamy[i]->isActive())
-            seznamy[i]->open();
-        dbTypOpravy[i]->setListSource(seznamy[i]);
-    }
+    for (int i = 1; i <= 6; ++i)
+        dbTypOpravyPropertiesInitPopup(i);
 }
 
 void TabZapisPrace::TabPraceTypOprHide() {

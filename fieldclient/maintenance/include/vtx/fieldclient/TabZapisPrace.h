@@ -39,6 +39,8 @@ public:
     // reopen: after a lost local link, with the entries and the material kept.
     void OtevritZapisPrace(bool reopen);
     void TabZapisPraceShow();
+    // The machine list opens: a lost local link is recovered first.
+    void dbEvidCisloUdrPropertiesInitPopup();
     void dbEvidCisloUdrzbyPropertiesChange();
     void dbStartUdrPropertiesChange();
     void dbKonecUdrPropertiesChange();
@@ -52,6 +54,8 @@ public:
     void cxLookupComboBox1PropertiesInitPopup();
     // Worker 1..4 chosen.
     void dbDalsiPracovnikPropertiesChange(int kolikaty);
+    // Classification 1..6 list opens.
+    void dbTypOpravyPropertiesInitPopup(int kolikata);
     void TabPraceTypOprShow();
     void TabPraceTypOprHide();
     void dbTypOpravy1PropertiesChange();
