@@ -4,6 +4,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/MaterialPrace.h"
@@ -222,9 +223,26 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     SMDBGrid1EditButton = new QToolButton(TabPraceMat);
     SMDBGrid1EditButton->setObjectName(QStringLiteral("SMDBGrid1EditButton"));
     SMDBGrid1EditButton->setText(QStringLiteral("…"));
-    auto* material = new QHBoxLayout(TabPraceMat);
+    DBNavigator8 = new DatasetNavigator(*dm_.memUdrzbyMat, TabPraceMat);
+    DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
+    const auto vypnute = [this](const char* name, const QString& text, QWidget* parent) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(false);
+        return b;
+    };
+    LMDButton13 = vypnute("LMDButton13", QStringLiteral("Čtečka"), TabPraceMat);
+    btnPrevodkaZeZapisu = vypnute("btnPrevodkaZeZapisu", QStringLiteral("Převodka"), TabPraceMat);
+    btnCameraPrace = vypnute("btnCameraPrace", QStringLiteral("Foto"), this);
+    auto* materialTlacitka = new QHBoxLayout;
+    materialTlacitka->addWidget(DBNavigator8);
+    materialTlacitka->addWidget(SMDBGrid1EditButton);
+    materialTlacitka->addWidget(LMDButton13);
+    materialTlacitka->addWidget(btnPrevodkaZeZapisu);
+    materialTlacitka->addStretch(1);
+    auto* material = new QVBoxLayout(TabPraceMat);
     material->addWidget(SMDBGrid1, 1);
-    material->addWidget(SMDBGrid1EditButton, 0, Qt::AlignTop);
+    material->addLayout(materialTlacitka);
 
     for (int i = 0; i < 3; ++i) {
         TabPraceFoto[i] = new QWidget(PageControl5);
@@ -278,6 +296,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addWidget(Prostoj);
     tlacitka->addStretch(1);
+    tlacitka->addWidget(btnCameraPrace);
     tlacitka->addWidget(LMDButton10);
     tlacitka->addWidget(LMDButton12);
     tlacitka->addWidget(LMDButton3);

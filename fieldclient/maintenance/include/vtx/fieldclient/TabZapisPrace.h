@@ -20,6 +20,7 @@ class DatasetGrid;
 
 namespace vtx::fieldclient {
 
+class DatasetNavigator;
 class LookupCombo;
 class PanelProstoje;
 class RadioGroup;
@@ -123,6 +124,11 @@ public:
     LookupCombo* dbTypOpravy[6];
     core::DatasetGrid* SMDBGrid1;
     QToolButton* SMDBGrid1EditButton;
+    DatasetNavigator* DBNavigator8;
+    // The scanner, camera and transfer buttons wait for their screens; they stay disabled until then.
+    QPushButton* LMDButton13;
+    QPushButton* btnCameraPrace;
+    QPushButton* btnPrevodkaZeZapisu;
     QLabel* ImageBoxPrace[3];
     QPushButton* LMDButton10;
     QPushButton* LMDButton12;
