@@ -13,6 +13,7 @@
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TabZapisPrace.h"
+#include "vtx/fieldclient/TimeEntryPanel.h"
 #include "vtx/testsupport/TableRows.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -296,6 +298,40 @@ TEST(WorkEntryScreen, TheMtbfBoxFollowsTheDowntimeKindAndClassificationOne) {
     t.entry().PanelProstoj->btnVymazProstoj->click();
     EXPECT_EQ(t.entry().PanelProstoj->dbTypProstoje->text(), QString());
     EXPECT_FALSE(PanelProstoje::datum(t.entry().PanelProstoj->dbStartProstoj).isValid());
+}
+
+void click(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+}
+
+TEST(WorkEntryScreen, TheDowntimeTimesOpenTheTimePanelBesideThePanelUnlessTypedFromTheKeyboard) {
+    WorkTerminal t;
+    t.form->resize(1280, 800);
+    t.open();
+    t.entry().ProstojClick();
+    PanelProstoje& p = *t.entry().PanelProstoj;
+    p.move(20, 300); // the form is never shown, so its layouts place nothing
+    const QPoint panel = p.mapTo(t.form.get(), QPoint(0, 0));
+    const struct {
+        QTimeEdit* editor;
+        QPoint offset;
+    } cases[] = {{p.dbStartCasProstoj, QPoint(150, 110)}, {p.dbKonecCasProstoj, QPoint(150, 260)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor->objectName().toStdString());
+        click(c.editor);
+        EXPECT_TRUE(t.form->TimePanel->isVisibleTo(t.form.get()));
+        EXPECT_EQ(t.form->TimePanel->CilCasovehoPanelu(), c.editor->objectName());
+        EXPECT_EQ(t.form->TimePanel->pos(), panel + c.offset);
+        t.form->TimePanel->hide();
+    }
+    t.form->TabParametry->ParamCasZklavesnice->setChecked(true);
+    click(p.dbStartCasProstoj);
+    EXPECT_FALSE(t.form->TimePanel->isVisibleTo(t.form.get()));
 }
 
 TEST(WorkEntryScreen, AWorkerSavesARepairAndFindsItFinished) {
