@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -216,6 +217,24 @@ TEST(WorkEntryScreen, MaterialComesFromThePartsListAndIsNotTyped) {
     EXPECT_EQ(t.boxTexts(), QStringList{QStringLiteral("KivoVTX: Materiál nelze zadat ručně!")});
     EXPECT_EQ(t.boxes.shown()[0].icon, core::MessageIcon::Information);
     EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memUdrzbyMat, {"KodMat"})), "D-1");
+}
+
+TEST(WorkEntryScreen, TheEditButtonOfTheMaterialLeadsToTheMachinesPartsOrToTheCatalogue) {
+    WorkTerminal t;
+    t.insert("m_Soucasti", {{"EvidCisloStroje", "LIS-01"}, {"EvidCislo", "D-1"}, {"Nazev", "Těsnění"}});
+    const struct {
+        const char* machine;
+        const char* sheet;
+    } cases[] = {{"LIS-01", "TabStroje"}, {"SOUS-07", "TabMatCis"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        t.open();
+        t.entry().dbEvidCisloUdr->setText(QString::fromLatin1(c.machine));
+        t.entry().SMDBGrid1EditButton->click();
+        EXPECT_EQ(t.form->PageControl1->currentWidget(), t.form->PageControl1->sheet(QLatin1String(c.sheet)));
+        t.boxes.answer({MessageButton::Yes});
+        t.entry().LMDButton3->click();
+    }
 }
 
 TEST(WorkEntryScreen, TheUserIsNoFurtherWorkerWhenHeIsRecordedAnyway) {

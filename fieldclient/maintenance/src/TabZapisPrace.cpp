@@ -752,10 +752,10 @@ void TabZapisPrace::TabPraceMatShow() {
 }
 
 void TabZapisPrace::SMDBGrid1EditButtonClick() {
-    db::Dataset& dily = *dm_.tblSoucastiS;
-    dily.setFilter(QStringLiteral("[EvidCisloStroje] = ") + uvozovky(dbEvidCisloUdr->text()));
-    dily.setFiltered(true);
-    dily.open();
+    // The parts hang on the machine list, which stands on the entry's machine.
+    db::Dataset& dily = *dm_.tblSoucasti;
+    if (!dily.isActive())
+        dily.open();
     const bool zadne = dily.isEmpty();
     const QString zalozka = zadne ? QStringLiteral("TabMatCis") : QStringLiteral("TabStroje");
     form_.PageControl1->showSheet(zalozka);
