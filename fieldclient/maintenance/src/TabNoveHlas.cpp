@@ -3,6 +3,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -159,9 +160,28 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     vyprazdnitFotky();
 }
 
+void TabNoveHlas::btnHlasZpraceClick(const QString& evidCislo, const QString& nazev) {
+    PosledniSynchHlaseni = 0;
+    vyprazdnit();
+    if (!dm_.tblStroje->isActive())
+        dm_.tblStroje->open();
+    dbEvidCisloHlas->setListSource(dm_.tblStroje);
+    dbTypHlas->setListSource(dm_.tblTypHlas);
+    dm_.tblTypHlas->open();
+    dm_.tblHlaseni->close();
+    vyprazdnitFotky();
+    zPrace_ = true;
+    form_.showInactivePanel(ids(973), false);
+    form_.PageControl1->showSheet(kZalozka);
+    dbEvidCisloHlas->setText(evidCislo);
+    dbNazevHlas->setText(nazev);
+    dbEvidCisloHlas->setEnabled(false);
+}
+
 void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
     if (form_.PageControl1->isSheetVisible(kZalozka) && form_.PageControl1->currentWidget() == this)
         return;
+    zPrace_ = zPrace_ && reopen;
     form_.SkrytZalozky();
     form_.recovery().AktualniZalozka = kZalozka;
     if (!reopen)
@@ -315,7 +335,8 @@ void TabNoveHlas::LMDButton4Click() {
         form_.recovery().recover();
     if (!ano(ids(433)))
         return;
-    const ZapisHlaseni z = zapis();
+    ZapisHlaseni z = zapis();
+    z.zPrace = zPrace_;
     oznacitChybejici(chybejiciVstupy(z));
     if (!lzeUlozit(z))
         return;
@@ -323,10 +344,13 @@ void TabNoveHlas::LMDButton4Click() {
                                                      *dm_.tblHlaseni, *dm_.tblDokumentyHlaAll, z);
     if (!porHlas)
         return;
-    form_.hideScreen(kZalozka);
-    form_.hideScreen(QStringLiteral("TabStroje"));
-    form_.showMenuPanel();
-    QCoreApplication::processEvents();
+    const bool zPrace = zPrace_;
+    odejit();
+    if (zPrace) {
+        if (HlaseniZPrace)
+            HlaseniZPrace(*porHlas, z);
+        return; // it goes with the next synchronisation
+    }
     if (nabidnoutSynchronizaci(*porHlas)) {
         dm_.tblHlaseni->close();
         dm_.tblTypHlas->close();
@@ -350,12 +374,25 @@ bool TabNoveHlas::nabidnoutSynchronizaci(int porHlas) {
     return true;
 }
 
+void TabNoveHlas::odejit() {
+    form_.hideScreen(kZalozka);
+    if (zPrace_ && form_.PageControl1->isSheetVisible(QStringLiteral("TabZapisPrace"))) {
+        zPrace_ = false;
+        dbEvidCisloHlas->setEnabled(true);
+        form_.PageControl1->setCurrentWidget(form_.PageControl1->sheet(QStringLiteral("TabZapisPrace")));
+        form_.lPopisPanel->setText(ids(377));
+        return;
+    }
+    zPrace_ = false;
+    form_.hideScreen(QStringLiteral("TabStroje"));
+    form_.showMenuPanel();
+    QCoreApplication::processEvents();
+}
+
 void TabNoveHlas::LMDButton5Click() {
     if (!ano(ids(440)))
         return;
-    form_.hideScreen(QStringLiteral("TabStroje"));
-    form_.hideScreen(kZalozka);
-    form_.showMenuPanel();
+    odejit();
     obnovitBarvy();
     dm_.tblHlaseni->close();
     dm_.tblTypHlas->close();

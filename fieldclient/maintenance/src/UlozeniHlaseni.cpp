@@ -27,6 +27,10 @@ bool najitStroj(db::Dataset& stroje, const QString& evidCislo) {
 
 } // namespace
 
+QString zkratkaHlaseni(const QString& popis) {
+    return popis.left(kDelkaZkratky);
+}
+
 QList<ChybejiciVstup> chybejiciVstupy(const ZapisHlaseni& zapis) {
     QList<ChybejiciVstup> chybi;
     if (zapis.Popis.isEmpty())
@@ -61,7 +65,7 @@ std::optional<int> UlozitHlaseni(db::Database& local, db::Dataset& stroje, db::D
     if (zapis.ProstojOd.isValid())
         hlaseni.setValue(QStringLiteral("ProstojOd"), zapis.ProstojOd);
     hlaseni.setValue(QStringLiteral("Popis"), zapis.Popis);
-    hlaseni.setValue(QStringLiteral("ZkratkaHlas"), zapis.Popis.left(kDelkaZkratky));
+    hlaseni.setValue(QStringLiteral("ZkratkaHlas"), zkratkaHlaseni(zapis.Popis));
     hlaseni.setValue(QStringLiteral("Kdy"), zapis.Kdy);
     hlaseni.setValue(QStringLiteral("Kdo"), zapis.Kdo);
     for (const char* pole : {"Vyrizeno", "Odsunuto", "Prevzato"})
@@ -70,6 +74,11 @@ std::optional<int> UlozitHlaseni(db::Database& local, db::Dataset& stroje, db::D
         hlaseni.setValue(QLatin1String(pole), stroje.value(QLatin1String(pole)));
     hlaseni.post();
     const int porHlas = hlaseni.value(QStringLiteral("PorHlas")).toInt();
+    if (zapis.zPrace) {
+        hlaseni.edit();
+        hlaseni.setValue(QStringLiteral("IDalarmu"), porHlas);
+        hlaseni.post();
+    }
 
     for (const QString& cesta : zapis.fotky) {
         if (cesta.isEmpty())

@@ -3,6 +3,7 @@
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
+#include "vtx/fieldclient/ObrazovkyPrace.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
         auto* hlaseni = new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
+        new ObrazovkyPrace(*frmMain, *DM, hlaseni->fotky(), *hlaseni->noveHlaseni());
         hlaseni->noveHlaseni()->SynchHlaseni = [&connections, &Prihlaseni](int porHlas) {
             if (!connections.NxDbMain() || !connections.NxDbMain2())
                 return false; // the report waits for the synchronisation

@@ -96,6 +96,7 @@ void LookupCombo::choose(int row) {
 }
 
 void LookupCombo::showDropDown() {
+    emit dropDownOpening();
     if (!list_)
         return;
     if (!list_->isActive())

@@ -20,6 +20,8 @@ public:
 
     TabNoveHlas* noveHlaseni() const { return noveHlaseni_; }
     TabUlozeneHlas* ulozeneHlaseni() const { return ulozeneHlaseni_; }
+    // The photo slots the work entry shares.
+    FotoSloty& fotky() { return fotky_; }
 
 private:
     FotoSloty fotky_;

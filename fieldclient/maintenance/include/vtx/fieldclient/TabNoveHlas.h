@@ -38,6 +38,11 @@ public:
     // reopen: after a lost local link, with the entries kept (the photos are dropped all the same).
     void OtevritZapisHlaseni(bool reopen);
     void btnNoveHlasClick() { OtevritZapisHlaseni(false); }
+    // A report written while a repair of this machine is recorded: it goes to the work entry, not to the
+    // push.
+    void btnHlasZpraceClick(const QString& evidCislo, const QString& nazev);
+    // Takes the report written from the work entry (its local PorHlas and what it holds).
+    std::function<void(int porHlas, const ZapisHlaseni& zapis)> HlaseniZPrace;
     void LMDButton4Click(); // save
     void LMDButton5Click(); // cancel
 
@@ -82,10 +87,13 @@ private:
     void obnovitBarvy();
     // Offers the push of the saved report; false when the report stays local by the setting or the answer.
     bool nabidnoutSynchronizaci(int porHlas);
+    // Leaves the screen: back to the work entry when it was opened from there, else to the menu.
+    void odejit();
 
     TfrmMain& form_;
     TDM& dm_;
     FotoSloty& fotky_;
+    bool zPrace_ = false;
 };
 
 } // namespace vtx::fieldclient

@@ -26,7 +26,11 @@ struct ZapisHlaseni {
     QString Kdo; // the logged-in user's name
     QDateTime Kdy;
     FotoSloty fotky;
+    bool zPrace = false; // written from the work entry: the report refers to itself in IDalarmu
 };
+
+// The short text of a report: the start of its description.
+QString zkratkaHlaseni(const QString& popis);
 
 // The inputs a report cannot be saved without, in the order they are marked.
 enum class ChybejiciVstup { Popis, TypHlas, EvidCislo };

@@ -43,6 +43,8 @@ public:
 signals:
     // The input changed (typed, chosen or set); the list stands on the key's row when found().
     void changed(const QString& text);
+    // The drop-down is about to open: the moment to give or filter its list.
+    void dropDownOpening();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
