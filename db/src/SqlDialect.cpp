@@ -8,6 +8,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace vtx::db {
 
@@ -132,6 +133,7 @@ public:
     QString packStatement(const QString&) const override { return QStringLiteral("VACUUM"); }
     // A write transaction begins IMMEDIATE: it holds the file's write lock, after the busy timeout at most.
     QString lockTableStatement(const QString&) const override { return {}; }
+    QStringList lockRowsStatements(const QString&, int) const override { return {}; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
         return sqlite_autonumber::last(db, table);
@@ -242,6 +244,12 @@ public:
     }
     QString lockTableStatement(const QString& table) const override {
         return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
+    }
+    QStringList lockRowsStatements(const QString& table, int waitMs) const override {
+        // The wait ends with lock_not_available (55P03), which the layer raises as Busy; SET LOCAL ends with
+        // the transaction.
+        return {QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(waitMs, 1)),
+                QStringLiteral("SELECT 1 FROM %1 FOR UPDATE").arg(quote(table))};
     }
 
     QStringList prepareDatabase() const override {
@@ -460,9 +468,11 @@ QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
         if (value.typeId() == QMetaType::QDate)
             return QDateTime(value.toDate(), QTime(0, 0));
         const QString s = value.toString();
-        QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
+        // Qt's ISO reader takes the stored form too ("T" or a blank between date and time) and is ten times
+        // quicker than a format's.
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
-            dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+            dt = QDateTime::fromString(s, kDateTimeFormat);
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(s, kDateFormat), QTime(0, 0));
         if (!dt.isValid())

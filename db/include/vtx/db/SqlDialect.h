@@ -54,6 +54,11 @@ public:
     // Statement that takes a table for the current transaction alone, failing at once as Busy when another
     // connection uses it; empty where beginning the transaction already took a lock that covers the table.
     virtual QString lockTableStatement(const QString& table) const = 0;
+    // Statements that take the rows of a table for the current transaction alone, waiting at most waitMs for
+    // another transaction that holds them, then failing as Busy; empty where beginning the transaction
+    // already took a lock that covers them (SQLite's immediate transaction, whose wait is the connection's
+    // busy timeout).
+    virtual QStringList lockRowsStatements(const QString& table, int waitMs) const = 0;
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.

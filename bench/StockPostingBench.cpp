@@ -1,0 +1,526 @@
+// A receipt of many rows posted into the central database: the layer's posting (postStockDocument with
+// VystavPrijemku) against a raw prepared-statement loop of the engines' own APIs (the sqlite3 C API, libpq)
+// that writes the same final rows: the header and the rows under the final number, the store levels (and
+// the location levels), the material totals, the counter, and the local document deleted, in one
+// transaction per database. The working copy is a SQLite file; the central database a second SQLite file or
+// a database on the PostgreSQL cluster of VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER.
+
+#include "BenchSupport.h"
+#include "vtx/core/StockPosting.h"
+#include "vtx/core/StockQuantity.h"
+#include "vtx/core/StockRowValues.h"
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/CzechCollation.h"
+#include "vtx/db/RowInserter.h"
+#include "vtx/db/Structure.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+#include <variant>
+
+using namespace vtx;
+using namespace vtx::bench;
+
+namespace {
+
+constexpr int kMaterials = 1000;
+constexpr int kLocations = 10;
+const QDateTime postingTime(QDate(2026, 3, 18), QTime(10, 30));
+
+// A value bound to or read from a raw statement.
+using Value = std::variant<std::monostate, qint64, double, QByteArray>;
+
+double asDouble(const Value& v) {
+    if (const auto* i = std::get_if<qint64>(&v))
+        return double(*i);
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* t = std::get_if<QByteArray>(&v))
+        return t->toDouble();
+    return 0;
+}
+qint64 asInt(const Value& v) {
+    if (const auto* i = std::get_if<qint64>(&v))
+        return *i;
+    if (const auto* t = std::get_if<QByteArray>(&v))
+        return t->toLongLong();
+    return qint64(asDouble(v));
+}
+bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
+
+// One raw connection with statements prepared once; each call of run returns the rows.
+class RawConnection {
+public:
+    virtual ~RawConnection() = default;
+    virtual void prepare(int id, const QByteArray& sql) = 0;
+    virtual std::vector<std::vector<Value>> run(int id, const std::vector<Value>& params) = 0;
+    virtual void exec(const char* sql) = 0;
+    // Money as the engine stores it: scaled integers on SQLite, numeric text on PostgreSQL.
+    virtual Value money(db::Currency c) const = 0;
+    virtual db::Currency money(const Value& v) const = 0;
+};
+
+class RawSqlite : public RawConnection {
+public:
+    explicit RawSqlite(const QString& path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            qFatal("raw open failed");
+        db::registerCzechCollation(db_);
+        sqlite3_busy_timeout(db_, 10000);
+    }
+    ~RawSqlite() override {
+        for (auto& [id, statement] : statements_)
+            sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    void prepare(int id, const QByteArray& sql) override {
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &statements_[id], nullptr) != SQLITE_OK)
+            qFatal("raw prepare failed: %s", sqlite3_errmsg(db_));
+    }
+    std::vector<std::vector<Value>> run(int id, const std::vector<Value>& params) override {
+        sqlite3_stmt* s = statements_.at(id);
+        for (int i = 0; i < int(params.size()); ++i) {
+            const Value& p = params[i];
+            if (const auto* n = std::get_if<qint64>(&p))
+                sqlite3_bind_int64(s, i + 1, *n);
+            else if (const auto* d = std::get_if<double>(&p))
+                sqlite3_bind_double(s, i + 1, *d);
+            else if (const auto* t = std::get_if<QByteArray>(&p))
+                sqlite3_bind_text(s, i + 1, t->constData(), int(t->size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(s, i + 1);
+        }
+        std::vector<std::vector<Value>> rows;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<Value> row;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(qint64(sqlite3_column_int64(s, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(s, c));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default:
+                    row.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                                sqlite3_column_bytes(s, c)));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            qFatal("raw step failed: %s", sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        return rows;
+    }
+    void exec(const char* sql) override {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("raw %s failed: %s", sql, sqlite3_errmsg(db_));
+    }
+    Value money(db::Currency c) const override { return qint64(c.scaled()); }
+    db::Currency money(const Value& v) const override { return db::Currency::fromScaled(asInt(v)); }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<int, sqlite3_stmt*> statements_;
+};
+
+class RawPostgres : public RawConnection {
+public:
+    explicit RawPostgres(const QByteArray& conninfo) : conn_(PQconnectdb(conninfo.constData())) {
+        if (PQstatus(conn_) != CONNECTION_OK)
+            qFatal("raw connect failed: %s", PQerrorMessage(conn_));
+    }
+    ~RawPostgres() override { PQfinish(conn_); }
+    void prepare(int id, const QByteArray& sql) override {
+        // $1, $2 ... in place of the question marks
+        QByteArray numbered;
+        int n = 0;
+        for (char c : sql)
+            numbered += c == '?' ? QByteArray("$") + QByteArray::number(++n) : QByteArray(1, c);
+        PGresult* r = PQprepare(conn_, QByteArray::number(id).constData(), numbered.constData(), 0, nullptr);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            qFatal("raw prepare failed: %s", PQerrorMessage(conn_));
+        PQclear(r);
+    }
+    std::vector<std::vector<Value>> run(int id, const std::vector<Value>& params) override {
+        std::vector<QByteArray> texts(params.size());
+        std::vector<const char*> values(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            const Value& p = params[i];
+            if (const auto* n = std::get_if<qint64>(&p))
+                texts[i] = QByteArray::number(*n);
+            else if (const auto* d = std::get_if<double>(&p))
+                texts[i] = QByteArray::number(*d, 'g', 17);
+            else if (const auto* t = std::get_if<QByteArray>(&p))
+                texts[i] = *t;
+            values[i] = isNull(p) ? nullptr : texts[i].constData();
+        }
+        PGresult* r = PQexecPrepared(conn_, QByteArray::number(id).constData(), int(params.size()),
+                                     values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("raw statement failed: %s", PQerrorMessage(conn_));
+        std::vector<std::vector<Value>> rows(PQntuples(r));
+        for (int row = 0; row < PQntuples(r); ++row)
+            for (int c = 0; c < PQnfields(r); ++c)
+                rows[row].push_back(PQgetisnull(r, row, c) ? Value()
+                                                           : Value(QByteArray(PQgetvalue(r, row, c))));
+        PQclear(r);
+        return rows;
+    }
+    void exec(const char* sql) override {
+        PGresult* r = PQexec(conn_, sql);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("raw %s failed: %s", sql, PQerrorMessage(conn_));
+        PQclear(r);
+    }
+    Value money(db::Currency c) const override { return c.toString().toUtf8(); }
+    db::Currency money(const Value& v) const override {
+        return isNull(v) ? db::Currency()
+                         : db::Currency::fromString(QString::fromUtf8(std::get<QByteArray>(v))).value();
+    }
+
+private:
+    PGconn* conn_;
+};
+
+// The central database of one benchmark: materials, a store with its locations, Param.
+struct Site {
+    QTemporaryDir dir;
+    bool postgres = false;
+    bool located = false;
+    QString pgHost = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    int pgPort = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
+    db::Credentials pgCredentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
+    QString pgName;
+    std::unique_ptr<db::Database> local;
+    std::unique_ptr<db::Database> central;
+    qint64 localDocument = 0;
+
+    Site(bool onPostgres, bool withLocations) : postgres(onPostgres), located(withLocations) {
+        local = db::Database::openSqliteFile(dir.filePath(QStringLiteral("local.db")));
+        for (const char* table : {"m_SklDokH", "m_SklDokR"})
+            db::createTable(*local, db::Catalogue::local().require(table));
+        if (postgres) {
+            pgName = QStringLiteral("vtx_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(located);
+            admin()->exec(QStringLiteral("CREATE DATABASE ") + db::SqlDialect::quote(pgName)).finish();
+            central = db::Database::openPostgres(pgHost, pgPort, pgName, pgCredentials);
+            central->ensurePrepared();
+        } else {
+            central = db::Database::openSqliteFile(dir.filePath(QStringLiteral("central.db")));
+        }
+        db::TransactionGuard transaction(*central);
+        for (const char* table : {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis",
+                                  "CisSklad", "CisSklUmist"})
+            db::createTable(*central, db::Catalogue::central().require(table));
+        insert("Param", {{"CisSkladDokl", 1}, {"SledSkladLokace", located}});
+        insert("CisSklad", {{"Cislo", "S1"}, {"Nazev", "Hlavní sklad"}});
+        for (int i = 0; i < kLocations; ++i)
+            insert("CisSklUmist", {{"Sklad", "S1"}, {"Kod", location(i)}});
+        db::RowInserter materials(*central, db::Catalogue::central().require("MatCis"),
+                                  {"KodMat", "NazevMat", "JinyKodMat", "Specifikace"});
+        for (int i = 0; i < kMaterials; ++i)
+            materials.insert({material(i), QStringLiteral("Materiál %1").arg(i), QStringLiteral("J%1").arg(i),
+                              QStringLiteral("Spec %1").arg(i)});
+        materials.finish();
+        transaction.commit();
+    }
+    ~Site() {
+        if (!postgres)
+            return;
+        central.reset();
+        admin()
+            ->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db::SqlDialect::quote(pgName)))
+            .finish();
+    }
+    std::unique_ptr<db::Database> admin() const {
+        return db::Database::openPostgres(pgHost, pgPort, QStringLiteral("postgres"), pgCredentials);
+    }
+    void insert(const char* table, const QVariantMap& values) {
+        db::insertRecord(*central, db::Catalogue::central().require(table), values);
+    }
+    static QString material(int i) { return QStringLiteral("MAT%1").arg(i, 5, 10, QLatin1Char('0')); }
+    static QString location(int i) { return QStringLiteral("A%1").arg(i); }
+
+    // A saved receipt of `rows` materials, outside the measured time.
+    void saveReceipt(int rows, int run) {
+        db::TransactionGuard transaction(*local);
+        db::insertRecord(*local, db::Catalogue::local().require("m_SklDokH"),
+                         {{"Zn", "P"}, {"Sklad", "S1"}, {"DrP", "PR"}, {"Zapsal", "SKLAD"}});
+        QSqlQuery last = local->exec(QStringLiteral("SELECT max(\"CDokl\") FROM \"m_SklDokH\""));
+        last.next();
+        localDocument = last.value(0).toLongLong();
+        last.finish();
+        db::RowInserter lines(*local, db::Catalogue::local().require("m_SklDokR"),
+                              {"CDokl", "Zn", "Sklad", "KodPol", "Prijem", "FakCena", "Umisteni", "Por"});
+        for (int i = 0; i < rows; ++i)
+            lines.insert({localDocument, "P", "S1", material(i), 1.0 + (i + run) % 7,
+                          QVariant::fromValue(db::Currency::fromScaled(10000 + 37 * ((i + run) % 100))),
+                          located ? location(i % kLocations) : QString(), i + 1});
+        lines.finish();
+        transaction.commit();
+    }
+
+    QByteArray pgConninfo() const {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+            .arg(pgHost)
+            .arg(pgPort)
+            .arg(pgName, pgCredentials.user)
+            .toUtf8();
+    }
+};
+
+void layerPosting(Site& site) {
+    core::StockPoster poster;
+    poster.local = site.local.get();
+    poster.central = site.central.get();
+    poster.JmenoUIS = QStringLiteral("SKLAD");
+    poster.now = postingTime;
+    poster.registerClient = [](bool) {};
+    const core::StockPostingResult result = core::postStockDocument(
+        poster, [&](core::StockPosting& posting) { return posting.VystavPrijemku({site.localDocument}); });
+    if (result.outcome != core::StockPostingOutcome::Posted)
+        qFatal("the posting failed: %s", qPrintable(result.ZpravaSynch));
+}
+
+enum Statement {
+    ReadParam,
+    ReadLines,
+    ReadLevel,
+    InsertLevel,
+    UpdateLevel,
+    ReadLocation,
+    InsertLocation,
+    UpdateLocation,
+    ReadMaterial,
+    UpdateMaterial,
+    InsertRow,
+    InsertHeader,
+    UpdateParam,
+    DeleteLines,
+    DeleteHeader
+};
+
+// The same posting through the engines alone.
+void rawPosting(Site& site) {
+    RawSqlite local(site.dir.filePath(QStringLiteral("local.db")));
+    std::unique_ptr<RawConnection> centralOwner;
+    if (site.postgres)
+        centralOwner = std::make_unique<RawPostgres>(site.pgConninfo());
+    else
+        centralOwner = std::make_unique<RawSqlite>(site.dir.filePath(QStringLiteral("central.db")));
+    RawConnection& central = *centralOwner;
+    const QString rowIdName = site.central->dialect().rowIdColumn();
+    const QByteArray rowId = db::SqlDialect::quote(rowIdName).toUtf8();
+    const QByteArray when = site.central->dialect()
+                                .toStorage(*db::Catalogue::central().require("SklDokR").field("DatumPoh"),
+                                           QDateTime(postingTime.date(), QTime(0, 0)))
+                                .toString()
+                                .toUtf8();
+    const QByteArray fixed =
+        site.central->dialect()
+            .toStorage(*db::Catalogue::central().require("SklDokH").field("DatCasFixace"), postingTime)
+            .toString()
+            .toUtf8();
+
+    central.prepare(ReadParam, "SELECT \"CisSkladDokl\", " + rowId + " FROM \"Param\"" +
+                                   (site.postgres ? " FOR UPDATE" : ""));
+    local.prepare(ReadLines,
+                  "SELECT \"KodPol\", \"Prijem\", \"FakCena\", \"Umisteni\" FROM \"m_SklDokR\" WHERE "
+                  "\"CDokl\" = ? ORDER BY \"Por\"");
+    central.prepare(ReadLevel,
+                    "SELECT " + rowId +
+                        ", \"Prijem\", \"PrijemKc\", \"PocStav\", \"PocStavKc\", \"Vydej\", \"VydejKc\", "
+                        "\"Mnozstvi\", \"Cena\", \"PrijemBezPrevodekKc\" FROM \"SkladStav\" WHERE "
+                        "\"KodMat\" = ? AND \"CisSklad\" = ?");
+    central.prepare(InsertLevel,
+                    "INSERT INTO \"SkladStav\" (\"KodMat\", \"CisSklad\", \"Prijem\", \"PrijemKc\", "
+                    "\"Mnozstvi\", \"Cena\", \"PrijemBezPrevodekKc\", \"Umisteni\", \"JinyKodMat\", "
+                    "\"Specifikace\", \"DatPoslPoh\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    central.prepare(UpdateLevel,
+                    "UPDATE \"SkladStav\" SET \"Prijem\" = ?, \"PrijemKc\" = ?, \"Mnozstvi\" = ?, "
+                    "\"Cena\" = ?, \"PrijemBezPrevodekKc\" = ?, \"Umisteni\" = ?, \"JinyKodMat\" = ?, "
+                    "\"Specifikace\" = ?, \"DatPoslPoh\" = ? WHERE " +
+                        rowId + " = ?");
+    central.prepare(ReadLocation,
+                    "SELECT " + rowId +
+                        ", \"Prijem\", \"Mnozstvi\" FROM \"SkladStavUmist\" WHERE \"KodMat\" = ? AND "
+                        "\"CisSklad\" = ? AND \"Umisteni\" = ?");
+    central.prepare(InsertLocation,
+                    "INSERT INTO \"SkladStavUmist\" (\"KodMat\", \"CisSklad\", \"Umisteni\", "
+                    "\"Prijem\", \"Mnozstvi\", \"JinyKodMat\", \"Specifikace\", \"DatPoslPoh\") "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    central.prepare(UpdateLocation,
+                    "UPDATE \"SkladStavUmist\" SET \"Prijem\" = ?, \"Mnozstvi\" = ?, \"JinyKodMat\" "
+                    "= ?, \"Specifikace\" = ?, \"DatPoslPoh\" = ? WHERE " +
+                        rowId + " = ?");
+    central.prepare(ReadMaterial,
+                    "SELECT " + rowId +
+                        ", \"Prijem\", \"PrijemKc\", \"PocStav\", \"PocStavKc\", \"Vydej\", "
+                        "\"VydejKc\", \"Mnozstvi\", \"JinyKodMat\", \"Specifikace\", \"DatPocPrij\" "
+                        "FROM \"MatCis\" WHERE \"KodMat\" = ?");
+    central.prepare(UpdateMaterial,
+                    "UPDATE \"MatCis\" SET \"Prijem\" = ?, \"PrijemKc\" = ?, \"Mnozstvi\" = ?, "
+                    "\"Cena\" = ?, \"DatPocPrij\" = ? WHERE " +
+                        rowId + " = ?");
+    central.prepare(InsertRow,
+                    "INSERT INTO \"SklDokR\" (\"CDokl\", \"Zn\", \"DrP\", \"Sklad\", \"DatumPoh\", "
+                    "\"KodPol\", \"Prijem\", \"Vydej\", \"Prevod\", \"FakCena\", \"CenaMJ\", "
+                    "\"StavPred\", \"StavPo\", \"AktCenaPredFix\", \"Umisteni\", \"Por\") VALUES (?, "
+                    "'P', 'PR', 'S1', ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?, ?)");
+    central.prepare(InsertHeader,
+                    "INSERT INTO \"SklDokH\" (\"CDokl\", \"Zn\", \"DrP\", \"Sklad\", \"DatumPoh\", "
+                    "\"SumFakCena\", \"SumCenaMJ\", \"Zapsal\", \"DatCasFixace\") VALUES (?, 'P', "
+                    "'PR', 'S1', ?, ?, ?, 'SKLAD', ?)");
+    central.prepare(UpdateParam, "UPDATE \"Param\" SET \"CisSkladDokl\" = ? WHERE " + rowId + " = ?");
+    local.prepare(DeleteLines, "DELETE FROM \"m_SklDokR\" WHERE \"CDokl\" = ?");
+    local.prepare(DeleteHeader, "DELETE FROM \"m_SklDokH\" WHERE \"CDokl\" = ?");
+
+    const auto average = [](double quantity, db::Currency value) {
+        return quantity > 0 ? core::unitCost(value, quantity) : db::Currency();
+    };
+    central.exec(site.postgres ? "BEGIN" : "BEGIN IMMEDIATE");
+    local.exec("BEGIN IMMEDIATE");
+    const auto param = central.run(ReadParam, {}).at(0);
+    const qint64 n = asInt(param[0]);
+    db::Currency sum;
+    int por = 0;
+    for (const auto& line : local.run(ReadLines, {site.localDocument})) {
+        const QByteArray kod = std::get<QByteArray>(line[0]);
+        const double q = asDouble(line[1]);
+        const db::Currency price = local.money(line[2]);
+        const Value umisteni = line[3];
+        const db::Currency v = core::quantityTimesPrice(q, price);
+        sum = sum + v;
+        const auto material = central.run(ReadMaterial, {kod}).at(0);
+        const Value jiny = material[8], spec = material[9];
+
+        const auto levels = central.run(ReadLevel, {kod, QByteArray("S1")});
+        double stavPred = 0;
+        Value cenaPred;
+        if (levels.empty()) {
+            central.run(InsertLevel,
+                        {kod, QByteArray("S1"), q, central.money(v), core::roundQuantity(q),
+                         central.money(average(q, v)), central.money(v), umisteni, jiny, spec, when});
+        } else {
+            const auto& l = levels[0];
+            cenaPred = l[8];
+            const double prijem = asDouble(l[1]) + q;
+            const db::Currency prijemKc = central.money(l[2]) + v;
+            const double pocStav = asDouble(l[3]);
+            const double d = prijem + (pocStav > 0 ? pocStav : 0) - asDouble(l[5]);
+            const db::Currency value =
+                prijemKc + (pocStav > 0 ? central.money(l[4]) : db::Currency()) - central.money(l[6]);
+            stavPred = core::roundQuantity(asDouble(l[7]));
+            central.run(UpdateLevel,
+                        {prijem, central.money(prijemKc), core::roundQuantity(asDouble(l[7]) + q),
+                         central.money(average(d, value)), central.money(central.money(l[9]) + v), umisteni,
+                         jiny, spec, when, l[0]});
+        }
+        if (site.located) {
+            const auto at = central.run(ReadLocation, {kod, QByteArray("S1"), umisteni});
+            if (at.empty())
+                central.run(InsertLocation,
+                            {kod, QByteArray("S1"), umisteni, q, core::roundQuantity(q), jiny, spec, when});
+            else
+                central.run(UpdateLocation,
+                            {asDouble(at[0][1]) + q, core::roundQuantity(asDouble(at[0][2]) + q), jiny, spec,
+                             when, at[0][0]});
+            stavPred = at.empty() ? 0 : core::roundQuantity(asDouble(at[0][2]));
+        }
+        const double prijem = asDouble(material[1]) + q;
+        const double pocStav = asDouble(material[3]);
+        const double d = prijem + (pocStav > 0 ? pocStav : 0) - asDouble(material[5]);
+        const db::Currency value = central.money(material[2]) + v +
+                                   (pocStav > 0 ? central.money(material[4]) : db::Currency()) -
+                                   central.money(material[6]);
+        central.run(UpdateMaterial,
+                    {prijem, central.money(central.money(material[2]) + v),
+                     core::roundQuantity(asDouble(material[7]) + q), central.money(average(d, value)),
+                     isNull(material[10]) ? Value(when) : material[10], material[0]});
+        central.run(InsertRow, {n, when, kod, q, central.money(price), central.money(price), stavPred,
+                                core::roundQuantity(stavPred + q), cenaPred, umisteni, qint64(++por)});
+    }
+    central.run(InsertHeader, {n, when, central.money(sum), central.money(sum), fixed});
+    central.run(UpdateParam, {n + 1, param[1]});
+    central.exec("COMMIT");
+    local.run(DeleteLines, {site.localDocument});
+    local.run(DeleteHeader, {site.localDocument});
+    local.exec("COMMIT");
+}
+
+struct Key {
+    bool postgres;
+    bool located;
+    int rows;
+    auto operator<=>(const Key&) const = default;
+};
+std::map<Key, TimedPair> timings;
+
+void BM_StockReceipt(benchmark::State& state) {
+    const bool postgres = state.range(0) != 0;
+    const bool located = state.range(1) != 0;
+    const int rows = int(state.range(2));
+    if (postgres && qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
+        state.SkipWithError(
+            "no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+        return;
+    }
+    Site site(postgres, located);
+    TimedPair& t = timings[{postgres, located, rows}];
+    int run = 0;
+    const auto turn = [&](void (*post)(Site&)) {
+        site.saveReceipt(rows, ++run);
+        return secondsOf([&] { post(site); });
+    };
+    // The first receipt creates the levels; the measured ones change them, as most receipts do.
+    turn(layerPosting);
+    for (auto _ : state)
+        state.SetIterationTime(t.run([&] { return turn(rawPosting); }, [&] { return turn(layerPosting); }));
+    t.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
+}
+
+BENCHMARK(BM_StockReceipt)
+    ->ArgNames({"postgres", "located", "rows"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {100, 1000}})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+
+void printSummary() {
+    for (const bool postgres : {false, true})
+        for (const bool located : {false, true}) {
+            const auto small = timings.find({postgres, located, 100});
+            const auto large = timings.find({postgres, located, 1000});
+            if (small == timings.end() || large == timings.end() || small->second.runs == 0 ||
+                large->second.runs == 0)
+                continue;
+            std::printf(
+                "%s%s: layer/raw at 1000 rows %.2f (at 100 rows %.2f); layer's cost per row at 1000 rows "
+                "over that at 100 rows %.2f\n",
+                postgres ? "PostgreSQL" : "SQLite", located ? ", locations kept" : "", large->second.ratio(),
+                small->second.ratio(),
+                (large->second.measuredMs() / 1000) / (small->second.measuredMs() / 100));
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int result = runBenchmarks(argc, argv);
+    printSummary();
+    return result;
+}
