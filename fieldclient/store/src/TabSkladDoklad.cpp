@@ -161,6 +161,8 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
         radek->addWidget(new QLabel(QStringLiteral("Umístění kam"), this));
         radek->addWidget(eUmisteniKam, 1);
     }
+    if (!eUmisteni)
+        radek->addStretch(1);
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addStretch(1);
     tlacitka->addWidget(btnUlozit);
@@ -230,22 +232,22 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
         eSkladKam->setText(skladKam);
     dm_.memSklDokR->close();
     dm_.memSklDokR->open();
-    grid->setDataset(*dm_.memSklDokR, {{kKodPol, QStringLiteral("Kód")},
-                                       {QStringLiteral("NazevMatCalc"), QStringLiteral("Název")},
-                                       {poleMnozstvi(druh_), QStringLiteral("Množství")},
-                                       {QStringLiteral("JednotkaLookUp"), QStringLiteral("MJ")}});
-    if (druh_ == StockDocumentKind::Receipt) {
-        grid->addColumn(kFakCena);
-        grid->addColumn(QStringLiteral("SumaFakCena"));
-    }
+    QList<std::pair<QString, QString>> sloupce{{kKodPol, QStringLiteral("Kód")},
+                                               {QStringLiteral("NazevMatCalc"), QStringLiteral("Název")},
+                                               {poleMnozstvi(druh_), QStringLiteral("Množství")},
+                                               {QStringLiteral("JednotkaLookUp"), QStringLiteral("MJ")}};
+    if (druh_ == StockDocumentKind::Receipt)
+        sloupce << std::pair{kFakCena, QStringLiteral("Cena")}
+                << std::pair{QStringLiteral("SumaFakCena"), QStringLiteral("Celkem")};
     if (eUmisteni) {
-        grid->addColumn(kUmisteni);
+        sloupce << std::pair{kUmisteni, QStringLiteral("Umístění")};
         naplnitUmisteni(eUmisteni, sklad);
     }
     if (eUmisteniKam) {
-        grid->addColumn(kUmisteniKam);
+        sloupce << std::pair{kUmisteniKam, QStringLiteral("Umístění kam")};
         naplnitUmisteni(eUmisteniKam, skladKam);
     }
+    grid->setDataset(*dm_.memSklDokR, sloupce);
     ukazatRadek();
     form_.WaitIcon->hide();
 }
