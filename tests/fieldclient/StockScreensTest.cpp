@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST(StockScreens, EachOpensFromTheMainMenu) {
     EXPECT_EQ(t.screens->prevodka()->eSklad->text(), QStringLiteral("S1"));
     EXPECT_EQ(t.screens->prevodka()->eSkladKam->text(), QStringLiteral("S2"));
     EXPECT_EQ(t.form->lPopisPanel->text(), QStringLiteral("Převodka"));
+    for (SynchKrok krok : {SynchKrok::Prijemky, SynchKrok::Prevodky, SynchKrok::Vydejky})
+        EXPECT_NE(t.form->synchSteps().find(krok), nullptr) << "the run posts the saved documents";
 }
 
 // With one store of the user's the receipt and the issue slip take it without asking.
@@ -132,6 +135,14 @@ TEST(StockScreens, ReceiptStoreIsTheUsersDefaultOrAsked) {
     EXPECT_TRUE(t.visible("TabPrijemka"));
     EXPECT_EQ(t.screens->prijemka()->eSklad->text(), QStringLiteral("S2"));
     EXPECT_EQ(t.asked.size(), 1);
+
+    t.answers = {QStringLiteral("S1")};
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(t.screens->prijemka()->eSklad, &release);
+    EXPECT_EQ(t.screens->prijemka()->eSklad->text(), QStringLiteral("S1")) << "a click changes the store";
+    ASSERT_EQ(t.asked.size(), 2);
+    EXPECT_TRUE(t.asked.last().vzdyUkazat);
 }
 
 TEST(StockScreens, TransferAsksTargetThenSource) {
@@ -501,7 +512,9 @@ TEST(StockScreens, SavedListFiltersByKindAndKeepsOtherUsersDocuments) {
     test::saveLocalDocument(t.local(), "V", "S1", {}, {{"M1", 1}, {"M2", 2}});
     test::saveLocalDocument(t.local(), "M", "S1", "S2", {{"M1", 1}});
     test::saveLocalDocument(t.local(), "V", "S2", {}, {{"M2", 1}});
-    t.local().exec(QStringLiteral("UPDATE \"m_SklDokH\" SET \"Zapsal\" = 'DVORAK' WHERE \"CDokl\" = 4")).finish();
+    t.local()
+        .exec(QStringLiteral("UPDATE \"m_SklDokH\" SET \"Zapsal\" = 'DVORAK' WHERE \"CDokl\" = 4"))
+        .finish();
     t.click("btnUlozeneSklDok");
     TabUlozSklDok& list = *t.screens->ulozene();
     db::Dataset& headers = *t.dm.tblSklDokHgrid;

@@ -2,6 +2,7 @@
 
 #include "../core/StockPostingFixture.h"
 #include "SynchFixture.h"
+#include "vtx/fieldclient/VyberSkladVydejkyUdrzby.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 #include "vtx/testsupport/TableRows.h"
@@ -152,12 +153,21 @@ TEST_P(StockUploadSteps, IssueSlipOfWorkRecordTakesTheStoreChosenForIt) {
     run();
 
     EXPECT_EQ(chosenFor, QStringList({"LIS-01/OPR/7", "LIS-01/OPR/7"}));
-    EXPECT_EQ(warnings().join('|').toStdString(),
-              QStringList({"KivoVTX: Sklad musí být vybrán!",
-                           "KivoVTX: Výdejka ze skladu se nezdařila!\n\rNenašla se provedená údržba! LIS-01/OPR/7"})
-                  .join('|')
-                  .toStdString());
+    EXPECT_EQ(
+        warnings().join('|').toStdString(),
+        QStringList({"KivoVTX: Sklad musí být vybrán!",
+                     "KivoVTX: Výdejka ze skladu se nezdařila!\n\rNenašla se provedená údržba! LIS-01/OPR/7"})
+            .join('|')
+            .toStdString());
     EXPECT_EQ(waiting(), "V|null");
+}
+
+// The only central store the user may take is the work record's store, without the dialog.
+TEST_P(StockUploadSteps, OnlyStoreOfTheUserIsTakenForAWorkRecord) {
+    db::createTable(db(), db::Catalogue::central().require(QStringLiteral("SkladRights")));
+    test::StockPostingSite::insert(db(), "SkladRights", {{"CisSklad", "S2"}, {"KodUIS", 7}});
+    prihlaseni.KodUIS = 7;
+    EXPECT_EQ(VyberSkladVydejkyUdrzby(*local, db(), prihlaseni, {"LIS-01", "OPR", 7}), QStringLiteral("S2"));
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(StockUploadSteps);
