@@ -1,7 +1,11 @@
 #include "../core/StockPostingFixture.h"
+#include "SynchFixture.h"
 #include "SynchTerminal.h"
+#include "vtx/core/ClientNames.h"
+#include "vtx/core/MessagingClient.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/db/RowInserter.h"
+#include "vtx/fieldclient/CodeListDownload.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
@@ -11,6 +15,7 @@
 #include "vtx/fieldclient/TabSkladDoklad.h"
 #include "vtx/fieldclient/TabUlozSklDok.h"
 #include "vtx/testsupport/TableRows.h"
+#include "vtx/vtxdbcore/CentralDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -569,6 +574,125 @@ TEST(StockScreens, ReceiptIsPostedAtOnceWhenOnline) {
                                              {"CDokl", "Zn", "Sklad", "Zapsal"})),
               "100|P|S1|SKLAD");
     EXPECT_EQ(t.rows("m_SklDokH", {"CDokl"}), "");
+}
+
+// The demo plant from the storekeeper's terminal: a receipt of two priced materials and a transfer to store
+// 02 posted at once, then an issue slip that waits; the run refuses it while locations are kept (issue lines
+// carry none) and posts it once they are not.
+TEST(StockScreens, DemoPlantFromReceiptToIssueSlip) {
+    StockTerminal t;
+    auto central = t.central.connect();
+    vtxdb::initCentralDatabase(
+        *central,
+        {true, vtxdb::DemoPlant{vtxdb::builtInDemoData(), QDate::currentDate(), QStringLiteral("/srv")}});
+    test::RecordedLog log;
+    SynchSteps downloads;
+    addDownloadSteps(downloads);
+    SynchContext ctx{t.local(), *central, log, t.prihlaseni};
+    for (int krok = 0; krok <= 30; ++krok)
+        if (const SynchStepRun* step = downloads.find(SynchKrok(krok)))
+            (*step)(ctx);
+    t.prihlaseni = TPrihlaseni{};
+    t.prihlaseni.KodUIS = 3;
+    t.prihlaseni.JmenoUIS = QStringLiteral("SKLAD");
+    t.prihlaseni.SkladKamPrijem = QStringLiteral("01");
+    t.prihlaseni.SkladOdPrevod = QStringLiteral("01");
+    t.prihlaseni.SkladKamPrevod = QStringLiteral("02");
+    t.prihlaseni.DrPprijem = QStringLiteral("PRIJ");
+    t.prihlaseni.DrPprevod = QStringLiteral("PREV");
+    t.prihlaseni.DrPvydej = QStringLiteral("VYDS");
+    t.prihlaseni.AliasName2 = t.central.settings().alias;
+    const auto counter = [&] {
+        return test::rowsText(
+            test::tableRows(*central, db::Catalogue::central().require("Param"), {"CisSkladDokl"}));
+    };
+    const qint64 first = std::stoll(counter());
+    const QString kod = QStringLiteral("LOZ-6204");
+
+    t.form->TabParametry->rgOnlineSynch->setItemIndex(0);
+    t.click("btnPrijemka");
+    t.screens->pridatMaterial(kod);
+    t.screens->pridatMaterial(kod);
+    t.screens->prijemka()->eFakCena->setValue(90);
+    t.screens->pridatMaterial(QStringLiteral("LOZ-6205"));
+    t.screens->prijemka()->eFakCena->setValue(100);
+    t.boxes.answer({MessageButton::Yes});
+    t.screens->prijemka()->btnUlozit->click();
+
+    t.click("btnPrevodka");
+    t.screens->pridatMaterial(kod);
+    t.screens->prevodka()->eUmisteniKam->setEditText(QStringLiteral("02-R1"));
+    t.boxes.answer({MessageButton::Yes});
+    t.screens->prevodka()->btnUlozit->click();
+
+    t.form->TabParametry->rgOnlineSynch->setItemIndex(1);
+    t.answerStores({QStringLiteral("01")});
+    t.click("btnVydejka");
+    t.screens->pridatMaterial(kod);
+    t.boxes.answer({MessageButton::Yes});
+    t.screens->vydejka()->btnUlozit->click();
+    EXPECT_EQ(
+        t.boxTexts(),
+        QStringList({"KivoVTX: Chcete opravdu uložit?", "KivoVTX: Příjemka v VTX byla v pořádku vystavena.",
+                     "KivoVTX: Chcete opravdu uložit?", "KivoVTX: Převodka v VTX byla v pořádku vystavena.",
+                     "KivoVTX: Chcete opravdu uložit?"}));
+
+    t.click("btnUlozeneSklDok");
+    t.screens->ulozene()->PageControl->setCurrentWidget(t.screens->ulozene()->TabVydejky);
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.tblSklDokHgrid, {"Zn", "Sklad", "Zapsal"})),
+              "V|01|SKLAD");
+    t.form->showMenuPanel();
+
+    const SynchStepRun& vydejky = *t.form->synchSteps().find(SynchKrok::Vydejky);
+    SynchContext run{t.local(), *t.form->connections().NxDbMain2(), log, t.prihlaseni};
+    vydejky(run);
+    ASSERT_EQ(t.boxes.shown().size(), 6);
+    EXPECT_TRUE(t.boxes.shown().last().text.startsWith(
+        QStringLiteral("Výdejka ze skladu se nezdařila!\n\rUmisteni neexistuje. []")))
+        << t.boxes.shown().last().text.toStdString();
+    EXPECT_EQ(t.rows("m_SklDokH", {"Zn"}), "V");
+
+    central->exec(QStringLiteral("UPDATE \"Param\" SET \"SledSkladLokace\" = false")).finish();
+    vydejky(run);
+    EXPECT_EQ(t.boxes.shown().size(), 6) << "posted without a word";
+    EXPECT_EQ(t.rows("m_SklDokH", {"CDokl"}), "");
+    EXPECT_EQ(t.rows("m_SklDokR", {"CDokl"}), "");
+
+    EXPECT_EQ(std::stoll(counter()), first + 3);
+    const auto documents = test::tableRows(*central, db::Catalogue::central().require("SklDokH"),
+                                           {"CDokl", "Zn", "Sklad", "SklKam", "Zapsal"});
+    EXPECT_EQ(test::rowsText(documents),
+              QStringLiteral("%1|P|01|null|SKLAD\n%2|M|01|02|SKLAD\n%3|V|01|null|SKLAD")
+                  .arg(first)
+                  .arg(first + 1)
+                  .arg(first + 2)
+                  .toStdString());
+    // Every row of LOZ-6204 in store 01 starts where the one before it ended.
+    const auto rows =
+        test::tableRows(*central, db::Catalogue::central().require("SklDokR"),
+                        {"CDokl", "KodPol", "Sklad", "StavPred", "StavPo", "Prijem", "Vydej", "Prevod"});
+    double stav = -1;
+    for (const QVariantList& row : rows) {
+        if (row[1].toString() != kod)
+            continue;
+        if (stav >= 0)
+            EXPECT_EQ(row[3].toDouble(), stav) << row[0].toLongLong();
+        EXPECT_EQ(row[4].toDouble(),
+                  row[3].toDouble() + row[5].toDouble() - row[6].toDouble() - row[7].toDouble());
+        stav = row[4].toDouble();
+    }
+    for (const QVariantList& level : test::tableRows(*central, db::Catalogue::central().require("SkladStav"),
+                                                     {"KodMat", "CisSklad", "Mnozstvi"}))
+        if (level[0].toString() == kod && level[1].toString() == QLatin1String("01"))
+            EXPECT_EQ(level[2].toDouble(), stav);
+    core::RegisteredClientList clients;
+    ASSERT_NE(t.form->connections().RemoteMessagingPlugin2(), nullptr);
+    t.form->connections().RemoteMessagingPlugin2()->GetRegisteredClients(clients);
+    QStringList names;
+    for (const core::RegisteredClientItem& client : clients)
+        names << client.name;
+    EXPECT_EQ(names, QStringList{core::fieldClientName(3, t.prihlaseni.AliasName2)})
+        << "the plain name again";
 }
 
 } // namespace
