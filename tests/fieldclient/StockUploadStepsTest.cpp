@@ -2,6 +2,7 @@
 
 #include "../core/StockPostingFixture.h"
 #include "SynchFixture.h"
+#include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/VyberSkladVydejkyUdrzby.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -160,6 +161,37 @@ TEST_P(StockUploadSteps, IssueSlipOfWorkRecordTakesTheStoreChosenForIt) {
             .join('|')
             .toStdString());
     EXPECT_EQ(waiting(), "V|null");
+}
+
+// Records whether either database was inside a transaction when a box showed.
+struct BoxesWatchingTransactions final : core::MessageBoxes {
+    BoxesWatchingTransactions(db::Database& a, db::Database& b) : a(a), b(b) { install(this); }
+    ~BoxesWatchingTransactions() override { install(nullptr); }
+    core::MessageButton show(core::MessageIcon, const QString&, const QString&, core::MessageButtons,
+                             QWidget*) override {
+        ++shown;
+        if (a.inTransaction() || b.inTransaction())
+            ++inTransaction;
+        return core::MessageButton::Ok;
+    }
+    db::Database& a;
+    db::Database& b;
+    int shown = 0;
+    int inTransaction = 0;
+};
+
+// No box waits for an answer while a posting holds the posting lock or the local copy.
+TEST_P(StockUploadSteps, WarningsComeOnlyAfterTheTransactionsEnd) {
+    BoxesWatchingTransactions watch(*local, db());
+    setParam("AutoVydej", true);
+    test::saveLocalDocument(*local, "P", "S9", {}, {{"M1", 5, 10}});
+    test::saveLocalDocument(*local, "M", "S1", "S9", {{"M1", 1}});
+    test::saveLocalDocument(*local, "V", "S1", {}, {{"M1", 1}});
+
+    run();
+
+    EXPECT_EQ(watch.shown, 3);
+    EXPECT_EQ(watch.inTransaction, 0);
 }
 
 // The only central store the user may take is the work record's store, without the dialog.
