@@ -3,6 +3,7 @@
 #include "SynchTerminal.h"
 #include "vtx/core/ClientNames.h"
 #include "vtx/core/MessagingClient.h"
+#include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/CodeListDownload.h"
@@ -422,6 +423,34 @@ TEST(StockScreens, SaveRefusals) {
         EXPECT_EQ(screen.jeOtevren(), !c.saved) << "the lines stay on a refusal";
         EXPECT_EQ(t.form->Panel->isHidden(), !c.saved);
     }
+}
+
+bool marked(QWidget* w) {
+    return core::windowsColourOf(w->palette().color(QPalette::Base)) == 6979071;
+}
+
+// A save without lines or movement kind says nothing but marks what is missing, until it is given.
+TEST(StockScreens, MissingInputsAreMarked) {
+    StockTerminal t;
+    t.answerStores({"S1"});
+    t.click("btnVydejka");
+    TabSkladDoklad& screen = *t.screens->vydejka();
+    screen.dbDruhPohybu->clear();
+    screen.btnUlozit->click();
+    EXPECT_TRUE(t.boxes.shown().isEmpty());
+    EXPECT_TRUE(marked(screen.grid));
+    EXPECT_TRUE(marked(screen.dbDruhPohybu->edit()));
+    EXPECT_FALSE(marked(screen.eSklad));
+
+    t.screens->pridatMaterial(QStringLiteral("M1"));
+    EXPECT_FALSE(marked(screen.grid));
+    screen.dbDruhPohybu->setText(QStringLiteral("DV"));
+    EXPECT_FALSE(marked(screen.dbDruhPohybu->edit()));
+    screen.dbDruhPohybu->clear();
+    screen.btnUlozit->click();
+    t.boxes.answer({MessageButton::Yes});
+    screen.btnZrusit->click();
+    EXPECT_FALSE(marked(screen.dbDruhPohybu->edit())) << "cancelling sets the colour back";
 }
 
 TEST(StockScreens, SavedDocumentsAsEntered) {

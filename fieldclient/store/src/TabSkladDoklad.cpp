@@ -2,6 +2,7 @@
 
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/core/WindowsColour.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LookupCombo.h"
@@ -71,6 +72,15 @@ QString ids(int id) {
 bool ano(const QString& titulek, const QString& text) {
     return core::ask(titulek, text, core::MessageButton::Yes | core::MessageButton::No) ==
            core::MessageButton::Yes;
+}
+
+// A missing required input.
+constexpr int kBarvaChybi = 6979071;
+
+void obarvit(QWidget* w, int windowsColour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
+    w->setPalette(p);
 }
 
 const QString kKodPol = QStringLiteral("KodPol");
@@ -173,6 +183,8 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     layout->addLayout(radek);
     layout->addLayout(tlacitka);
 
+    connect(dbDruhPohybu, &LookupCombo::changed, this,
+            [this] { obarvit(dbDruhPohybu->edit(), core::colour::clWindow); });
     connect(btnUlozit, &QPushButton::clicked, this, &TabSkladDoklad::Ulozit);
     connect(btnZrusit, &QPushButton::clicked, this, &TabSkladDoklad::Zrusit);
     connect(dm_.memSklDokR.get(), &db::Dataset::currentChanged, this, &TabSkladDoklad::ukazatRadek);
@@ -307,6 +319,7 @@ void TabSkladDoklad::pridatMaterial(const QString& kodPol) {
     if (materialy.findKey({kodPol}))
         umisteni = materialy.value(kUmisteni).toString();
     fieldclient::pridatMaterial(*dm_.memSklDokR, druh_, kodPol, umisteni);
+    obarvit(grid, core::colour::clWindow);
     form_.PageControl1->showSheet(objectName());
     grid->setFocus();
 }
@@ -332,10 +345,14 @@ void TabSkladDoklad::Ulozit() {
     std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
     if (!zapisuje)
         return;
+    if (!form_.connections().lokalniSpojeniZije())
+        form_.recovery().recover();
     const HlavickaZapisu h = hlavicka();
     db::Dataset& radky = *dm_.memSklDokR;
-    if (chybiZaklad(h, radky))
+    if (chybiZaklad(h, radky)) {
+        oznacitChybejici(h);
         return;
+    }
     const std::optional<OdmitnutiZapisu> odmitnuti =
         odmitnutiZapisu(h, radky, form_.Prihlaseni,
                         [](const QString& otazka) { return ano(QStringLiteral("VORTANEX"), otazka); });
@@ -373,7 +390,26 @@ void TabSkladDoklad::nabidnoutVystaveni(qint64 cDokl) {
         vystavitSkladovyDoklad(*terminal, druh_, cDokl, true);
 }
 
+void TabSkladDoklad::oznacitChybejici(const HlavickaZapisu& h) {
+    if (h.Sklad.isEmpty())
+        obarvit(eSklad, kBarvaChybi);
+    if (eSkladKam && h.SklKam.isEmpty())
+        obarvit(eSkladKam, kBarvaChybi);
+    if (h.DrP.isEmpty())
+        obarvit(dbDruhPohybu->edit(), kBarvaChybi);
+    if (dm_.memSklDokR->isEmpty())
+        obarvit(grid, kBarvaChybi);
+}
+
+void TabSkladDoklad::obnovitBarvy() {
+    for (QWidget* w : {static_cast<QWidget*>(eSklad), static_cast<QWidget*>(eSkladKam),
+                       static_cast<QWidget*>(dbDruhPohybu->edit()), static_cast<QWidget*>(grid)})
+        if (w)
+            obarvit(w, core::colour::clWindow);
+}
+
 void TabSkladDoklad::zavrit() {
+    obnovitBarvy();
     dm_.memSklDokR->close();
     form_.hideScreen(objectName());
     if (overPrace_) {
@@ -400,6 +436,7 @@ void TabSkladDoklad::eSkladClick() {
     if (sklad.isEmpty())
         return;
     eSklad->setText(sklad);
+    obarvit(eSklad, core::colour::clWindow);
     if (eUmisteni)
         naplnitUmisteni(eUmisteni, sklad);
 }
@@ -409,6 +446,7 @@ void TabSkladDoklad::eSkladKamClick() {
     if (sklad.isEmpty() || !eSkladKam)
         return;
     eSkladKam->setText(sklad);
+    obarvit(eSkladKam, core::colour::clWindow);
     naplnitUmisteni(eUmisteniKam, sklad);
 }
 

@@ -69,6 +69,9 @@ protected:
 
 private:
     void zavrit();
+    // Marks what a save cannot go without (no message); editing or closing sets the window colour back.
+    void oznacitChybejici(const HlavickaZapisu& h);
+    void obnovitBarvy();
     void nabidnoutVystaveni(qint64 cDokl);
     void ukazatRadek();
     void zapsatRadek(const QString& pole, const QVariant& hodnota);
