@@ -528,6 +528,29 @@ TEST(StockScreens, TransferFromWorkRecordReturnsToIt) {
     EXPECT_TRUE(t.form->Panel->isHidden());
 }
 
+// After the local link came back the entry opens again with its lines, on the new connection.
+TEST(StockScreens, EntryComesBackWithItsLinesAfterTheLocalLink) {
+    StockTerminal t;
+    DatabaseConnections& connections = t.form->connections();
+    connections.databasesChanged = [&] { t.dm.bind(connections.NxDbMain(), connections.NxDbMain2()); };
+    t.answerStores({"S1"});
+    t.click("btnVydejka");
+    t.screens->pridatMaterial(QStringLiteral("M1"));
+    t.screens->pridatMaterial(QStringLiteral("M1"));
+
+    t.form->recovery().recover();
+
+    TabSkladDoklad& screen = *t.screens->vydejka();
+    EXPECT_TRUE(screen.jeOtevren());
+    EXPECT_TRUE(t.visible("TabMatCis"));
+    EXPECT_TRUE(t.form->Panel->isHidden());
+    EXPECT_EQ(t.form->lPopisPanel->text(), QStringLiteral("Výdejka"));
+    EXPECT_EQ(screen.dbDruhPohybu->text(), QStringLiteral("DV"));
+    t.boxes.answer({MessageButton::Yes});
+    screen.btnUlozit->click();
+    EXPECT_EQ(t.rows("m_SklDokR", {"KodPol", "Vydej"}), "M1|2");
+}
+
 TEST(StockScreens, SaveIsRefusedWhileASynchronisationRuns) {
     StockTerminal t;
     t.answerStores({"S1"});

@@ -79,7 +79,9 @@ ObrazovkySklad::ObrazovkySklad(TfrmMain& form, TDMsklad& dm) : QObject(&form), f
         form.Panel->setScreenAvailable(QLatin1String(button), true);
         connect(form.Panel->button(QLatin1String(button)), &QPushButton::clicked, this, open);
     }
-    form.registerScreen(ulozene_->objectName(), [this] { btnUlozeneSklDokClick(); });
+    form.registerScreen(QStringLiteral("TabUlozSklDok"), [this] { btnUlozeneSklDokClick(); });
+    for (TabSkladDoklad* doklad : {prijemka_, vydejka_, prevodka_})
+        form.registerScreen(doklad->aktualniZalozka(), [doklad] { doklad->otevritZnovu(); });
     form.registerScreen(matCis_->objectName(), [this] { Materil1Click(); });
 
     addStockUploadSteps(

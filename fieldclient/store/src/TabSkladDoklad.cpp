@@ -204,6 +204,10 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
 
 TabSkladDoklad::~TabSkladDoklad() = default;
 
+QString TabSkladDoklad::aktualniZalozka() const {
+    return QLatin1String(podoba(druh_).aktualniZalozka);
+}
+
 bool TabSkladDoklad::jeOtevren() const {
     return form_.PageControl1->isSheetVisible(objectName());
 }
@@ -211,9 +215,10 @@ bool TabSkladDoklad::jeOtevren() const {
 void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, const QString& popis,
                              bool overPrace) {
     overPrace_ = overPrace;
+    popis_ = popis;
     if (!overPrace)
         form_.SkrytZalozky();
-    form_.recovery().AktualniZalozka = QLatin1String(podoba(druh_).aktualniZalozka);
+    form_.recovery().AktualniZalozka = aktualniZalozka();
     form_.WaitIcon->show();
     QCoreApplication::processEvents();
     form_.PageControl1->showSheet(objectName());
@@ -225,20 +230,14 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
         dbNaklStred->clear();
     if (dbVarSymbol)
         dbVarSymbol->clear();
-    druhyPohybu_ = std::make_unique<db::Dataset>(
-        *form_.connections().NxDbMain(), db::Catalogue::local().require(QStringLiteral("m_DruhyPoh")));
-    druhyPohybu_->setIndexName(QStringLiteral("byZn"));
-    druhyPohybu_->setFilter(QStringLiteral("[Zn] = ") + textFiltru(znDokladu(druh_)));
-    druhyPohybu_->setFiltered(true);
-    druhyPohybu_->open();
-    dbDruhPohybu->setListSource(druhyPohybu_.get());
+    otevritDruhyPohybu();
     const TPrihlaseni& u = form_.Prihlaseni;
     const QString drP = druh_ == StockDocumentKind::Receipt ? u.DrPprijem
                         : druh_ == StockDocumentKind::Issue ? u.DrPvydej
                                                             : u.DrPprevod;
     if (!drP.isEmpty())
         dbDruhPohybu->setText(drP);
-    form_.showInactivePanel(popis);
+    form_.showInactivePanel(popis_);
     eSklad->setText(sklad);
     if (eSkladKam)
         eSkladKam->setText(skladKam);
@@ -262,6 +261,29 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
     grid->setDataset(*dm_.memSklDokR, sloupce);
     ukazatRadek();
     form_.WaitIcon->hide();
+}
+
+void TabSkladDoklad::otevritDruhyPohybu() {
+    // The movement kinds of the document's kind, on the working copy as it is connected now.
+    druhyPohybu_ = std::make_unique<db::Dataset>(
+        *form_.connections().NxDbMain(), db::Catalogue::local().require(QStringLiteral("m_DruhyPoh")));
+    druhyPohybu_->setIndexName(QStringLiteral("byZn"));
+    druhyPohybu_->setFilter(QStringLiteral("[Zn] = ") + textFiltru(znDokladu(druh_)));
+    druhyPohybu_->setFiltered(true);
+    druhyPohybu_->open();
+    dbDruhPohybu->setListSource(druhyPohybu_.get());
+}
+
+void TabSkladDoklad::otevritZnovu() {
+    if (!overPrace_) {
+        form_.SkrytZalozky();
+        obrazovky_.ukazatKatalog();
+    }
+    form_.PageControl1->showSheet(objectName());
+    const QString drP = dbDruhPohybu->text();
+    otevritDruhyPohybu();
+    dbDruhPohybu->setText(drP); // finds the kind's row again
+    form_.showInactivePanel(popis_, false);
 }
 
 void TabSkladDoklad::naplnitUmisteni(QComboBox* box, const QString& sklad) {

@@ -36,10 +36,14 @@ public:
     ~TabSkladDoklad() override;
 
     StockDocumentKind druh() const { return druh_; }
+    // What AktualniZalozka holds while the screen is open: "TabPrijemka", "TabVydejka" or "TabPrevodka".
+    QString aktualniZalozka() const;
     // Opens the screen for a new document with its store(s); the caller has chosen them. overPrace: a
     // transfer over the work-record screen.
     void otevrit(const QString& sklad, const QString& skladKam, const QString& popis, bool overPrace);
     bool jeOtevren() const;
+    // After a lost local link: the screen again with its header and lines.
+    void otevritZnovu();
     // A material from the catalogue or the scanner.
     void pridatMaterial(const QString& kodPol);
 
@@ -69,6 +73,7 @@ protected:
 
 private:
     void zavrit();
+    void otevritDruhyPohybu();
     // Marks what a save cannot go without (no message); editing or closing sets the window colour back.
     void oznacitChybejici(const HlavickaZapisu& h);
     void obnovitBarvy();
@@ -83,6 +88,7 @@ private:
     ObrazovkySklad& obrazovky_;
     std::unique_ptr<db::Dataset> druhyPohybu_; // m_DruhyPoh of this kind
     bool overPrace_ = false;
+    QString popis_;        // the inactive panel's title
     bool ukazuje_ = false; // the line editors are being filled
 };
 
