@@ -30,6 +30,11 @@ struct PostingCase {
     QList<TableAfter> after;
 };
 
+// The case's name in test listings, in place of its bytes.
+void PrintTo(const PostingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void exec(db::Database& db, const QString& sql) {
     db.exec(sql).finish();
 }

@@ -81,6 +81,7 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     dbProstojOd = new QDateEdit(this);
     dbProstojOd->setObjectName(QStringLiteral("dbProstojOd"));
     dbProstojOd->setCalendarPopup(true);
+    dbProstojOd->setDisplayFormat(QStringLiteral("d.M.yyyy")); // the plant's form, whatever the machine's locale
     dbProstojOd->setMinimumDate(kBezData);
     dbProstojOd->setSpecialValueText(QStringLiteral(" "));
     dbProstojOdCas = new QTimeEdit(this);

@@ -85,7 +85,6 @@ public:
     const LocalStockDocument& postedLocalDocument() const { return postedLocal_; }
 
 private:
-    struct Frame;
     bool post(StockDocumentKind kind, const LocalStockDocument& document, const MaintenanceIssue* issue);
     bool refuse(const QString& zprava);
 

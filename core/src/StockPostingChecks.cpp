@@ -1,0 +1,80 @@
+#include "StockPostingChecks.h"
+
+namespace vtx::core {
+
+namespace {
+
+// A value in a check's bracket as it is shown for editing.
+QString shown(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QString bracket(const QString& x) {
+    return QStringLiteral(" [") + x + QStringLiteral("]");
+}
+
+QString field(const QVariantMap& row, const char* name) {
+    return row.value(QLatin1String(name)).toString();
+}
+
+// Whether the rows of a document add up beyond the stock: two or more rows of the material (at the location
+// while locations are kept) that together take more than there is.
+bool repeatedMaterialExceeds(StockDocumentKind kind, const QVariantMap& row, const QList<QVariantMap>& rows,
+                             double before, bool perLocation) {
+    double sum = 0;
+    int count = 0;
+    for (const QVariantMap& other : rows)
+        if (field(other, "KodPol") == field(row, "KodPol") &&
+            (!perLocation || field(other, "Umisteni") == field(row, "Umisteni"))) {
+            sum += movedQuantity(kind, other);
+            ++count;
+        }
+    return count > 1 && roundQuantity(before - sum) < 0;
+}
+
+QString checkRow(StockDocumentKind kind, const QVariantMap& row, const QList<QVariantMap>& rows,
+                 const QString& sklad, const QString& sklKam, const PostingParams& param, PostingFrame& frame,
+                 const StockPostingTexts& texts) {
+    const bool transfer = kind == StockDocumentKind::Transfer;
+    const QString kod = field(row, "KodPol");
+    const QString umisteni = field(row, "Umisteni");
+    const double quantity = movedQuantity(kind, row);
+    QString text;
+    if (!frame.storeExists(sklad))
+        text += texts.storeMissing + bracket(sklad);
+    if (transfer && !frame.storeExists(sklKam))
+        text += QStringLiteral("SkladKam neexistuje.");
+    if (transfer && quantity == 0)
+        text += QStringLiteral("Nulové množství.");
+    if (quantity < 0)
+        text += texts.negativeQuantity + bracket(kod + QLatin1Char(' ') + shown(quantity));
+    if (param.SledSkladLokace && !frame.locationExists(sklad, umisteni))
+        text += texts.locationMissing + bracket(umisteni);
+    if (transfer && param.SledSkladLokace && !frame.locationExists(sklKam, field(row, "UmisteniKam")))
+        text += QStringLiteral("UmisteniKam neexistuje.") + bracket(field(row, "UmisteniKam"));
+    if (kind == StockDocumentKind::Receipt)
+        return text;
+    const double before = frame.stockBefore(kod, sklad, umisteni, param.SledSkladLokace);
+    const double after = roundQuantity(before - quantity);
+    if (before == 0 && after < 0 && (transfer || !param.PovolMinusStav))
+        return text + texts.notInStore + bracket(kod);
+    if (after < 0 || repeatedMaterialExceeds(kind, row, rows, before, param.SledSkladLokace))
+        text += (transfer ? QStringLiteral("Položka převodky se po zafixování dostane do záporného stavu!")
+                          : texts.notEnough) +
+                bracket(kod + QStringLiteral(" : ") + shown(quantity));
+    return text;
+}
+
+} // namespace
+
+QString checkStockRows(StockDocumentKind kind, const QList<QVariantMap>& rows, const QString& sklad,
+                       const QString& sklKam, const PostingParams& param, PostingFrame& frame,
+                       const StockPostingTexts& texts) {
+    for (const QVariantMap& row : rows)
+        if (const QString text = checkRow(kind, row, rows, sklad, sklKam, param, frame, texts);
+            !text.isEmpty())
+            return text;
+    return {};
+}
+
+} // namespace vtx::core

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "StockPostingFrame.h"
+
+namespace vtx::core {
+
+// The checks of a document's rows before it is numbered, against the stock before the document: the text of
+// the first row that fails (all its messages run together), empty when every row passes.
+QString checkStockRows(StockDocumentKind kind, const QList<QVariantMap>& rows, const QString& sklad,
+                       const QString& sklKam, const PostingParams& param, PostingFrame& frame,
+                       const StockPostingTexts& texts);
+
+} // namespace vtx::core
