@@ -29,7 +29,7 @@ protected:
             [this] {
                 return SkladoveZpravy{
                     [this](bool posting) { registrations << (posting ? "SKLAD" : "plain"); },
-                    [] { return false; }};
+                    [this] { return otherClientPosting(); }};
             },
             [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); },
             [this](SynchContext&, const UdrzbaVydejky& udrzba) {
@@ -73,6 +73,7 @@ protected:
     QStringList registrations;
     QStringList chosenFor;
     std::optional<QString> storeForWork;
+    std::function<bool()> otherClientPosting = [] { return false; };
 };
 
 TEST_P(StockUploadSteps, PostsReceiptsThenTransfersThenIssueSlips) {
@@ -140,6 +141,18 @@ TEST_P(StockUploadSteps, BusyStoreLeavesEveryDocument) {
     EXPECT_EQ(warnings(), QStringList({"KivoVTX: Příjemku v VTX se nepodařilo vystavit!" + busy,
                                        "KivoVTX: Převodku v VTX se nepodařilo vystavit!" + busy,
                                        "KivoVTX: Výdejku v VTX se nepodařilo vystavit!" + busy}));
+}
+
+// The list of posting clients that cannot be read fails the posting like any other failure: warned of, the
+// document stays.
+TEST_P(StockUploadSteps, BusyCheckThatFailsIsWarnedOf) {
+    otherClientPosting = []() -> bool { throw Error(ErrorCode::General, QStringLiteral("Uis nelze číst")); };
+    test::saveLocalDocument(*local, "P", "S1", {}, {{"M1", 5, 10}});
+
+    run();
+
+    EXPECT_EQ(warnings(), QStringList{"KivoVTX: Příjemka ze skladu se nezdařila!\n\rUis nelze číst"});
+    EXPECT_EQ(waiting(), "P|S1");
 }
 
 // A slip of a work record goes to the store chosen for the record: none chosen warns IDS_318, a chosen one

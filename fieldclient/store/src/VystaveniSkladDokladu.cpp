@@ -28,11 +28,11 @@ core::StockPoster poster(const SkladovyTerminal& terminal) {
 
 bool vystavit(const SkladovyTerminal& terminal, const TextyVystaveni& texty, bool oznamitUspech,
               const std::function<bool(core::StockPosting&)>& routine) {
-    if (core::JeSkladovyDokladBlokovan(terminal.central, terminal.otherClientPosting)) {
-        core::showWarning(kTitulek, texty.blokovan);
-        return false;
-    }
     try {
+        if (core::JeSkladovyDokladBlokovan(terminal.central, terminal.otherClientPosting)) {
+            core::showWarning(kTitulek, texty.blokovan);
+            return false;
+        }
         const core::StockPostingResult vysledek = core::postStockDocument(poster(terminal), routine);
         switch (vysledek.outcome) {
         case core::StockPostingOutcome::Posted:
