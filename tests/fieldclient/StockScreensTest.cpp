@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -249,6 +250,43 @@ TEST(StockScreens, ThreeScansMakeOneLineOfThree) {
               "M1|1|A1\nM2|1|null")
         << "receipt lines take the catalogue's location";
     EXPECT_EQ(t.form->PageControl1->currentWidget(), t.screens->prijemka());
+}
+
+// The location boxes lie over the focused cell of their column and go when it is left or Tab is pressed.
+TEST(StockScreens, LocationBoxLiesOverItsCell) {
+    StockTerminal t;
+    t.answerStores({"S2", "S1"});
+    t.click("btnPrevodka");
+    t.screens->pridatMaterial(QStringLiteral("M1"));
+    TabSkladDoklad& screen = *t.screens->prevodka();
+    core::DatasetGrid* grid = screen.grid;
+    const auto column = [grid](const char* field) {
+        for (int i = 0; i < grid->columns().size(); ++i)
+            if (grid->column(i).fieldName == QLatin1String(field))
+                return i;
+        return -1;
+    };
+    QStringList offered;
+    for (int i = 0; i < screen.eUmisteniKam->count(); ++i)
+        offered << screen.eUmisteniKam->itemText(i);
+    EXPECT_EQ(offered, QStringList({"", "B1"})) << "the target store's locations";
+
+    const QModelIndex kam = grid->model()->index(0, column("UmisteniKam"));
+    grid->setCurrentIndex(kam);
+    EXPECT_TRUE(screen.eUmisteniKam->isVisibleTo(grid));
+    EXPECT_FALSE(screen.eUmisteni->isVisibleTo(grid));
+    EXPECT_EQ(screen.eUmisteniKam->geometry(), grid->visualRect(kam));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("B"));
+    QApplication::sendEvent(grid, &key);
+    EXPECT_EQ(screen.eUmisteniKam->currentText(), QStringLiteral("B"));
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memSklDokR, {"UmisteniKam"})), "B");
+
+    grid->setCurrentIndex(grid->model()->index(0, column("Umisteni")));
+    EXPECT_FALSE(screen.eUmisteniKam->isVisibleTo(grid));
+    EXPECT_TRUE(screen.eUmisteni->isVisibleTo(grid));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(grid, &tab);
+    EXPECT_FALSE(screen.eUmisteni->isVisibleTo(grid));
 }
 
 TEST(StockScreens, MaterialIsNeverTyped) {

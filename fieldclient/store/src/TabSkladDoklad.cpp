@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vtx::fieldclient {
@@ -132,11 +133,13 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
         eFakCena->setDecimals(4);
         eFakCena->setRange(-1e9, 1e9);
     }
-    eUmisteni = druh == StockDocumentKind::Issue ? nullptr : new QComboBox(this);
-    eUmisteniKam = prevodka ? new QComboBox(this) : nullptr;
+    // The location boxes lie over the focused cell of their column.
+    eUmisteni = druh == StockDocumentKind::Issue ? nullptr : new QComboBox(grid->viewport());
+    eUmisteniKam = prevodka ? new QComboBox(grid->viewport()) : nullptr;
     for (QComboBox* box : {eUmisteni, eUmisteniKam}) {
         if (!box)
             continue;
+        box->hide();
         box->setEditable(true);
         box->setObjectName(box == eUmisteni ? QStringLiteral("eUmisteni") : QStringLiteral("eUmisteniKam"));
     }
@@ -163,16 +166,7 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
         radek->addWidget(new QLabel(QStringLiteral("Cena"), this));
         radek->addWidget(eFakCena);
     }
-    if (eUmisteni) {
-        radek->addWidget(new QLabel(QStringLiteral("Umístění"), this));
-        radek->addWidget(eUmisteni, 1);
-    }
-    if (eUmisteniKam) {
-        radek->addWidget(new QLabel(QStringLiteral("Umístění kam"), this));
-        radek->addWidget(eUmisteniKam, 1);
-    }
-    if (!eUmisteni)
-        radek->addStretch(1);
+    radek->addStretch(1);
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addStretch(1);
     tlacitka->addWidget(btnUlozit);
@@ -185,6 +179,8 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
 
     connect(dbDruhPohybu, &LookupCombo::changed, this,
             [this] { obarvit(dbDruhPohybu->edit(), core::colour::clWindow); });
+    for (QScrollBar* posuvnik : {grid->verticalScrollBar(), grid->horizontalScrollBar()})
+        connect(posuvnik, &QScrollBar::valueChanged, this, &TabSkladDoklad::skrytUmisteni);
     connect(btnUlozit, &QPushButton::clicked, this, &TabSkladDoklad::Ulozit);
     connect(btnZrusit, &QPushButton::clicked, this, &TabSkladDoklad::Zrusit);
     connect(dm_.memSklDokR.get(), &db::Dataset::currentChanged, this, &TabSkladDoklad::ukazatRadek);
@@ -259,6 +255,8 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
         naplnitUmisteni(eUmisteniKam, skladKam);
     }
     grid->setDataset(*dm_.memSklDokR, sloupce);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TabSkladDoklad::umistitUmisteni, Qt::UniqueConnection);
     ukazatRadek();
     form_.WaitIcon->hide();
 }
@@ -284,6 +282,34 @@ void TabSkladDoklad::otevritZnovu() {
     otevritDruhyPohybu();
     dbDruhPohybu->setText(drP); // finds the kind's row again
     form_.showInactivePanel(popis_, false);
+}
+
+QComboBox* TabSkladDoklad::boxSloupce(int sloupec) const {
+    if (sloupec < 0 || sloupec >= grid->columns().size())
+        return nullptr;
+    const QString pole = grid->column(sloupec).fieldName;
+    if (eUmisteni && pole.compare(kUmisteni, Qt::CaseInsensitive) == 0)
+        return eUmisteni;
+    if (eUmisteniKam && pole.compare(kUmisteniKam, Qt::CaseInsensitive) == 0)
+        return eUmisteniKam;
+    return nullptr;
+}
+
+void TabSkladDoklad::umistitUmisteni() {
+    skrytUmisteni();
+    const QModelIndex bunka = grid->currentIndex();
+    QComboBox* box = bunka.isValid() ? boxSloupce(bunka.column()) : nullptr;
+    if (!box)
+        return;
+    box->setGeometry(grid->visualRect(bunka));
+    box->show();
+    box->raise();
+}
+
+void TabSkladDoklad::skrytUmisteni() {
+    for (QComboBox* box : {eUmisteni, eUmisteniKam})
+        if (box)
+            box->hide();
 }
 
 void TabSkladDoklad::naplnitUmisteni(QComboBox* box, const QString& sklad) {
@@ -478,8 +504,16 @@ bool TabSkladDoklad::eventFilter(QObject* watched, QEvent* event) {
     else if (event->type() == QEvent::MouseButtonRelease && eSkladKam && watched == eSkladKam)
         eSkladKamClick();
     else if (watched == grid && event->type() == QEvent::KeyPress) {
-        const auto* klavesa = static_cast<QKeyEvent*>(event);
+        auto* klavesa = static_cast<QKeyEvent*>(event);
         const int sloupec = grid->currentIndex().column();
+        if (klavesa->key() == Qt::Key_Tab || klavesa->key() == Qt::Key_Backtab)
+            skrytUmisteni();
+        QComboBox* box = boxSloupce(sloupec);
+        if (box && box->isVisibleTo(grid) && !klavesa->text().isEmpty() && klavesa->text().at(0).isPrint()) {
+            box->setFocus();
+            QCoreApplication::sendEvent(box->lineEdit(), klavesa);
+            return true;
+        }
         const bool kodPol = sloupec >= 0 && sloupec < grid->columns().size() &&
                             grid->column(sloupec).fieldName.compare(kKodPol, Qt::CaseInsensitive) == 0;
         if (kodPol && !klavesa->text().isEmpty() && klavesa->text().at(0).isPrint()) {

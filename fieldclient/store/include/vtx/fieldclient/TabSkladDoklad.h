@@ -63,8 +63,11 @@ public:
     core::DatasetGrid* grid;
     QDoubleSpinBox* eMnozstvi; // the current line's quantity
     QDoubleSpinBox* eFakCena;  // receipts only
-    QComboBox* eUmisteni;      // receipts and transfers: the line's location in the (source) store
-    QComboBox* eUmisteniKam;   // transfers: in the target store
+    // Over the focused cell of the column Umisteni (receipts, transfers: in the (source) store) and
+    // UmisteniKam (transfers: in the target store); hidden when the column is left, the grid scrolls or Tab
+    // is pressed.
+    QComboBox* eUmisteni;
+    QComboBox* eUmisteniKam;
     QPushButton* btnUlozit;
     QPushButton* btnZrusit;
 
@@ -81,6 +84,9 @@ private:
     void ukazatRadek();
     void zapsatRadek(const QString& pole, const QVariant& hodnota);
     void naplnitUmisteni(QComboBox* box, const QString& sklad);
+    QComboBox* boxSloupce(int sloupec) const;
+    void umistitUmisteni();
+    void skrytUmisteni();
 
     StockDocumentKind druh_;
     TfrmMain& form_;
