@@ -168,8 +168,9 @@ TEST_P(CentralDatabase, DemoPlantIsReadyForBothPrograms) {
                                        s[QStringLiteral("Umisteni")].toString()));
     }
     const auto materials =
-        rows(QStringLiteral("MatCis"), {QStringLiteral("KodMat"), QStringLiteral("Mnozstvi"),
-                                        QStringLiteral("PocStavKc"), QStringLiteral("Cena")});
+        rows(QStringLiteral("MatCis"),
+             {QStringLiteral("KodMat"), QStringLiteral("Mnozstvi"), QStringLiteral("PocStavKc"),
+              QStringLiteral("Cena"), QStringLiteral("Umisteni")});
     EXPECT_GE(materials.size(), 50);
     for (const QVariantMap& m : materials) {
         const QString code = m[QStringLiteral("KodMat")].toString();
@@ -177,6 +178,9 @@ TEST_P(CentralDatabase, DemoPlantIsReadyForBothPrograms) {
         EXPECT_EQ(m[QStringLiteral("Mnozstvi")].toDouble(), perStore.value(code)) << code.toStdString();
         EXPECT_EQ(perLocation.value(code), perStore.value(code)) << code.toStdString();
         EXPECT_EQ(m[QStringLiteral("PocStavKc")].value<Currency>(), valuePerStore.value(code))
+            << code.toStdString();
+        // the usual location, which receipt lines take, is one of the first store's
+        EXPECT_TRUE(locations.contains(QStringLiteral("01/") + m[QStringLiteral("Umisteni")].toString()))
             << code.toStdString();
     }
 }

@@ -4,6 +4,7 @@
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/ObrazovkyPrace.h"
+#include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
                 return false; // the report waits for the synchronisation
             return SynchHlaseni(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, porHlas);
         };
+        new ObrazovkySklad(*frmMain, *DMsklad);
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

@@ -44,7 +44,7 @@ MainPages::MainPages(QWidget* parent) : QTabWidget(parent) {
 
 QWidget* MainPages::sheet(const QString& name) const {
     for (int i = 0; i < count(); ++i)
-        if (widget(i)->objectName() == name)
+        if (widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return widget(i);
     return nullptr;
 }

@@ -66,11 +66,12 @@ void seedDemoStock(db::Database& db) {
                                    QStringLiteral("PrevodVyd"), QStringLiteral("JeZrus")});
     const QStringList totalFields{QStringLiteral("PocStav"), QStringLiteral("PocStavKc"),
                                   QStringLiteral("Mnozstvi")};
-    QSqlQuery totals =
-        db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                       .arg(SqlDialect::quote(matCis.name), SqlDialect::quote(totalFields[0]),
-                            SqlDialect::quote(totalFields[1]), SqlDialect::quote(totalFields[2]),
-                            SqlDialect::quote(QStringLiteral("KodMat"))));
+    // The totals and the material's usual location: where it lies in the first store.
+    QSqlQuery totals = db.prepare(
+        QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE %6 = ?")
+            .arg(SqlDialect::quote(matCis.name), SqlDialect::quote(totalFields[0]),
+                 SqlDialect::quote(totalFields[1]), SqlDialect::quote(totalFields[2]),
+                 SqlDialect::quote(QStringLiteral("Umisteni")), SqlDialect::quote(QStringLiteral("KodMat"))));
 
     const QVariant zero = 0;
     const QList<Material> all = materials(db, matCis);
@@ -96,7 +97,9 @@ void seedDemoStock(db::Database& db) {
         const QVariantList newTotals{quantity, QVariant::fromValue(value), quantity};
         for (int f = 0; f < totalFields.size(); ++f)
             totals.bindValue(f, db.dialect().toStorage(*matCis.field(totalFields[f]), newTotals[f]));
-        totals.bindValue(totalFields.size(), m.code);
+        const QStringList& firstPlaces = locations[stores[0]];
+        totals.bindValue(totalFields.size(), firstPlaces[i % firstPlaces.size()]);
+        totals.bindValue(totalFields.size() + 1, m.code);
         db.exec(totals);
     }
     storeStock.finish();

@@ -10,7 +10,8 @@ class MainPages : public QTabWidget {
 public:
     explicit MainPages(QWidget* parent = nullptr);
 
-    // The sheet of that objectName ("TabNoveHlas"); nullptr when there is none.
+    // The sheet of that objectName ("TabNoveHlas"), in any letter case, as the screens' names are remembered
+    // ("TabVydejka" for the sheet tabVydejka); nullptr when there is none.
     QWidget* sheet(const QString& name) const;
     void showSheet(const QString& name);
     // Puts a screen's own page in place of its empty sheet (same name, same caption).
