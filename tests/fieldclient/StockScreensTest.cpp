@@ -678,7 +678,7 @@ TEST(StockScreens, DemoPlantFromReceiptToIssueSlip) {
     test::RecordedLog log;
     SynchSteps downloads;
     addDownloadSteps(downloads);
-    SynchContext ctx{t.local(), *central, log, t.prihlaseni};
+    SynchContext ctx{t.local(), *central, log, t.prihlaseni, false, {}};
     for (int krok = 0; krok <= 30; ++krok)
         if (const SynchStepRun* step = downloads.find(SynchKrok(krok)))
             (*step)(ctx);
@@ -734,7 +734,7 @@ TEST(StockScreens, DemoPlantFromReceiptToIssueSlip) {
     t.form->showMenuPanel();
 
     const SynchStepRun& vydejky = *t.form->synchSteps().find(SynchKrok::Vydejky);
-    SynchContext run{t.local(), *t.form->connections().NxDbMain2(), log, t.prihlaseni};
+    SynchContext run{t.local(), *t.form->connections().NxDbMain2(), log, t.prihlaseni, false, {}};
     vydejky(run);
     ASSERT_EQ(t.boxes.shown().size(), 6);
     EXPECT_TRUE(t.boxes.shown().last().text.startsWith(
@@ -765,16 +765,18 @@ TEST(StockScreens, DemoPlantFromReceiptToIssueSlip) {
     for (const QVariantList& row : rows) {
         if (row[1].toString() != kod)
             continue;
-        if (stav >= 0)
+        if (stav >= 0) {
             EXPECT_EQ(row[3].toDouble(), stav) << row[0].toLongLong();
+        }
         EXPECT_EQ(row[4].toDouble(),
                   row[3].toDouble() + row[5].toDouble() - row[6].toDouble() - row[7].toDouble());
         stav = row[4].toDouble();
     }
     for (const QVariantList& level : test::tableRows(*central, db::Catalogue::central().require("SkladStav"),
                                                      {"KodMat", "CisSklad", "Mnozstvi"}))
-        if (level[0].toString() == kod && level[1].toString() == QLatin1String("01"))
+        if (level[0].toString() == kod && level[1].toString() == QLatin1String("01")) {
             EXPECT_EQ(level[2].toDouble(), stav);
+        }
     core::RegisteredClientList clients;
     ASSERT_NE(t.form->connections().RemoteMessagingPlugin2(), nullptr);
     t.form->connections().RemoteMessagingPlugin2()->GetRegisteredClients(clients);

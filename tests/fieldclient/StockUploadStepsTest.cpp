@@ -46,7 +46,7 @@ protected:
     }
     // Steps 37 to 39, as a run takes them.
     void run() {
-        SynchContext ctx{*local, db(), log, prihlaseni};
+        SynchContext ctx{*local, db(), log, prihlaseni, false, {}};
         for (SynchKrok krok : {SynchKrok::Prijemky, SynchKrok::Prevodky, SynchKrok::Vydejky})
             (*steps.find(krok))(ctx);
     }
