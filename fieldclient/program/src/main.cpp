@@ -2,6 +2,7 @@
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/KivoApplication.h"
+#include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/TDM.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
                 return false; // the report waits for the synchronisation
             return SynchHlaseni(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, porHlas);
         };
+        new ObrazovkyDiagPoh(*frmMain, *DM);
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

@@ -286,6 +286,7 @@ void TfrmMain::terminateProgram(int exitCode) {
 void TfrmMain::SkrytZalozky() {
     PageControl1->hideAll();
     WaitIcon->hide();
+    emit zalozkySkryty();
 }
 
 bool TfrmMain::FormCloseQuery() {

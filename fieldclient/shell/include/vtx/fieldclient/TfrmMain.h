@@ -132,6 +132,8 @@ public:
 signals:
     // A run replaced the rows of a local table; lists on it read them again.
     void localTableReplaced(const QString& table);
+    // SkrytZalozky hid every sheet: entries let go of the lists they pick from.
+    void zalozkySkryty();
 
 protected:
     void showEvent(QShowEvent* event) override;
