@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -422,7 +423,10 @@ TEST(FaultReportEntry, SavedListShowsTheUnpushedReportsWithOtherUsersGrey) {
     t.boxes.answer({MessageButton::Yes, MessageButton::No}); // saved, not pushed
     t.entry().LMDButton4->click();
 
-    t.form->Panel->button(QStringLiteral("btnUlozeneHlas"))->click();
+    t.form->Panel->button(QStringLiteral("btnUlozeneHlas"))->click(); // its drop-down offers both lists
+    EXPECT_TRUE(t.screens->pmHlaseni->isVisible());
+    t.screens->Nesynchronizovan1->trigger();
+    t.screens->pmHlaseni->close();
     TabUlozeneHlas& list = *t.screens->ulozeneHlaseni();
     EXPECT_EQ(t.form->PageControl1->currentWidget(), &list);
     EXPECT_EQ(t.form->recovery().AktualniZalozka, QStringLiteral("TabUlozeneHlas"));
