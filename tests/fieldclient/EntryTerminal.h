@@ -19,7 +19,10 @@ struct EntryTerminal : SynchTerminal {
         prihlaseni.JmenoUIS = QStringLiteral("NOVAK");
         prihlaseni.CeleJmeno = QStringLiteral("Jan Novák");
     }
-    void bind() { dm.bind(&local(), form->connections().NxDbMain2()); }
+    void bind() {
+        dm.setEnvironment({&prihlaseni, &form->Instalace, {}, &clock, QLocale(QLocale::Czech)});
+        dm.bind(&local(), form->connections().NxDbMain2());
+    }
 
     void insert(const char* table, const QVariantMap& values) {
         db::insertRecord(local(), db::Catalogue::local().require(QLatin1String(table)), values);
