@@ -8,6 +8,7 @@
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/FiltryDlePrav.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/OtevreniPrilohy.h"
 #include "vtx/fieldclient/ParametryPage.h"
@@ -644,6 +645,36 @@ TEST_F(PendingReportsPush, APostponementSavedOfflineGoesWithTheNextRun) {
     EXPECT_TRUE(popis.contains(S("OBJ"))) << popis.toStdString();
     EXPECT_EQ(count(*local, localDef("m_Hlaseni")), 0);
     EXPECT_EQ(count(*local, localDef("m_DokumentyHla")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Each new screen on the main form leaves the form a minimum size that a 1280x800 terminal holds.
+TEST(NewScreensOnTheMainForm, FitA1280x800Screen) {
+    PendingTerminal t;
+    new ObrazovkyDiagPoh(*t.form, t.dm);
+    const struct {
+        const char* button;
+        const char* sheet;
+    } screens[] = {
+        {"btnZapisDG", "TabZapisDiag"},     {"btnUlozenaDG", "TabUlozenaDG"}, {"btnZapisPoh", "TabZapisPoh"},
+        {"btnUlozenePoh", "TabUlozenePoh"}, {nullptr, "TabNevyrizeneHlas"},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.sheet);
+        if (s.button)
+            t.form->Panel->button(QLatin1String(s.button))->click();
+        else
+            t.open();
+        ASSERT_EQ(t.form->PageControl1->currentWidget()->objectName(), QLatin1String(s.sheet));
+        const QSize minimum = t.form->minimumSizeHint().expandedTo(t.form->minimumSize());
+        EXPECT_LE(minimum.width(), 1280);
+        EXPECT_LE(minimum.height(), 800 - 30) << "under a caption bar";
+        t.form->SkrytZalozky();
+        t.form->showMenuPanel();
+    }
 }
 
 } // namespace
