@@ -222,6 +222,10 @@ TEST(DiagnosticsEntry, SavedListShowsBothJournalsAndTheBarFollowsTheInnerTab) {
     list.PageControlDG->setCurrentWidget(list.TabDGostatni);
     EXPECT_EQ(list.navigace->pocitadlo->text(), S("1 / 2"));
     EXPECT_EQ(list.navigace->navigator()->objectName(), S("DBNavigator7"));
+
+    t.bind(); // the data module builds its lists anew when a database connects
+    EXPECT_EQ(list.SMDBGridUlozenaDG->columns().size(), 8) << "the columns stay as they were";
+    EXPECT_EQ(list.SMDBGridUlozenaDGostatni->dataset(), t.dm.tblDGoOdectyGrid);
 }
 
 class DiagnosticsEntryPush : public test::PushTest {};

@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 
+#include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
 
@@ -11,6 +12,14 @@
 #include <QPushButton>
 
 namespace vtx::fieldclient {
+
+void pripojitMrizku(core::DatasetGrid& grid, db::Dataset& seznam,
+                    const QList<std::pair<QString, QString>>& sloupce) {
+    if (grid.columns().isEmpty())
+        grid.setDataset(seznam, sloupce);
+    else
+        grid.setDataset(seznam);
+}
 
 NavigaceSeznamu::NavigaceSeznamu(const QString& navigator, const QString& pgUp, const QString& pgDn,
                                  const QString& pocitadloName, QWidget* parent)

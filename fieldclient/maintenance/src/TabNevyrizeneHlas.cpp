@@ -6,6 +6,7 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/OtevreniPrilohy.h"
 #include "vtx/fieldclient/SoundPlayer.h"
 #include "vtx/fieldclient/TDM.h"
@@ -278,19 +279,21 @@ TabNevyrizeneHlas::TabNevyrizeneHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, 
 void TabNevyrizeneHlas::pripojitSeznam() {
     delete DBNavigator17; // it moved the list that went
     DBNavigator17 = nullptr;
+    const int naRadku = DBEdit1->text().toInt();
     if (!dm_.tblNevyrHlas)
         return; // no working copy connected
     db::Dataset& seznam = *dm_.tblNevyrHlas;
     const QList<std::pair<QString, QString>> s = sloupce();
-    SMDBGridNevyrHlas->setDataset(seznam, s);
+    pripojitMrizku(*SMDBGridNevyrHlas, seznam, s);
     for (int i = int(s.size()) - kSkrytych; i < s.size(); ++i) {
         core::GridColumn sloupec = SMDBGridNevyrHlas->column(i);
         sloupec.visible = false;
         SMDBGridNevyrHlas->setColumn(i, sloupec);
     }
-    SMDBGrid8->setDataset(*dm_.tblNevyrHlasDok, {{QStringLiteral("FileName"), QStringLiteral("Soubor")},
-                                                 {QStringLiteral("FilePopis"), QStringLiteral("Popis")},
-                                                 {QStringLiteral("FilePath"), QStringLiteral("Cesta")}});
+    pripojitMrizku(*SMDBGrid8, *dm_.tblNevyrHlasDok,
+                   {{QStringLiteral("FileName"), QStringLiteral("Soubor")},
+                    {QStringLiteral("FilePopis"), QStringLiteral("Popis")},
+                    {QStringLiteral("FilePath"), QStringLiteral("Cesta")}});
     DBNavigator17 = new DatasetNavigator(seznam, this);
     DBNavigator17->setObjectName(QStringLiteral("DBNavigator17"));
     static_cast<QHBoxLayout*>(navigace_)->insertWidget(0, DBNavigator17);
@@ -302,6 +305,12 @@ void TabNevyrizeneHlas::pripojitSeznam() {
     };
     connect(&seznam, &db::Dataset::currentChanged, this, radek);
     connect(&seznam, &db::Dataset::rowsReset, this, radek);
+    // A database connected anew while the list is on screen: it stays filled, on the same report.
+    if (!form_.PageControl1->isSheetVisible(kZalozka))
+        return;
+    seznam.open();
+    dm_.tblNevyrHlasDok->open();
+    seznam.locate({QStringLiteral("PorHlas")}, {naRadku});
 }
 
 void TabNevyrizeneHlas::nastavitInstalaci(bool prevzetiHlaseni) {

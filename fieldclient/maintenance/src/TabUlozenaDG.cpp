@@ -82,8 +82,8 @@ void TabUlozenaDG::pripojitSeznamy() {
         navigace->pripojit(nullptr, nullptr);
         return; // no working copy connected
     }
-    SMDBGridUlozenaDG->setDataset(*dm_.tblDenikDGgrid, sloupce(false));
-    SMDBGridUlozenaDGostatni->setDataset(*dm_.tblDGoOdectyGrid, sloupce(true));
+    pripojitMrizku(*SMDBGridUlozenaDG, *dm_.tblDenikDGgrid, sloupce(false));
+    pripojitMrizku(*SMDBGridUlozenaDGostatni, *dm_.tblDGoOdectyGrid, sloupce(true));
     if (PageControlDG->currentWidget() == TabDGostatni)
         TabDGostatniShow();
     else

@@ -54,7 +54,7 @@ void TabUlozenePoh::pripojitSeznam() {
         navigace->pripojit(nullptr, nullptr);
         return; // no working copy connected
     }
-    SMDBGridUlozenePoh->setDataset(*dm_.tblPohNastrGrid, kSloupce);
+    pripojitMrizku(*SMDBGridUlozenePoh, *dm_.tblPohNastrGrid, kSloupce);
     for (int i = kViditelnych; i < kSloupce.size(); ++i) {
         core::GridColumn sloupec = SMDBGridUlozenePoh->column(i);
         sloupec.visible = false;

@@ -125,6 +125,11 @@ int main(int argc, char** argv) {
             FiltrStrojuDlePrav(*DM, Prihlaseni);
             FiltrHlaseniDlePrav(*DM, Prihlaseni);
         };
+        // Datasets built anew for a database that connected again keep the user's filters.
+        QObject::connect(DM.get(), &TDM::bound, frmMain.get(), [form = frmMain.get()] {
+            if (!form->Instalace.JenInventura)
+                form->FiltryDlePrav();
+        });
         new ObrazovkyDiagPoh(*frmMain, *DM);
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);

@@ -8,6 +8,9 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
+namespace vtx::core {
+class DatasetGrid;
+}
 namespace vtx::db {
 class Dataset;
 }
@@ -15,6 +18,11 @@ class Dataset;
 namespace vtx::fieldclient {
 
 class DatasetNavigator;
+
+// Gives the grid the rows of a list that the data module built (anew after each connect); its columns only
+// the first time, so that a layout the grid holds stays.
+void pripojitMrizku(core::DatasetGrid& grid, db::Dataset& seznam,
+                    const QList<std::pair<QString, QString>>& sloupce);
 
 // The bar under a list of saved rows: the navigator, "PgUp" and "PgDn" for the list's grid, and the record
 // counter ("position / count"), all following the list they are bound to.
