@@ -123,7 +123,15 @@ TEST(MovementEntry, TheRowCarriesTheToolsTypesAndItsPreviousMovement) {
                                   S("Výměna"), QLatin1String(pripojenK)}}));
         EXPECT_FALSE(t.form->PageControl1->isSheetVisible(S("TabZapisPoh")));
         t.form->Panel->button(QStringLiteral("btnUlozenePoh"))->click();
-        EXPECT_EQ(t.screens->ulozenePoh()->navigace->pocitadlo->text(), S("1 / 1"));
+        NavigaceSeznamu& navigace = *t.screens->ulozenePoh()->navigace;
+        EXPECT_EQ(navigace.pocitadlo->text(), S("1 / 1"));
+        // A waiting row is deleted only after the question.
+        t.boxes.answer({MessageButton::No, MessageButton::Yes});
+        navigace.btnSmazat->click();
+        EXPECT_EQ(t.rows("m_PohNastr", {S("PorPoh")}).size(), 1);
+        navigace.btnSmazat->click();
+        EXPECT_TRUE(t.rows("m_PohNastr", {S("PorPoh")}).isEmpty());
+        EXPECT_EQ(t.boxTexts().last(), S("KivoVTX: Smazat záznam?"));
     }
 }
 

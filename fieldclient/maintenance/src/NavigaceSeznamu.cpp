@@ -3,6 +3,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,6 +25,8 @@ void pripojitMrizku(core::DatasetGrid& grid, db::Dataset& seznam,
 NavigaceSeznamu::NavigaceSeznamu(const QString& navigator, const QString& pgUp, const QString& pgDn,
                                  const QString& pocitadloName, QWidget* parent)
     : QWidget(parent), navigatorName_(navigator) {
+    btnSmazat = new QPushButton(QStringLiteral("Smazat"), this);
+    btnSmazat->setObjectName(navigator + QStringLiteral("Delete"));
     PgUp = new QPushButton(QStringLiteral("PgUp"), this);
     PgUp->setObjectName(pgUp);
     PgDn = new QPushButton(QStringLiteral("PgDn"), this);
@@ -32,10 +35,12 @@ NavigaceSeznamu::NavigaceSeznamu(const QString& navigator, const QString& pgUp, 
     pocitadlo->setObjectName(pocitadloName);
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(btnSmazat);
     layout_->addWidget(PgUp);
     layout_->addWidget(PgDn);
     layout_->addStretch(1);
     layout_->addWidget(pocitadlo);
+    connect(btnSmazat, &QPushButton::clicked, this, &NavigaceSeznamu::smazatRadek);
     connect(PgUp, &QPushButton::clicked, this, [this] { poslatKlavesu(Qt::Key_PageUp); });
     connect(PgDn, &QPushButton::clicked, this, [this] { poslatKlavesu(Qt::Key_PageDown); });
 }
@@ -55,6 +60,13 @@ void NavigaceSeznamu::pripojit(db::Dataset* seznam, QAbstractItemView* grid) {
         connect(seznam, &db::Dataset::rowsReset, this, &NavigaceSeznamu::ukazatPozici);
     }
     ukazatPozici();
+}
+
+void NavigaceSeznamu::smazatRadek() {
+    if (!seznam_ || !seznam_->isActive() || seznam_->recNo() < 0)
+        return;
+    if (ano(QStringLiteral("Smazat záznam?")))
+        seznam_->remove();
 }
 
 void NavigaceSeznamu::ukazatPozici() {

@@ -24,8 +24,9 @@ class DatasetNavigator;
 void pripojitMrizku(core::DatasetGrid& grid, db::Dataset& seznam,
                     const QList<std::pair<QString, QString>>& sloupce);
 
-// The bar under a list of saved rows: the navigator, "PgUp" and "PgDn" for the list's grid, and the record
-// counter ("position / count"), all following the list they are bound to.
+// The bar under a list of saved rows: the navigator, the delete of a row that waits to be pushed (after a
+// question), "PgUp" and "PgDn" for the list's grid, and the record counter ("position / count"), all
+// following the list they are bound to.
 class NavigaceSeznamu : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,10 @@ public:
     void pripojit(db::Dataset* seznam, QAbstractItemView* grid);
 
     DatasetNavigator* navigator() const { return navigator_; }
+    // Deletes the current row once the question is answered Yes.
+    void smazatRadek();
+
+    QPushButton* btnSmazat;
     QPushButton* PgUp;
     QPushButton* PgDn;
     QLabel* pocitadlo;
