@@ -191,6 +191,8 @@ TEST(DiagnosticsEntry, CancelAsksAndGivesTheMarkedInputsTheirColourBack) {
     EXPECT_EQ(t.boxTexts().last(), S("KivoVTX: Chcete opravdu zrušit zápis diagnostiky?"));
     EXPECT_FALSE(t.form->PageControl1->isSheetVisible(S("TabZapisDiag")));
     EXPECT_FALSE(oznaceno(t.entry().dbStavDG));
+    t.form->Panel->button(QStringLiteral("btnUlozenaDG"))->click();
+    EXPECT_EQ(t.entry().dbEvidCisloDG->listSource(), nullptr) << "a hidden entry follows no machine list";
 }
 
 TEST(DiagnosticsEntry, SavedListShowsBothJournalsAndTheBarFollowsTheInnerTab) {

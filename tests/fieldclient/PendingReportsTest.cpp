@@ -20,10 +20,12 @@
 #include "vtx/translations/MessageTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -488,6 +490,28 @@ TEST(PendingReportsScreen, ActionsSaveLocallyShowInTheListAndArePushedAsTheSetti
             EXPECT_FALSE(t.form->synchBusy().PanelAkceHlaseni);
         }
     }
+}
+
+// The panel moves with the pointer while it is dragged by its title bar or by itself.
+TEST(PendingReportsScreen, TheActionPanelIsDraggedByItsTitleBar) {
+    PendingTerminal t;
+    t.open();
+    t.goTo(100);
+    t.screen().btnOdsunoutHlas->click();
+    QFrame& panel = *t.screen().PanelOdsunutiHlas;
+    const QPoint start = panel.pos();
+    QWidget* title = t.screen().Label8;
+    const auto mouse = [](QWidget* w, QEvent::Type type, QPoint global) {
+        QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    mouse(title, QEvent::MouseButtonPress, {100, 100});
+    mouse(title, QEvent::MouseMove, {130, 90});
+    mouse(title, QEvent::MouseButtonRelease, {130, 90});
+    mouse(title, QEvent::MouseMove, {200, 200}); // no longer dragged
+    EXPECT_EQ(panel.pos(), start + QPoint(30, -10));
+    t.screen().LMDButton20->click();
 }
 
 // Only a waiting action blocks: a new report written on the terminal whose IDalarmu happens to be the
