@@ -446,6 +446,9 @@ TEST(FaultReportEntry, SavedListShowsTheUnpushedReportsWithOtherUsersGrey) {
         EXPECT_EQ(font.bold, !other) << recNo;
         EXPECT_EQ(font.italic, !other) << recNo;
     }
+    const qsizetype columns = list.SMDBGridUlozeneHlas->columns().size();
+    t.dm.bind(&t.local(), t.form->connections().NxDbMain2()); // as when a database connects again
+    EXPECT_EQ(list.SMDBGridUlozeneHlas->columns().size(), columns) << "the columns stay as they were";
 }
 
 } // namespace
