@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -422,7 +423,10 @@ TEST(FaultReportEntry, SavedListShowsTheUnpushedReportsWithOtherUsersGrey) {
     t.boxes.answer({MessageButton::Yes, MessageButton::No}); // saved, not pushed
     t.entry().LMDButton4->click();
 
-    t.form->Panel->button(QStringLiteral("btnUlozeneHlas"))->click();
+    t.form->Panel->button(QStringLiteral("btnUlozeneHlas"))->click(); // its drop-down offers both lists
+    EXPECT_TRUE(t.screens->pmHlaseni->isVisible());
+    t.screens->Nesynchronizovan1->trigger();
+    t.screens->pmHlaseni->close();
     TabUlozeneHlas& list = *t.screens->ulozeneHlaseni();
     EXPECT_EQ(t.form->PageControl1->currentWidget(), &list);
     EXPECT_EQ(t.form->recovery().AktualniZalozka, QStringLiteral("TabUlozeneHlas"));
@@ -442,6 +446,9 @@ TEST(FaultReportEntry, SavedListShowsTheUnpushedReportsWithOtherUsersGrey) {
         EXPECT_EQ(font.bold, !other) << recNo;
         EXPECT_EQ(font.italic, !other) << recNo;
     }
+    const qsizetype columns = list.SMDBGridUlozeneHlas->columns().size();
+    t.dm.bind(&t.local(), t.form->connections().NxDbMain2()); // as when a database connects again
+    EXPECT_EQ(list.SMDBGridUlozeneHlas->columns().size(), columns) << "the columns stay as they were";
 }
 
 } // namespace

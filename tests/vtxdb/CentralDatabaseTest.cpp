@@ -55,6 +55,50 @@ protected:
     }
 };
 
+// The pending reports come in every state the pending list colours, their attachment files are written into
+// the document folder, and the main diagnostics and further points include a machine with points only.
+TEST_P(CentralDatabase, DemoPlantHasPendingReportsWithAttachmentFilesAndDiagnosticPoints) {
+    QTemporaryDir documents;
+    initCentralDatabase(db(), {false, DemoPlant{builtInDemoData(), kToday, documents.path()}});
+    int nove = 0, odsunute = 0, vracene = 0, poKontrole = 0;
+    for (const QVariantMap& h :
+         rows(QStringLiteral("Hlaseni"), {QStringLiteral("Vyrizeno"), QStringLiteral("Odsunuto"),
+                                          QStringLiteral("JeVraceno"), QStringLiteral("KontrolaDne")})) {
+        const bool vyrizeno = h[QStringLiteral("Vyrizeno")].toBool();
+        const bool odsunuto = h[QStringLiteral("Odsunuto")].toBool();
+        nove += !vyrizeno && !odsunuto;
+        odsunute += odsunuto;
+        vracene += h[QStringLiteral("JeVraceno")].toBool();
+        const QDateTime kontrola = h[QStringLiteral("KontrolaDne")].toDateTime();
+        poKontrole += kontrola.isValid() && kontrola.date() < kToday;
+    }
+    EXPECT_GE(nove, 3);
+    EXPECT_GE(odsunute, 3);
+    EXPECT_GE(vracene, 1);
+    EXPECT_GE(poKontrole, 2);
+    int soubory = 0;
+    for (const QVariantMap& d :
+         rows(QStringLiteral("DokumentyHla"), {QStringLiteral("FileName"), QStringLiteral("FilePath")})) {
+        if (d[QStringLiteral("FileName")] == QStringLiteral("web"))
+            continue;
+        EXPECT_TRUE(d[QStringLiteral("FilePath")].toString().startsWith(documents.path()));
+        EXPECT_TRUE(QFileInfo::exists(d[QStringLiteral("FilePath")].toString()));
+        ++soubory;
+    }
+    EXPECT_GE(soubory, 2);
+    QSet<QString> hlavni, body;
+    for (const QVariantMap& m :
+         rows(QStringLiteral("Stroje"), {QStringLiteral("EvidCislo"), QStringLiteral("Diagnostika")}))
+        if (!m[QStringLiteral("Diagnostika")].toString().isEmpty())
+            hlavni << m[QStringLiteral("EvidCislo")].toString();
+    for (const QVariantMap& p : rows(QStringLiteral("DGoStavy"), {QStringLiteral("EvidCislo")}))
+        body << p[QStringLiteral("EvidCislo")].toString();
+    EXPECT_FALSE(hlavni.isEmpty());
+    EXPECT_FALSE((body - hlavni).isEmpty()) << "a machine with points only";
+    const auto param = rows(QStringLiteral("Param"), {QStringLiteral("JeColDleKontrolaDne")});
+    EXPECT_TRUE(param[0][QStringLiteral("JeColDleKontrolaDne")].toBool());
+}
+
 TEST_P(CentralDatabase, InitCreatesEveryCentralTableEmpty) {
     initCentralDatabase(db(), {});
     for (const db::TableDef& t : Catalogue::central().tables()) {

@@ -1,15 +1,11 @@
 #include "vtx/fieldclient/TabNoveHlas.h"
 
-#include "vtx/core/MessageBoxes.h"
-#include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
-#include "vtx/fieldclient/ParametryPage.h"
-#include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
-#include "vtx/translations/MessageTable.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,26 +30,8 @@ namespace {
 
 const QString kZalozka = QStringLiteral("TabNoveHlas");
 
-// A missing required input.
-constexpr int kBarvaChybi = 6979071;
-
 // The date edit shows this date as empty.
 const QDate kBezData(2000, 1, 1);
-
-QString ids(int id) {
-    return translations::IDS(QStringLiteral("TfrmMain"), id);
-}
-
-void obarvit(QWidget* w, int windowsColour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
-    w->setPalette(p);
-}
-
-bool ano(const QString& text) {
-    return core::ask(TfrmMain::NazevProgramu(), text, core::MessageButton::Yes | core::MessageButton::No) ==
-           core::MessageButton::Yes;
-}
 
 QTime naMinuty(const QTime& t) {
     return QTime(t.hour(), t.minute());
@@ -82,7 +60,8 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     dbProstojOd = new QDateEdit(this);
     dbProstojOd->setObjectName(QStringLiteral("dbProstojOd"));
     dbProstojOd->setCalendarPopup(true);
-    dbProstojOd->setDisplayFormat(QStringLiteral("d.M.yyyy")); // the plant's form, whatever the machine's locale
+    dbProstojOd->setDisplayFormat(
+        QStringLiteral("d.M.yyyy")); // the plant's form, whatever the machine's locale
     dbProstojOd->setMinimumDate(kBezData);
     dbProstojOd->setSpecialValueText(QStringLiteral(" "));
     dbProstojOdCas = new QTimeEdit(this);
@@ -254,7 +233,7 @@ void TabNoveHlas::OdstranitFotoHlasClick() {
 }
 
 void TabNoveHlas::dbEvidCisloPropertiesChange() {
-    obarvit(dbEvidCisloHlas->edit(), core::colour::clWindow);
+    obarvitNormalne(dbEvidCisloHlas->edit());
     if (dbEvidCisloHlas->text().isEmpty()) {
         dbNazevHlas->clear();
         return;
@@ -267,15 +246,15 @@ void TabNoveHlas::dbEvidCisloPropertiesChange() {
 }
 
 void TabNoveHlas::dbTypHlasPropertiesChange() {
-    obarvit(dbTypHlas->edit(), core::colour::clWindow);
+    obarvitNormalne(dbTypHlas->edit());
     const bool found = dbTypHlas->found();
     cbJeVystraha->setChecked(found && dm_.tblTypHlas->value(QStringLiteral("JeVystraha")).toBool());
     cbJeStop->setChecked(found && dm_.tblTypHlas->value(QStringLiteral("JeStop")).toBool());
 }
 
 void TabNoveHlas::dbProstojOdPropertiesChange() {
-    obarvit(dbProstojOd, core::colour::clWindow);
-    obarvit(dbProstojOdCas, core::colour::clWindow);
+    obarvitNormalne(dbProstojOd);
+    obarvitNormalne(dbProstojOdCas);
 }
 
 void TabNoveHlas::brnClearProstojClick() {
@@ -323,7 +302,7 @@ void TabNoveHlas::obnovitBarvy() {
     for (QWidget* w : {static_cast<QWidget*>(MemoHlas), static_cast<QWidget*>(dbEvidCisloHlas->edit()),
                        static_cast<QWidget*>(dbProstojOd), static_cast<QWidget*>(dbProstojOdCas),
                        static_cast<QWidget*>(dbTypHlas->edit())})
-        obarvit(w, core::colour::clWindow);
+        obarvitNormalne(w);
 }
 
 void TabNoveHlas::LMDButton4Click() {
@@ -358,20 +337,10 @@ void TabNoveHlas::LMDButton4Click() {
 }
 
 bool TabNoveHlas::nabidnoutSynchronizaci(int porHlas) {
-    if (!form_.KontrolaPredSynchronizaci(false))
-        return true;
-    switch (form_.TabParametry->rgOnlineSynch->itemIndex()) {
-    case 0:
-        break;
-    case 1:
-        return false;
-    default:
-        if (!ano(ids(437) + QStringLiteral("\n\r") + ids(438)))
-            return false;
-    }
-    if (SynchHlaseni)
-        SynchHlaseni(porHlas);
-    return true;
+    return fieldclient::nabidnoutSynchronizaci(form_, 438, [&] {
+        if (SynchHlaseni)
+            SynchHlaseni(porHlas);
+    });
 }
 
 void TabNoveHlas::odejit() {
@@ -384,8 +353,7 @@ void TabNoveHlas::odejit() {
         return;
     }
     zPrace_ = false;
-    form_.hideScreen(QStringLiteral("TabStroje"));
-    form_.showMenuPanel();
+    zavritZapis(form_, kZalozka);
     QCoreApplication::processEvents();
 }
 
@@ -401,7 +369,7 @@ void TabNoveHlas::LMDButton5Click() {
 bool TabNoveHlas::eventFilter(QObject* watched, QEvent* event) {
     const bool memo = watched == MemoHlas || watched == MemoHlas->viewport();
     if (memo && event->type() == QEvent::KeyPress)
-        obarvit(MemoHlas, core::colour::clWindow);
+        obarvitNormalne(MemoHlas);
     if (memo && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick))
         form_.SpustitTabTip();
     return QWidget::eventFilter(watched, event);

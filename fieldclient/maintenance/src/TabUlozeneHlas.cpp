@@ -3,6 +3,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
+#include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
 
@@ -106,7 +107,7 @@ void TabUlozeneHlas::pripojitSeznam() {
     if (!dm_.tblHlaseniGrid)
         return; // no working copy connected
     db::Dataset& seznam = *dm_.tblHlaseniGrid;
-    SMDBGridUlozeneHlas->setDataset(seznam, kSloupce);
+    pripojitMrizku(*SMDBGridUlozeneHlas, seznam, kSloupce);
     DBNavigator6 = new DatasetNavigator(seznam, this);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
     navigace_->insertWidget(0, DBNavigator6);

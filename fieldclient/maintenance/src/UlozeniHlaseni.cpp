@@ -17,6 +17,8 @@ const char* const kPoleStroje[] = {"JineEvidCislo",  "BodOdstavky",  "NaklStredi
 
 constexpr int kDelkaZkratky = 30;
 
+} // namespace
+
 bool najitStroj(db::Dataset& stroje, const QString& evidCislo) {
     if (!stroje.isActive())
         stroje.open();
@@ -24,8 +26,6 @@ bool najitStroj(db::Dataset& stroje, const QString& evidCislo) {
         return true;
     return stroje.locate({QStringLiteral("EvidCislo")}, {evidCislo}, {.caseInsensitive = true});
 }
-
-} // namespace
 
 QString zkratkaHlaseni(const QString& popis) {
     return popis.left(kDelkaZkratky);

@@ -1,15 +1,21 @@
 #include "vtx/core/ProgramSetup.h"
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/FaultReportPush.h"
+#include "vtx/fieldclient/FiltryDlePrav.h"
 #include "vtx/fieldclient/KivoApplication.h"
+#include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/ObrazovkyPrace.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
+#include "vtx/fieldclient/PendingReportsDownload.h"
 #include "vtx/fieldclient/StartupOptions.h"
+#include "vtx/fieldclient/SynchLogList.h"
+#include "vtx/fieldclient/SynchronizacePage.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
 #include "vtx/fieldclient/TDMsklad.h"
+#include "vtx/fieldclient/TabNevyrizeneHlas.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
@@ -107,6 +113,28 @@ int main(int argc, char** argv) {
             return SynchHlaseni(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, porHlas);
         };
         new ObrazovkySklad(*frmMain, *DMsklad);
+        hlaseni->nevyrizenaHlaseni()->SynchHlaseni = hlaseni->noveHlaseni()->SynchHlaseni;
+        hlaseni->nevyrizenaHlaseni()->StahnoutHlaseni = [&connections, &Prihlaseni, form = frmMain.get()] {
+            if (!connections.NxDbMain() || !connections.NxDbMain2())
+                return;
+            SynchContext ctx{*connections.NxDbMain(),
+                             *connections.NxDbMain2(),
+                             *form->TabSynchronizace->ListView2,
+                             Prihlaseni,
+                             false,
+                             [form](const QString& table) { emit form->localTableReplaced(table); }};
+            StahnoutNevyrizenaHlaseni(ctx);
+        };
+        frmMain->FiltryDlePrav = [&DM, &Prihlaseni] {
+            FiltrStrojuDlePrav(*DM, Prihlaseni);
+            FiltrHlaseniDlePrav(*DM, Prihlaseni);
+        };
+        // Datasets built anew for a database that connected again keep the user's filters.
+        QObject::connect(DM.get(), &TDM::bound, frmMain.get(), [form = frmMain.get()] {
+            if (!form->Instalace.JenInventura)
+                form->FiltryDlePrav();
+        });
+        new ObrazovkyDiagPoh(*frmMain, *DM);
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

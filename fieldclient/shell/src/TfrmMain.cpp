@@ -211,6 +211,8 @@ void TfrmMain::FormShow() {
         PageControl1->setTabText(
             PageControl1->indexOf(PageControl1->sheet(QStringLiteral("TabNevyrizeneHlas"))),
             translations::IDS(QStringLiteral("TfrmMain"), 759));
+    if (!Instalace.JenInventura && FiltryDlePrav)
+        FiltryDlePrav();
     if (!Instalace.JenInventura && TabParametry->ParamNoveHlas->isChecked() && nevyrizenaHlaseni)
         if (db::Dataset* seznam = nevyrizenaHlaseni()) {
             PosledniPorHlas = posledniPorHlas(*seznam);
@@ -286,6 +288,7 @@ void TfrmMain::terminateProgram(int exitCode) {
 void TfrmMain::SkrytZalozky() {
     PageControl1->hideAll();
     WaitIcon->hide();
+    emit zalozkySkryty();
 }
 
 bool TfrmMain::FormCloseQuery() {

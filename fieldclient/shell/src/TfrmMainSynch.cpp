@@ -102,6 +102,8 @@ void TfrmMain::ProvestSynchronizaci(bool automatic) {
         [this](const QString& table) { emit localTableReplaced(table); },
     };
     fieldclient::ProvestSynchronizaci(synchSteps_, prostredi, volby);
+    if (!Instalace.JenInventura && FiltryDlePrav)
+        FiltryDlePrav();
 }
 
 void TfrmMain::btnSynchronizaceClick() {

@@ -4,8 +4,12 @@
 
 #include <QObject>
 
+class QMenu;
+class QAction;
+
 namespace vtx::fieldclient {
 
+class TabNevyrizeneHlas;
 class TabNoveHlas;
 class TabUlozeneHlas;
 class TDM;
@@ -22,11 +26,20 @@ public:
     TabUlozeneHlas* ulozeneHlaseni() const { return ulozeneHlaseni_; }
     // The photo slots the work entry shares.
     FotoSloty& fotky() { return fotky_; }
+    TabNevyrizeneHlas* nevyrizenaHlaseni() const { return nevyrizenaHlaseni_; }
+
+    // The drop-down of "Uložené": the reports saved here, or the plant's pending reports.
+    QMenu* pmHlaseni;
+    QAction* Nesynchronizovan1;
+    QAction* Synchronizovan1;
+    void pmHlaseniPopup();
 
 private:
     FotoSloty fotky_;
     TabNoveHlas* noveHlaseni_;
     TabUlozeneHlas* ulozeneHlaseni_;
+    TabNevyrizeneHlas* nevyrizenaHlaseni_;
+    TfrmMain& form_;
 };
 
 } // namespace vtx::fieldclient

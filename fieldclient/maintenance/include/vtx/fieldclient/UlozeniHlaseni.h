@@ -39,6 +39,10 @@ enum class ChybejiciVstup { Popis, TypHlas, EvidCislo };
 QList<ChybejiciVstup> chybejiciVstupy(const ZapisHlaseni& zapis);
 bool lzeUlozit(const ZapisHlaseni& zapis);
 
+// Moves the machine list (m_Stroje, opened when closed) to the machine `evidCislo` (case-insensitive) unless
+// it stands there; false when there is no such machine.
+bool najitStroj(db::Dataset& stroje, const QString& evidCislo);
+
 // Writes the report into m_Hlaseni and one m_DokumentyHla row per photo slot that holds a path, in one local
 // transaction. The machine is looked up in `stroje` (m_Stroje) by its number unless the list already stands
 // on it; the report takes its location fields. Gives the report's local PorHlas, or nothing, writing nothing,

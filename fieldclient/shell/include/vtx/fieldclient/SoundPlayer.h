@@ -17,6 +17,7 @@ public:
 
     // The sound of a new pending report.
     static inline const QString NoveHlaseni = QStringLiteral("NoveHlaseni");
+    static inline const QString OK = QStringLiteral("OK"); // a list was refreshed
 
     // Plays one of the program's sounds by name.
     void play(const QString& name);

@@ -97,6 +97,8 @@ public:
     void AutoSynchMinPropertiesChange(int minutes);
     // The pending-report list of the data module, for the new-report alert; none until it is set.
     std::function<db::Dataset*()> nevyrizenaHlaseni;
+    // The user's machine and report filters, applied at the first show and after each synchronisation.
+    std::function<void()> FiltryDlePrav;
     int PosledniPorHlas = 0;          // the highest pending report number seen
     bool ZobrazenoUpozorneni = false; // the automatic run's new-report box is on screen
 
@@ -132,6 +134,8 @@ public:
 signals:
     // A run replaced the rows of a local table; lists on it read them again.
     void localTableReplaced(const QString& table);
+    // SkrytZalozky hid every sheet: entries let go of the lists they pick from.
+    void zalozkySkryty();
 
 protected:
     void showEvent(QShowEvent* event) override;

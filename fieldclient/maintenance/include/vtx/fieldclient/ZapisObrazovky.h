@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vtx::fieldclient {
+
+class TfrmMain;
+
+// What the entry screens of the terminal share: their texts, the colour that marks a missing input, the
+// Yes/No question and the offer to push the row just saved.
+
+// The colour of a required input that is missing, RGB(255, 125, 106) as a Windows colour number.
+constexpr int kBarvaChybi = 6979071;
+
+QString ids(int id);
+// The input's background: kBarvaChybi marks it, clWindow gives it back its normal colour.
+void obarvit(QWidget* w, int windowsColour);
+void obarvitNormalne(QWidget* w);
+bool oznaceno(const QWidget* w);
+// A Yes/No question with the program's caption; true on Yes.
+bool ano(const QString& text);
+
+// Offers the push of the row that was just saved, as `rgOnlineSynch` says: at once (0), never (1) or after
+// the question IDS_437 + idsOtazky (2); nothing when the check before an immediate push fails. `odeslat`
+// pushes exactly that row. False when the row stays local by the setting or the answer.
+bool nabidnoutSynchronizaci(TfrmMain& form, int idsOtazky, const std::function<void()>& odeslat);
+
+// Closes an entry screen after a save or a cancel: the screen and the machines beside it hidden, the menu
+// back.
+void zavritZapis(TfrmMain& form, const QString& zalozka);
+
+} // namespace vtx::fieldclient
