@@ -5,18 +5,16 @@
 // orders them.
 
 #include "BenchSupport.h"
+#include "MachineSite.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/DatasetModel.h"
 #include "vtx/db/SqlDialect.h"
-#include "vtx/db/Structure.h"
 #include "vtx/gridkit/TDBGridSaver.h"
 
 #include <QApplication>
 #include <QSqlDriver>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -28,64 +26,14 @@ using namespace vtx::bench;
 
 namespace {
 
-constexpr int kRows = 100000;
 constexpr int kScreenRows = 40;
 
-const db::TableDef& machines() {
-    return db::Catalogue::local().require(QStringLiteral("m_Stroje"));
-}
-
-const QStringList kLayoutFields = {
-    "EvidCislo",      "Nazev",        "BodOdstavky",  "NaklStredisko", "VyrCislo",   "Utvar",
-    "DatumInstalace", "Cena",         "Vyrobce",      "ZarucniDoba",   "MotoHodiny", "SumaNakladu",
-    "NazevUdrzba1",   "DatumUdrzba1", "Interval1",    "Poznamka",      "Zkratka",    "Riziko",
-    "Typ1",           "Umisteni",     "JeMimoProvoz", "StavDg"};
-
-// A site of one engine: the table filled by the engine itself and a layout folder with the 22-column layout.
-struct Site {
-    db::Engine engine;
-    QTemporaryDir dir;
-    std::unique_ptr<db::Database> db;
-    QString dropOnExit; // the PostgreSQL database made for the run
-    std::unique_ptr<db::Database> admin;
-
-    explicit Site(db::Engine e) : engine(e) {
-        if (engine == db::Engine::Sqlite) {
-            db = db::Database::openSqliteFile(dir.filePath(QStringLiteral("grid.db")));
-        } else {
-            const QString host = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-            const int port = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
-            const db::Credentials user{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
-            admin = db::Database::openPostgres(host, port, QStringLiteral("postgres"), user);
-            dropOnExit = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(db::SqlDialect::quote(dropOnExit))).finish();
-            db = db::Database::openPostgres(host, port, dropOnExit, user);
-        }
-        db::createTable(*db, machines());
-        const QString rows =
-            engine == db::Engine::Sqlite
-                ? QStringLiteral(
-                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                : QStringLiteral("WITH n(i) AS (SELECT generate_series(0, %1)) ");
-        const QString text = engine == db::Engine::Sqlite
-                                 ? QStringLiteral("printf('S%06d', (i * 7919) % 100000)")
-                                 : QStringLiteral("'S' || lpad(((i * 7919) % 100000)::text, 6, '0')");
-        db->exec(
-              rows.arg(kRows - 1) +
-              QStringLiteral(
-                  "INSERT INTO \"m_Stroje\" (\"EvidCislo\", \"Nazev\", \"BodOdstavky\", \"NaklStredisko\", "
-                  "\"VyrCislo\", \"Utvar\", \"Vyrobce\", \"ZarucniDoba\", \"MotoHodiny\", \"NazevUdrzba1\", "
-                  "\"Interval1\", \"Poznamka\", \"Zkratka\", \"Riziko\", \"Typ1\", \"Umisteni\") "
-                  "SELECT %1, 'Lis hydraulický ' || i, 'B' || (i % 40), 'NS' || (i % 25), 'VC-' || i, "
-                  "'Lisovna ' || (i % 8), 'Šmeral Brno', 24 + i % 36, i * 13 % 90000, 'Týdenní kontrola', "
-                  "7 + i % 90, 'Stroj v provozu, pravidelná údržba dle plánu.', 'Z' || (i % 1000), "
-                  "'R' || (i % 4), 'T' || (i % 9), 'Hala ' || (i % 6) FROM n")
-                  .arg(text))
-            .finish();
-        // The layout as the grid editor leaves it.
+// The site with the 22-column layout as the grid editor leaves it.
+struct Site : MachineSite {
+    explicit Site(db::Engine e) : MachineSite(e) {
         core::DatasetGrid grid;
         grid.setObjectName(QStringLiteral("SMDBGridStroje"));
-        for (const QString& field : kLayoutFields)
+        for (const QString& field : machineLayoutFields())
             grid.addColumn(field);
         gridkit::TDBGridSaver saver;
         saver.Folder = dir.filePath(QStringLiteral("Gridy"));
@@ -97,11 +45,6 @@ struct Site {
         grid.moveColumn(5, 2);
         saver.OwnerFormDestroy();
     }
-    ~Site() {
-        db.reset();
-        if (admin)
-            admin->exec(QStringLiteral("DROP DATABASE %1").arg(db::SqlDialect::quote(dropOnExit))).finish();
-    }
 };
 
 // What the grid shows of its first screen; summed so that nothing is optimised away.
@@ -112,7 +55,7 @@ qint64 layerOpen(Site& site) {
     core::DatasetGrid grid;
     grid.setObjectName(QStringLiteral("SMDBGridStroje"));
     grid.beginLayout();
-    for (const QString& field : kLayoutFields)
+    for (const QString& field : machineLayoutFields())
         grid.addColumn(field);
     grid.setDataset(dataset);
     grid.endLayout();
@@ -144,7 +87,7 @@ qint64 bareOpen(Site& site) {
     dataset.open();
     db::DatasetModel model(dataset);
     QList<int> columns;
-    for (const QString& field : kLayoutFields)
+    for (const QString& field : machineLayoutFields())
         columns << dataset.fieldIndex(field);
     qint64 sum = 0;
     for (int row = 0; row < kScreenRows; ++row)

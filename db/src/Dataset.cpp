@@ -1,6 +1,7 @@
 #include "DatasetPrivate.h"
 #include "MemoryStorage.h"
 #include "TableStorage.h"
+#include "vtx/db/SqlDialect.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::db {
@@ -72,7 +73,10 @@ const Record* Dataset::Private::current() {
 
 QVariant Dataset::Private::read(const Record& record, int column) const {
     const int dataCount = int(table.fields.size());
-    return column < dataCount ? record.values[column] : record.calculated.value(column - dataCount);
+    if (column >= dataCount)
+        return record.calculated.value(column - dataCount);
+    const int place = (*record.places)[column];
+    return place >= 0 ? record.values[place] : QVariant();
 }
 
 void Dataset::Private::setState(DatasetState newState) {
@@ -278,10 +282,18 @@ const FieldDef* Dataset::fieldDef(int column) const {
     return column < d_->table.fields.size() ? &d_->table.fields[column] : nullptr;
 }
 
+QMetaType Dataset::fieldType(int column) const {
+    const int dataCount = int(d_->table.fields.size());
+    return column < dataCount ? normalizedType(d_->table.fields[column].type)
+                              : d_->calculated[column - dataCount].type;
+}
+
 QVariant Dataset::value(const QString& field) const {
     const int column = d_->column(field);
     if (!d_->reading)
         d_->requireActive();
+    if (!d_->reading && !d_->isEditing() && d_->position >= 0)
+        return d_->rowValue(d_->position, column);
     const Record* record = d_->current();
     return record ? d_->read(*record, column) : QVariant();
 }
@@ -294,7 +306,7 @@ QVariant Dataset::valueAt(int recNo, int column) const {
     d_->requireActive();
     if (recNo < 0 || recNo >= d_->ids.size() || column < 0 || column >= fieldCount())
         return {};
-    return d_->read(d_->record(recNo), column);
+    return d_->rowValue(recNo, column);
 }
 
 void Dataset::setFilter(const QString& text, FilterOptions options) {

@@ -53,7 +53,8 @@ void Dataset::setValue(const QString& field, const QVariant& value) {
 void Dataset::append() {
     d_->requireActive();
     d_->checkBrowseMode();
-    d_->buffer = Record{QVariantList(d_->table.fields.size()), QVariantList(d_->calculated.size())};
+    d_->buffer =
+        Record{QVariantList(d_->table.fields.size()), d_->wholeRow, QVariantList(d_->calculated.size())};
     d_->assigned = QList<bool>(d_->table.fields.size(), false);
     d_->setState(DatasetState::Insert);
     try {
@@ -78,6 +79,7 @@ void Dataset::edit() {
         append();
         return;
     }
+    d_->loadWholeRow(d_->position);
     d_->buffer = d_->record(d_->position);
     d_->assigned = QList<bool>(d_->table.fields.size(), false);
     d_->setState(DatasetState::Edit);

@@ -7,15 +7,25 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
 namespace vtx::db {
 
 // A row as the dataset holds it: the stored values and the values of the calculated fields.
+// Where each data field of a row sits among its values; -1 for a field not read yet. Rows read together share
+// one.
+using ColumnPlaces = std::shared_ptr<const QList<int>>;
+
+// A row as the dataset holds it: the values of the data fields read so far (fields are read as they are first
+// asked for) and the values of the calculated fields.
 struct Record {
     QVariantList values;
+    ColumnPlaces places;
     QVariantList calculated;
+
+    bool has(int column) const { return (*places)[column] >= 0; }
 };
 
 struct CalculatedField {
@@ -24,11 +34,17 @@ struct CalculatedField {
 };
 
 struct Dataset::Private {
-    Private(Dataset& owner, TableDef tableDef) : q(owner), table(std::move(tableDef)) {}
+    Private(Dataset& owner, TableDef tableDef)
+        : q(owner), table(std::move(tableDef)), wanted(table.fields.size(), false),
+          wholeRow(placesOf(allColumns())) {}
 
     Dataset& q;
     const TableDef table; // before the storage, which refers to it
     std::unique_ptr<DatasetStorage> storage;
+    // Data fields that reading a chunk takes: those asked for so far. A walk over a wide table then reads
+    // only the fields it shows, not every field of every row.
+    QList<bool> wanted;
+    ColumnPlaces wholeRow; // every data field in table order, as edit buffers hold them
     QList<CalculatedField> calculated;
     QHash<QString, int> columnByName; // lower-case name
 
@@ -79,6 +95,16 @@ struct Dataset::Private {
     Record& record(int position);
     // Reads the uncached rows of the chunk of `list` that holds `at`.
     void loadChunk(const QList<qint64>& list, qsizetype at);
+    void forgetRowsButCurrent();
+    // The data fields a chunk read takes: every one where a handler may read any of them.
+    QList<int> wantedColumns() const;
+    QList<int> allColumns() const;
+    ColumnPlaces placesOf(const QList<int>& columns) const;
+    // A field of a visible row, read first when the row lacks it (with the rest of its chunk).
+    QVariant rowValue(int at, int column);
+    void loadColumn(int at, int column);
+    // Every data field of a row, before it is copied into the edit buffer.
+    void loadWholeRow(int at);
     void calculate(Record& record);
     // Runs a handler that reads `row` through value().
     template <typename Read> auto whileReading(Record& row, Read&& handler) {

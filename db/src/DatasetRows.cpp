@@ -3,6 +3,7 @@
 #include "vtx/platform/Error.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace vtx::db {
 
@@ -10,6 +11,9 @@ namespace {
 
 // Full rows are read this many at a time, aligned, so that scrolling either way reads each chunk once.
 constexpr int kChunk = 256;
+// Rows kept once read: a walk over a large table keeps the chunks around it, not every row it passed (a row
+// of m_Stroje holds 156 values).
+constexpr size_t kCachedRows = 16 * kChunk;
 
 // longer is shorter with one id inserted at `at`.
 bool differsByOne(const QList<qint64>& longer, const QList<qint64>& shorter, qsizetype at) {
@@ -29,18 +33,106 @@ Record& Dataset::Private::record(int at) {
 }
 
 void Dataset::Private::loadChunk(const QList<qint64>& list, qsizetype at) {
+    // A row being calculated or filtered is in use; otherwise only the current row may be held by a caller.
+    if (cache.size() >= kCachedRows && !reading)
+        forgetRowsButCurrent();
     QList<qint64> missing;
+    missing.reserve(kChunk);
     const qsizetype start = at - at % kChunk;
     for (qsizetype i = start; i < std::min<qsizetype>(start + kChunk, list.size()); ++i)
         if (!cache.contains(list[i]))
             missing << list[i];
-    const QHash<qint64, QVariantList> rows = storage->fetch(missing);
+    const QList<int> columns = wantedColumns();
+    const ColumnPlaces places = columns.size() == table.fields.size() ? wholeRow : placesOf(columns);
+    const QHash<qint64, QVariantList> rows = storage->fetch(missing, columns);
     for (qint64 id : missing) {
         Record& r = cache[id];
         // A row that another connection deleted meanwhile reads as empty until the next refresh.
-        r.values = rows.value(id, QVariantList(table.fields.size()));
+        const auto row = rows.constFind(id);
+        r.values = row != rows.cend() ? *row : QVariantList(columns.size());
+        r.places = places;
         calculate(r);
     }
+}
+
+QList<int> Dataset::Private::wantedColumns() const {
+    if (calcHandler || recordFilter || storage->fetchesWholeRows())
+        return allColumns();
+    QList<int> columns;
+    for (int i = 0; i < wanted.size(); ++i)
+        if (wanted[i])
+            columns << i;
+    return columns;
+}
+
+QList<int> Dataset::Private::allColumns() const {
+    QList<int> columns(table.fields.size());
+    std::iota(columns.begin(), columns.end(), 0);
+    return columns;
+}
+
+ColumnPlaces Dataset::Private::placesOf(const QList<int>& columns) const {
+    QList<int> places(table.fields.size(), -1);
+    for (int i = 0; i < columns.size(); ++i)
+        places[columns[i]] = i;
+    return std::make_shared<const QList<int>>(std::move(places));
+}
+
+QVariant Dataset::Private::rowValue(int at, int column) {
+    Record& r = record(at);
+    if (column < table.fields.size() && !r.has(column))
+        loadColumn(at, column);
+    return read(r, column);
+}
+
+void Dataset::Private::loadColumn(int at, int column) {
+    wanted[column] = true;
+    QList<qint64> lacking;
+    const int start = at - at % kChunk;
+    for (int i = start; i < std::min<int>(start + kChunk, int(ids.size())); ++i)
+        if (const auto it = cache.find(ids[i]); it != cache.end() && !it->second.has(column))
+            lacking << ids[i];
+    const QHash<qint64, QVariantList> rows = storage->fetch(lacking, {column});
+    // Rows that had the same fields get the same new places.
+    QHash<const QList<int>*, ColumnPlaces> widened;
+    for (qint64 id : lacking) {
+        Record& r = cache.at(id);
+        ColumnPlaces& wider = widened[r.places.get()];
+        if (!wider) {
+            QList<int> places = *r.places;
+            places[column] = int(r.values.size());
+            wider = std::make_shared<const QList<int>>(std::move(places));
+        }
+        const auto row = rows.constFind(id);
+        r.values.append(row != rows.cend() ? row->value(storage->fetchesWholeRows() ? column : 0)
+                                           : QVariant());
+        r.places = wider;
+    }
+}
+
+void Dataset::Private::loadWholeRow(int at) {
+    Record& r = record(at);
+    if (r.places == wholeRow)
+        return;
+    QList<int> lacking;
+    for (int i = 0; i < table.fields.size(); ++i)
+        if (!r.has(i))
+            lacking << i;
+    const QVariantList fetched = storage->fetch({ids[at]}, lacking).value(ids[at]);
+    QVariantList values(table.fields.size());
+    for (int i = 0; i < table.fields.size(); ++i)
+        values[i] = r.has(i) ? r.values[(*r.places)[i]]
+                             : fetched.value(storage->fetchesWholeRows() ? i : lacking.indexOf(i));
+    r.values = values;
+    r.places = wholeRow;
+}
+
+void Dataset::Private::forgetRowsButCurrent() {
+    const std::optional<qint64> keep = currentId();
+    auto kept = keep ? cache.extract(*keep) : decltype(cache)::node_type();
+    cache.clear();
+    if (kept)
+        cache.insert(std::move(kept));
 }
 
 void Dataset::Private::calculate(Record& r) {

@@ -39,8 +39,10 @@ public:
     virtual ~DatasetStorage() = default;
 
     virtual QList<qint64> selectIds(const RowSelection& selection) = 0;
-    // Rows of the ids that still exist.
-    virtual QHash<qint64, QVariantList> fetch(const QList<qint64>& ids) = 0;
+    // Rows of the ids that still exist: the values of `columns`, in that order.
+    virtual QHash<qint64, QVariantList> fetch(const QList<qint64>& ids, const QList<int>& columns) = 0;
+    // Whether fetch gives whole rows whatever it is asked for (rows it holds anyway).
+    virtual bool fetchesWholeRows() const { return false; }
     // Fields not assigned take their defaults. Returns the new row's id.
     virtual qint64 insert(const QVariantList& values, const QList<bool>& assigned) = 0;
     virtual void update(qint64 id, const QVariantList& values, const QList<bool>& changed) = 0;

@@ -81,7 +81,7 @@ QList<qint64> MemoryStorage::selectIds(const RowSelection& selection) {
     return ids;
 }
 
-QHash<qint64, QVariantList> MemoryStorage::fetch(const QList<qint64>& ids) {
+QHash<qint64, QVariantList> MemoryStorage::fetch(const QList<qint64>& ids, const QList<int>&) {
     QHash<qint64, QVariantList> out;
     for (qint64 id : ids)
         if (const auto it = rows_.find(id); it != rows_.end())

@@ -12,7 +12,8 @@ public:
     explicit MemoryStorage(const TableDef& table) : table_(table) {}
 
     QList<qint64> selectIds(const RowSelection& selection) override;
-    QHash<qint64, QVariantList> fetch(const QList<qint64>& ids) override;
+    QHash<qint64, QVariantList> fetch(const QList<qint64>& ids, const QList<int>& columns) override;
+    bool fetchesWholeRows() const override { return true; }
     qint64 insert(const QVariantList& values, const QList<bool>& assigned) override;
     void update(qint64 id, const QVariantList& values, const QList<bool>& changed) override;
     void remove(qint64 id) override { rows_.erase(id); }

@@ -403,9 +403,40 @@ QStringList SqlDialect::createIndexes(const TableDef& table, const QString& phys
     return out;
 }
 
+QMetaType normalizedType(FieldType type) {
+    if (isText(type) || type == FieldType::Memo)
+        return QMetaType::fromType<QString>();
+    if (isInteger(type))
+        return QMetaType::fromType<qlonglong>();
+    switch (type) {
+    case FieldType::Boolean:
+        return QMetaType::fromType<bool>();
+    case FieldType::Double:
+        return QMetaType::fromType<double>();
+    case FieldType::Currency:
+        return QMetaType::fromType<Currency>();
+    case FieldType::DateTime:
+        return QMetaType::fromType<QDateTime>();
+    case FieldType::Date:
+        return QMetaType::fromType<QDate>();
+    case FieldType::Time:
+        return QMetaType::fromType<QTime>();
+    default:
+        return QMetaType::fromType<QByteArray>();
+    }
+}
+
 QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
+    // A value that already has the field's type, as the engines give most of them, stays as it is.
+    if (value.metaType() == normalizedType(f.type)) {
+        if (!isText(f.type) && f.type != FieldType::Memo)
+            return value;
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (!text->isNull() && (!isText(f.type) || text->size() <= f.size))
+            return value;
+    }
     const bool isString = value.typeId() == QMetaType::QString;
     // Qt SQL stores a null QString as NULL; empty text stays empty text in text fields.
     if (isString && (value.toString().isNull() ||

@@ -66,12 +66,12 @@ QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
     return ids;
 }
 
-QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids) {
+QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids, const QList<int>& read) {
     QHash<qint64, QVariantList> rows;
     if (ids.isEmpty())
         return rows;
     QStringList columns{rowId_};
-    for (int i = 0; i < table_.fields.size(); ++i)
+    for (int i : read)
         columns << column(i);
     QStringList marks;
     QVariantList params;
@@ -86,11 +86,13 @@ QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids) {
         params);
     const SqlDialect& dialect = db_.dialect();
     while (found->next()) {
-        QVariantList row;
-        row.reserve(table_.fields.size());
-        for (int i = 0; i < table_.fields.size(); ++i)
-            row << dialect.fromStorage(table_.fields[i], found->value(i + 1));
-        rows.insert(found->integer(0), row);
+        // Most fields of a wide table are empty: a null stays the row's default value, unconverted.
+        QVariantList row(read.size());
+        QVariant* values = row.data();
+        for (qsizetype i = 0; i < read.size(); ++i)
+            if (QVariant stored = found->value(int(i) + 1); !stored.isNull())
+                values[i] = dialect.fromStorage(table_.fields[read[i]], stored);
+        rows.insert(found->integer(0), std::move(row));
     }
     return rows;
 }

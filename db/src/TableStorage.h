@@ -11,7 +11,7 @@ public:
     TableStorage(Database& db, const TableDef& table, const QString& physicalName);
 
     QList<qint64> selectIds(const RowSelection& selection) override;
-    QHash<qint64, QVariantList> fetch(const QList<qint64>& ids) override;
+    QHash<qint64, QVariantList> fetch(const QList<qint64>& ids, const QList<int>& columns) override;
     qint64 insert(const QVariantList& values, const QList<bool>& assigned) override;
     void update(qint64 id, const QVariantList& values, const QList<bool>& changed) override;
     void remove(qint64 id) override;

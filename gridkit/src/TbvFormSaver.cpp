@@ -3,8 +3,8 @@
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/IniFile.h"
+#include "vtx/platform/PrivateFiles.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -67,7 +67,7 @@ void TbvFormSaver::restore() {
 void TbvFormSaver::save() {
     if (!form_)
         return;
-    QDir().mkdir(Folder);
+    makePrivateFolder(Folder);
     try {
         IniFile ini = IniFile::load(fileName());
         const bool minimised = form_->isMinimized();

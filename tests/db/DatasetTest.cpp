@@ -372,6 +372,48 @@ TEST_P(DatasetTest, FieldChangeHandlersAndCalculatedFields) {
         << "calculated fields are not set in browse";
 }
 
+// Fields are read as they are first asked for, and a long walk keeps only the rows around it: every value
+// must still be the stored one, whichever field is asked first and wherever the cursor has been.
+TEST_P(DatasetTest, FieldsAskedLateAndRowsPassedLongAgoReadTheirStoredValues) {
+    const TableDef& t = create(QStringLiteral("m_MatCis"));
+    RowInserter inserter(db(), t, {"KodMat", "NazevMat", "KdeMat", "ObjDoba"});
+    constexpr int kRows = 6000;
+    for (int i = 0; i < kRows; ++i)
+        inserter.insert({QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
+                         QStringLiteral("Název %1").arg(i),
+                         i % 3 ? QVariant(QStringLiteral("Regál %1").arg(i % 7)) : QVariant(), i % 100});
+    inserter.finish();
+
+    Dataset ds(db(), t);
+    ds.setIndexName(QStringLiteral("byKodMat"));
+    ds.open();
+    const int kod = ds.fieldIndex(QStringLiteral("KodMat"));
+    const int nazev = ds.fieldIndex(QStringLiteral("NazevMat"));
+    const int kde = ds.fieldIndex(QStringLiteral("KdeMat"));
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(ds.valueAt(i, kod).toString(), QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')));
+    // A field first asked for at the end, then rows from the start again.
+    EXPECT_EQ(ds.valueAt(kRows - 1, nazev).toString().toStdString(), "Název 5999");
+    for (int i : {0, 1, 300, 4097, kRows - 2}) {
+        EXPECT_EQ(ds.valueAt(i, nazev).toString(), QStringLiteral("Název %1").arg(i));
+        EXPECT_EQ(ds.valueAt(i, kde), i % 3 ? QVariant(QStringLiteral("Regál %1").arg(i % 7)) : QVariant());
+    }
+
+    // An edit of a row of which one field was read keeps the others.
+    ASSERT_TRUE(ds.moveTo(5));
+    ds.edit();
+    EXPECT_EQ(ds.value(QStringLiteral("ObjDoba")).toInt(), 5);
+    ds.setValue(QStringLiteral("KdeMat"), QStringLiteral("Sklad B"));
+    ds.post();
+    Dataset again(db(), t);
+    again.setIndexName(QStringLiteral("byKodMat"));
+    again.open();
+    again.moveTo(5);
+    EXPECT_EQ(again.value(QStringLiteral("NazevMat")).toString().toStdString(), "Název 5");
+    EXPECT_EQ(again.value(QStringLiteral("KdeMat")).toString().toStdString(), "Sklad B");
+    EXPECT_EQ(again.value(QStringLiteral("ObjDoba")).toInt(), 5);
+}
+
 TEST_P(DatasetTest, RecordFilterHidesRowsWhileFiltered) {
     const TableDef& t = create(QStringLiteral("m_CisDrPnastr"));
     for (const auto& [kod, ext] : QList<std::pair<const char*, bool>>{{"A", true}, {"B", false}, {"C", true}})

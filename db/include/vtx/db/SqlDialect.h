@@ -89,5 +89,7 @@ protected:
 // QTime, qint64, bool, double, Currency, QByteArray. A null or empty variant stays null. Raises an
 // Error when the value cannot become the type.
 QVariant normalizeValue(const FieldDef& field, const QVariant& value);
+// The C++ type that normalizeValue gives for a field of this type.
+QMetaType normalizedType(FieldType type);
 
 } // namespace vtx::db

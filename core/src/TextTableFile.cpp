@@ -1,0 +1,66 @@
+#include "vtx/core/TextTableFile.h"
+
+#include "vtx/platform/Error.h"
+
+namespace vtx::core {
+
+QString QuoteCsvValue(const QString& value, QChar separator, bool quoteLineBreaks) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const bool wrap =
+        value.contains(QLatin1Char('"')) || value.contains(separator) ||
+        (quoteLineBreaks && (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))));
+    return wrap ? QLatin1Char('"') + quoted + QLatin1Char('"') : quoted;
+}
+
+TextTableFile::TextTableFile(const QString& path, TextTableFormat format)
+    : format_(std::move(format)), lineEnd_(QString::fromLatin1(format_.lineEnd)), file_(path) {
+    // Nothing but the whole file may ever take the target's name.
+    file_.setDirectWriteFallback(false);
+    if (!file_.open(QIODevice::WriteOnly))
+        throw Error(ErrorCode::Io,
+                    QStringLiteral("Cannot create the file %1: %2").arg(path, file_.errorString()));
+    if (format_.encoding == TextEncoding::Utf8WithBom)
+        pending_ = QChar(0xFEFF);
+}
+
+QString TextTableFile::quote(const QString& value) const {
+    return QuoteCsvValue(value, format_.separator, format_.quoteLineBreaks);
+}
+
+namespace {
+
+// Lines are encoded in blocks of about this many characters: one code-page conversion per line would cost
+// more than the writing.
+constexpr qsizetype kBlock = 1 << 16;
+
+} // namespace
+
+void TextTableFile::writeLine(const QStringList& cells) {
+    pending_ += cells.join(format_.separator);
+    pending_ += lineEnd_;
+    if (pending_.size() >= kBlock)
+        flush();
+}
+
+void TextTableFile::flush() {
+    if (pending_.isEmpty())
+        return;
+    const QByteArray bytes =
+        format_.encoding == TextEncoding::Cp1250 ? toCp1250(pending_) : pending_.toUtf8();
+    pending_.clear();
+    if (file_.write(bytes) != bytes.size())
+        throw Error(
+            ErrorCode::Io,
+            QStringLiteral("Cannot write the file %1: %2").arg(file_.fileName(), file_.errorString()));
+}
+
+void TextTableFile::commit() {
+    flush();
+    if (!file_.commit())
+        throw Error(
+            ErrorCode::Io,
+            QStringLiteral("Cannot write the file %1: %2").arg(file_.fileName(), file_.errorString()));
+}
+
+} // namespace vtx::core
