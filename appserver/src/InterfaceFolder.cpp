@@ -95,8 +95,26 @@ bool copyNew(const QString& from, const QString& to) {
 
 } // namespace
 
+namespace {
+
+QString numberedName(const QString& prefix, int n, const QString& name) {
+    return prefix + (n == 1 ? QString() : QString::number(n) + QLatin1Char('_')) + name;
+}
+
+} // namespace
+
+QString InterfaceFolder::freeArchiveName(const QString& target, const QString& prefix,
+                                         const QString& name) const {
+    const QString folder = path(target);
+    int n = 1;
+    while (QFileInfo::exists(folder + numberedName(prefix, n, name)))
+        ++n;
+    return numberedName(prefix, n, name);
+}
+
 MovedFile InterfaceFolder::moveProcessedFile(const QString& file, const QString& target,
-                                             const QString& prefix) const {
+                                             const QString& prefix,
+                                             const std::function<void()>& copied) const {
     const QString folder = path(target);
     const QString name = QFileInfo(file).fileName();
     MovedFile result;
@@ -104,8 +122,7 @@ MovedFile InterfaceFolder::moveProcessedFile(const QString& file, const QString&
         if (!QDir().mkpath(folder))
             throw Error(ErrorCode::Io, QStringLiteral("Cannot create the folder %1").arg(folder));
         for (int n = 1; result.copyPath.isEmpty(); ++n) {
-            const QString candidate =
-                folder + prefix + (n == 1 ? QString() : QString::number(n) + QLatin1Char('_')) + name;
+            const QString candidate = folder + numberedName(prefix, n, name);
             if (copyNew(file, candidate))
                 result.copyPath = candidate;
         }
@@ -113,6 +130,8 @@ MovedFile InterfaceFolder::moveProcessedFile(const QString& file, const QString&
         result.failure = e.message();
         return result;
     }
+    if (copied)
+        copied();
     QFile input(file);
     if (!input.remove()) {
         result.failure = input.errorString();

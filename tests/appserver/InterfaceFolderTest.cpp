@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace vtx;
 using namespace vtx::appserver;
@@ -84,21 +83,14 @@ TEST(InterfaceFolder, MovedFilesTakeTheNextFreeNameAndAreNeverLost) {
     }
     EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("zal/20190305_1407_batch.csv"))), QByteArray("first"));
 
-    // Without a prefix, into a folder that cannot be written: no copy, and the input stays.
+    // Without a prefix, where the folder cannot be made: no copy, and the input stays.
     writeFile(input, "kept");
-    QDir(dir.path()).mkdir(QStringLiteral("err"));
-    QFile::setPermissions(dir.filePath(QStringLiteral("err")),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) {
-        moved = folder.moveProcessedFile(input, QStringLiteral("\\err\\"), QString());
-        EXPECT_FALSE(moved.moved);
-        EXPECT_TRUE(moved.copyPath.isEmpty());
-        EXPECT_FALSE(moved.failure.isEmpty());
-        EXPECT_EQ(bytesOf(input), QByteArray("kept"));
-        EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("err"))).isEmpty());
-    }
-    QFile::setPermissions(dir.filePath(QStringLiteral("err")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    writeFile(dir.filePath(QStringLiteral("err")), "a file where the folder should be");
+    moved = folder.moveProcessedFile(input, QStringLiteral("\\err\\"), QString());
+    EXPECT_FALSE(moved.moved);
+    EXPECT_TRUE(moved.copyPath.isEmpty());
+    EXPECT_FALSE(moved.failure.isEmpty());
+    EXPECT_EQ(bytesOf(input), QByteArray("kept"));
 }
 
 TEST(InterfaceFolder, AFileStillBeingWrittenIsNotSettled) {

@@ -3,62 +3,18 @@
 
 #include "vtx/appserver/TerminalBatch.h"
 
+#include "TerminalBatchLines.h"
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace vtx::appserver;
 
-namespace {
-
-// A good receipt line; a change puts another text into one field (1-based).
-QByteArray line(std::initializer_list<std::pair<int, QByteArray>> changes = {}, int fields = 35) {
-    QList<QByteArray> values = {"11",
-                                "7",
-                                "1",
-                                "5.3.2019",
-                                "7:04",
-                                "0042",
-                                "",
-                                "123",
-                                "OBJ",
-                                "h1",
-                                "h2",
-                                "NS",
-                                "MAT-1",
-                                "K1",
-                                "2,5",
-                                "ks",
-                                "S1",
-                                "L1",
-                                "B1",
-                                "1.1.2019",
-                                "p1",
-                                "p2",
-                                "p3",
-                                "",
-                                "",
-                                "9",
-                                "EB",
-                                "1\xa0"
-                                "234,5",
-                                "P1",
-                                "S1",
-                                "S2",
-                                "99",
-                                "5.3.2019",
-                                "07:04:09",
-                                "5.3.2019 7:04"};
-    for (const auto& [field, text] : changes)
-        values[field - 1] = text;
-    values.resize(fields);
-    return values.join(';');
-}
-
-} // namespace
+using vtx::test::terminalLine;
 
 TEST(TerminalBatch, AGoodLineFillsEveryStoredField) {
     const TerminalBatch batch =
-        parseTerminalBatch(QStringLiteral("a.csv"), line() + "\r\n\r\n" + line() + ";\n");
+        parseTerminalBatch(QStringLiteral("a.csv"), terminalLine() + "\r\n\r\n" + terminalLine() + ";\n");
     ASSERT_TRUE(batch.failure.isEmpty()) << batch.failure.toStdString();
     ASSERT_EQ(batch.rows.size(), 2);
     const QVariantList& row = batch.rows.first();
@@ -75,37 +31,40 @@ TEST(TerminalBatch, AGoodLineFillsEveryStoredField) {
 }
 
 TEST(TerminalBatch, MalformedLinesRefuseTheWholeFile) {
-    const QByteArray good = line() + "\r\n";
+    const QByteArray good = terminalLine() + "\r\n";
     const struct {
         QByteArray text;
         const char* failure; // empty: accepted
     } cases[] = {
-        {good + line({}, 34), "Soubor b.csv, řádek 2: 34 polí místo 35."},
-        {good + line({}, 36) + ";", "Soubor b.csv, řádek 2: 37 polí místo 35."},
-        {good + line({{15, "1.5"}}), "Soubor b.csv, řádek 2, pole 15 MNOZ: neplatná hodnota \"1.5\"."},
-        {good + line({{15, "1\xa0"
-                           "234,5"}}),
+        {good + terminalLine({}, 34), "Soubor b.csv, řádek 2: 34 polí místo 35."},
+        {good + terminalLine({}, 36) + ";", "Soubor b.csv, řádek 2: 37 polí místo 35."},
+        {good + terminalLine({{15, "1.5"}}),
+         "Soubor b.csv, řádek 2, pole 15 MNOZ: neplatná hodnota \"1.5\"."},
+        {good + terminalLine({{15, "1\xa0"
+                                   "234,5"}}),
          ""},
-        {good + line({{4, "31.2.2019"}}),
+        {good + terminalLine({{4, "31.2.2019"}}),
          "Soubor b.csv, řádek 2, pole 4 DATPOH: neplatná hodnota \"31.2.2019\"."},
-        {good + line({{5, "25:00"}}), "Soubor b.csv, řádek 2, pole 5 CASPOH: neplatná hodnota \"25:00\"."},
-        {good + line({{2, "40000"}}), "Soubor b.csv, řádek 2, pole 2 DOCID: neplatná hodnota \"40000\"."},
-        {good + line({{3, "-1"}}), "Soubor b.csv, řádek 2, pole 3 TYPPOH: neplatná hodnota \"-1\"."},
-        {good + line({{13, "x\x98y"}}),
+        {good + terminalLine({{5, "25:00"}}),
+         "Soubor b.csv, řádek 2, pole 5 CASPOH: neplatná hodnota \"25:00\"."},
+        {good + terminalLine({{2, "40000"}}),
+         "Soubor b.csv, řádek 2, pole 2 DOCID: neplatná hodnota \"40000\"."},
+        {good + terminalLine({{3, "-1"}}), "Soubor b.csv, řádek 2, pole 3 TYPPOH: neplatná hodnota \"-1\"."},
+        {good + terminalLine({{13, "x\x98y"}}),
          "Soubor b.csv, řádek 2, pole 13 EANKOD: neplatná hodnota \"x\xef\xbf\xbdy\"."},
-        {good + line({{32, "x\x98y"}}),
+        {good + terminalLine({{32, "x\x98y"}}),
          "Soubor b.csv, řádek 2, pole 32 CISRAD: neplatná hodnota \"x\xef\xbf\xbdy\"."},
-        {good + line({{1, "12345678901"}}),
+        {good + terminalLine({{1, "12345678901"}}),
          "Soubor b.csv, řádek 2, pole 1 CISRAD: neplatná hodnota \"12345678901\"."},
-        {line() + "\n" + line() + "\n", ""},
-        {good + line({{6, "ABC"}, {3, "3"}, {7, "X1"}}), ""},
+        {terminalLine() + "\n" + terminalLine() + "\n", ""},
+        {good + terminalLine({{6, "ABC"}, {3, "3"}, {7, "X1"}}), ""},
     };
     for (const auto& c : cases) {
         const TerminalBatch batch = parseTerminalBatch(QStringLiteral("b.csv"), c.text);
         EXPECT_EQ(batch.failure.toStdString(), c.failure);
         EXPECT_EQ(batch.rows.size(), batch.failure.isEmpty() ? 2 : 0) << c.failure;
     }
-    const TerminalBatch codes = parseTerminalBatch(QStringLiteral("c.csv"), line({{6, "ABC"}}));
+    const TerminalBatch codes = parseTerminalBatch(QStringLiteral("c.csv"), terminalLine({{6, "ABC"}}));
     ASSERT_EQ(codes.rows.size(), 1);
     EXPECT_EQ(codes.rows[0][5], QVariant(QStringLiteral("0")));
 }

@@ -45,11 +45,15 @@ public:
     // Raises Error(ErrorCode::Io) when the log cannot be written.
     void AppendInterfaceLog(const QString& line, const QString& name) const;
 
+    // The name a processed file would be copied under now: prefix + name, or the next free one.
+    QString freeArchiveName(const QString& target, const QString& prefix, const QString& name) const;
+
     // Copies a processed input file into the folder of that name ("\zal\", "\err\"), created when missing,
     // under prefix + its own name, or under the next free name (prefix + "2_" + name, "3_" ...) when that is
-    // taken; the copy is flushed to disk before the input is deleted. A copy that cannot be made leaves the
-    // input where it was.
-    MovedFile moveProcessedFile(const QString& file, const QString& target, const QString& prefix) const;
+    // taken; the copy is flushed to disk before the input is deleted, and copied() is told in between. A copy
+    // that cannot be made leaves the input where it was.
+    MovedFile moveProcessedFile(const QString& file, const QString& target, const QString& prefix,
+                                const std::function<void()>& copied = {}) const;
 
 private:
     QString cesta_;

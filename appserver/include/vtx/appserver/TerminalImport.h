@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace vtx {
+class Clock;
+}
+namespace vtx::db {
+class Database;
+}
+
+namespace vtx::appserver {
+
+class EventLog;
+
+// What a run of the terminal import works with.
+struct TerminalImport {
+    db::Database& central;
+    EventLog& journal;
+    const Clock& clock;
+    QString Cesta;
+    // Tells the users who hear of interface errors about a refused file.
+    std::function<void(const QString& text)> notifyImportError;
+    // The job's progress sink: the name of each step as soon as it is done ("parse", "staging commit",
+    // "archive copy", "input delete").
+    std::function<void(const QString& step)> progress;
+    // Between two looks at a file that may still be written; a second in service.
+    std::function<void()> pause;
+};
+
+// Stages every complete terminal batch of the interface folder into Pohyby, each file whole or not at all
+// and recorded with its rows in one transaction, and moves it to "\zal\"; a file that does not convert goes
+// to "\err\" with nothing staged. The folder is locked for the run, and "\Busy.TXT" marks it. Failures are
+// written to the journal, never raised.
+void ImportMobileMovements(const TerminalImport& run);
+
+} // namespace vtx::appserver

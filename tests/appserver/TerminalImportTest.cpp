@@ -1,0 +1,255 @@
+// The terminal import's staging on both engines: each file whole or not at all, recorded with its rows, its
+// copy never lost, one run per folder, a file still being written left alone, and a crash at any step
+// leaving every movement staged once.
+
+#include "vtx/appserver/TerminalImport.h"
+
+#include "TerminalBatchLines.h"
+#include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/ImportErrorNotice.h"
+#include "vtx/db/Catalogue.h"
+#include "vtx/db/Dataset.h"
+#include "vtx/db/InterfaceFiles.h"
+#include "vtx/db/Structure.h"
+#include "vtx/platform/Clock.h"
+#include "vtx/platform/CodePage.h"
+#include "vtx/platform/FolderLock.h"
+#include "vtx/testsupport/ScratchDatabase.h"
+#include "vtx/testsupport/TableRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vtx;
+using namespace vtx::appserver;
+using test::terminalLine;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes,
+               QIODevice::OpenMode mode = QIODevice::WriteOnly) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(mode));
+    file.write(bytes);
+}
+
+QString entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(' ');
+}
+
+class TerminalImportTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        db::TransactionGuard tables(db());
+        for (const char* table : {"Pohyby", "Uis", "Message", "MsgTarget"})
+            db::createTable(db(), db::Catalogue::central().require(QString::fromLatin1(table)));
+        db::installInterfaceFiles(db());
+        tables.commit();
+        Cesta = folder.filePath(QStringLiteral("if"));
+        QDir().mkpath(Cesta);
+    }
+
+    TerminalImport job() {
+        return {db(),
+                journal,
+                clock,
+                Cesta,
+                [this](const QString& text) { notices << text; },
+                [this](const QString& step) {
+                    steps << step;
+                    if (onStep)
+                        onStep(step);
+                },
+                [this] {
+                    if (pause)
+                        pause();
+                }};
+    }
+
+    // The staged rows' row number, document and quantity, in staging order.
+    std::string staged() {
+        return test::rowsText(test::tableRows(db(),
+                                              db::Catalogue::central().require(QStringLiteral("Pohyby")),
+                                              {QStringLiteral("CISLO"), QStringLiteral("CISRAD"),
+                                               QStringLiteral("DOCID"), QStringLiteral("MNOZ")}));
+    }
+
+    QString journalText() { return fromCp1250(bytesOf(journal.path())); }
+
+    QString input(const char* name) { return Cesta + QLatin1Char('/') + QString::fromLatin1(name); }
+
+    QTemporaryDir folder;
+    QString Cesta;
+    EventLog journal{folder.filePath(QStringLiteral("VtxAppServ.txt"))};
+    ManualClock clock{QDateTime(QDate(2019, 3, 5), QTime(14, 7, 30))};
+    QStringList notices;
+    QStringList steps;
+    std::function<void(const QString&)> onStep;
+    std::function<void()> pause;
+};
+
+TEST_P(TerminalImportTest, StagesEachFileWholeAndArchivesItByteEqual) {
+    const QByteArray a = terminalLine({{1, "1"}}) + "\r\n" + terminalLine({{1, "2"}, {15, "3"}}) + "\r\n";
+    const QByteArray b =
+        terminalLine({{1, "3"}, {2, "8"}}) + "\n\n" + terminalLine({{1, "4"}, {2, "8"}}) + ";\n";
+    writeFile(input("b.CSV"), b);
+    writeFile(input("a.csv"), a);
+    writeFile(input("notes.txt"), "left alone");
+    onStep = [this](const QString& step) {
+        if (step == QLatin1String("parse"))
+            EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/Busy.TXT")), QByteArray())
+                << "the marker exists, empty";
+    };
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(staged(), "1|1|7|2.5\n2|2|7|3\n3|3|8|2.5\n4|4|8|2.5");
+    EXPECT_EQ(entries(Cesta).toStdString(), "notes.txt");
+    EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(),
+              "20190305_1407_a.csv 20190305_1407_b.CSV");
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_a.csv")), a);
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_b.CSV")), b);
+    EXPECT_EQ(steps.join(' ').toStdString(),
+              "parse staging commit archive copy input delete parse staging commit "
+              "archive copy input delete");
+    EXPECT_TRUE(notices.isEmpty());
+
+    // The same name again within the minute: the first copy stays, this one takes the next free name.
+    writeFile(input("a.csv"), terminalLine({{1, "5"}}));
+    ImportMobileMovements(job());
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_2_a.csv")), terminalLine({{1, "5"}}));
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_a.csv")), a);
+}
+
+TEST_P(TerminalImportTest, AMalformedFileStagesNothingAndGoesToErr) {
+    const QByteArray bad = terminalLine() + "\r\n" + terminalLine({{15, "1.5"}}) + "\r\n" + terminalLine();
+    writeFile(input("bad.csv"), bad);
+    writeFile(input("good.csv"), terminalLine());
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(staged(), "1|11|7|2.5") << "the good file only";
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/err/20190305_1407_bad.csv")), bad);
+    const QString failure =
+        QStringLiteral("Soubor bad.csv, řádek 2, pole 15 MNOZ: neplatná hodnota \"1.5\".");
+    EXPECT_TRUE(journalText().contains(QStringLiteral("Import neproběhl v pořádku!\r\n") + failure + "\r\n"))
+        << journalText().toStdString();
+    EXPECT_EQ(notices, QStringList{failure});
+    EXPECT_EQ(entries(Cesta).toStdString(), "");
+}
+
+TEST_P(TerminalImportTest, ALockedFolderIsLeftUntouched) {
+    writeFile(input("a.csv"), terminalLine());
+    FolderLock other(Cesta);
+    ASSERT_TRUE(other.tryLock());
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(staged(), "");
+    EXPECT_EQ(entries(Cesta).toStdString(), "a.csv") << "no marker either";
+    EXPECT_TRUE(journalText().contains(
+        QStringLiteral("Složka rozhraní %1 je používána jiným procesem.\r\n").arg(Cesta)));
+}
+
+TEST_P(TerminalImportTest, AFileStillBeingWrittenWaitsForTheNextRun) {
+    writeFile(input("a.csv"), terminalLine() + "\r\n");
+    pause = [this] { writeFile(input("a.csv"), terminalLine({{1, "12"}}) + "\r\n", QIODevice::Append); };
+    ImportMobileMovements(job());
+    EXPECT_EQ(staged(), "");
+    EXPECT_TRUE(QFile::exists(input("a.csv")));
+
+    pause = nullptr;
+    ImportMobileMovements(job());
+    EXPECT_EQ(staged(), "1|11|7|2.5\n2|12|7|2.5");
+    EXPECT_FALSE(QFile::exists(input("a.csv")));
+}
+
+TEST_P(TerminalImportTest, AnArchiveThatCannotBeWrittenKeepsTheInput) {
+    writeFile(input("a.csv"), terminalLine());
+    writeFile(Cesta + QStringLiteral("/zal"), "a file where the folder should be");
+
+    ImportMobileMovements(job());
+    EXPECT_EQ(staged(), "1|11|7|2.5");
+    EXPECT_TRUE(QFile::exists(input("a.csv")));
+    EXPECT_TRUE(journalText().contains(QStringLiteral("Soubor a.csv zůstává ve složce rozhraní")));
+
+    // Once the folder can be made, the recorded file is archived, not staged again.
+    QFile::remove(Cesta + QStringLiteral("/zal"));
+    ImportMobileMovements(job());
+    EXPECT_EQ(staged(), "1|11|7|2.5");
+    EXPECT_FALSE(QFile::exists(input("a.csv")));
+    EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(), "20190305_1407_a.csv");
+}
+
+// Other servers on the same database, each a process of its own.
+class TerminalImportProcesses : public TerminalImportTest {
+protected:
+    std::unique_ptr<QProcess> startImporter(const QString& crashAt) {
+        const db::ConnectionSettings settings = scratch().settings();
+        const test::PgCluster cluster = test::PgCluster::fromEnvironment().value_or(test::PgCluster{});
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral(VTX_TERMINAL_IMPORTER),
+                       {settings.serverName, settings.alias, QString::number(settings.port),
+                        scratch().folder(), cluster.user, Cesta, crashAt});
+        return process;
+    }
+};
+
+TEST_P(TerminalImportProcesses, ACrashAtAnyStepLeavesEveryMovementStagedOnce) {
+    const QByteArray batch = terminalLine({{1, "1"}}) + "\r\n" + terminalLine({{1, "2"}}) + "\r\n";
+    for (const char* step : {"parse", "staging commit", "archive copy", "input delete"}) {
+        SCOPED_TRACE(step);
+        db().exec(QStringLiteral("DELETE FROM vtx_interface_files"));
+        db().exec(QStringLiteral("DELETE FROM %1").arg(db::SqlDialect::quote(QStringLiteral("Pohyby"))));
+        QDir(Cesta + QStringLiteral("/zal")).removeRecursively();
+        writeFile(input("a.csv"), batch);
+
+        const auto crashed = startImporter(QString::fromLatin1(step));
+        ASSERT_TRUE(crashed->waitForFinished(-1));
+        EXPECT_EQ(crashed->exitCode(), 3) << crashed->readAllStandardError().toStdString();
+        const auto next = startImporter(QString());
+        ASSERT_TRUE(next->waitForFinished(-1));
+        EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
+
+        const auto rows = test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("Pohyby")),
+                                          {QStringLiteral("CISRAD")});
+        EXPECT_EQ(test::rowsText(rows), "1\n2");
+        EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(), "20190305_1407_a.csv");
+        EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_a.csv")), batch);
+        EXPECT_EQ(entries(Cesta).toStdString(), "");
+    }
+}
+
+TEST_P(TerminalImportProcesses, TwoServersOnOneFolderStageEachFileOnce) {
+    for (int i = 1; i <= 20; ++i)
+        writeFile(input(qPrintable(QStringLiteral("f%1.csv").arg(i, 2, 10, QLatin1Char('0')))),
+                  terminalLine({{1, QByteArray::number(i)}}));
+    for (int round = 0; round < 3; ++round) {
+        const auto first = startImporter(QString());
+        const auto second = startImporter(QString());
+        for (const auto* process : {first.get(), second.get()}) {
+            ASSERT_TRUE(const_cast<QProcess*>(process)->waitForFinished(-1));
+            EXPECT_EQ(process->exitCode(), 0);
+        }
+    }
+    const auto rows = test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("Pohyby")),
+                                      {QStringLiteral("CISLO")});
+    EXPECT_EQ(rows.size(), 20);
+    EXPECT_EQ(entries(Cesta).toStdString(), "");
+    EXPECT_EQ(QDir(Cesta + QStringLiteral("/zal")).entryList(QDir::Files).size(), 20);
+}
+
+VTX_INSTANTIATE_FOR_ENGINES(TerminalImportTest);
+VTX_INSTANTIATE_FOR_ENGINES(TerminalImportProcesses);
+
+} // namespace
