@@ -3,6 +3,7 @@
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/InterfaceFolder.h"
 #include "vtx/appserver/TerminalBatch.h"
+#include "vtx/appserver/TerminalPosting.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/InterfaceFiles.h"
@@ -105,7 +106,7 @@ void importFile(const TerminalImport& run, const InterfaceFolder& folder, const 
     run.progress(QStringLiteral("parse"));
     if (!batch.failure.isEmpty()) {
         run.journal.writeGroup({kImportFailed, batch.failure});
-        run.notifyImportError(batch.failure);
+        run.notifyImportError(batch.failure, {});
         move(run, folder, path, QStringLiteral("\\err\\"), prefix);
         return;
     }
@@ -119,7 +120,9 @@ void importFile(const TerminalImport& run, const InterfaceFolder& folder, const 
 void ImportMobileMovements(const TerminalImport& job) {
     TerminalImport run = job;
     if (!run.notifyImportError)
-        run.notifyImportError = [](const QString&) {};
+        run.notifyImportError = [](const QString&, const QString&) {};
+    if (!run.registerClient)
+        run.registerClient = [](bool) {};
     if (!run.progress)
         run.progress = [](const QString&) {};
     if (!run.pause)
@@ -155,6 +158,12 @@ void ImportMobileMovements(const TerminalImport& job) {
         } catch (const std::exception& e) {
             run.journal.writeGroup({kImportFailed, errorText(e)});
         }
+    }
+    // Once per run, so that rows cleared by an operator are taken without a new file.
+    try {
+        postTerminalDocuments(run);
+    } catch (const std::exception& e) {
+        run.journal.writeGroup({kImportFailed, errorText(e)});
     }
 }
 

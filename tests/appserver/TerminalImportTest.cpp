@@ -4,6 +4,7 @@
 
 #include "vtx/appserver/TerminalImport.h"
 
+#include "../core/StockPostingFixture.h"
 #include "TerminalBatchLines.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/ImportErrorNotice.h"
@@ -50,8 +51,10 @@ class TerminalImportTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        local = db::Database::openSqliteFile(folder.filePath(QStringLiteral("local.db")));
+        test::StockPostingSite::create(*local, db());
         db::TransactionGuard tables(db());
-        for (const char* table : {"Pohyby", "Uis", "Message", "MsgTarget"})
+        for (const char* table : {"Pohyby", "Uis", "Message", "MsgTarget", "Pracovnici"})
             db::createTable(db(), db::Catalogue::central().require(QString::fromLatin1(table)));
         db::installInterfaceFiles(db());
         tables.commit();
@@ -64,7 +67,9 @@ protected:
                 journal,
                 clock,
                 Cesta,
-                [this](const QString& text) { notices << text; },
+                QStringLiteral("150968"),
+                [this](const QString& text, const QString&) { notices << text; },
+                {},
                 [this](const QString& step) {
                     steps << step;
                     if (onStep)
@@ -76,7 +81,15 @@ protected:
                 }};
     }
 
-    // The staged rows' row number, document and quantity, in staging order.
+    // The posted rows by the staged row they came from: Dim4 (CISLO), number, Dim2 (DOCID), quantity.
+    std::string posted() {
+        return test::rowsText(test::tableRows(db(),
+                                              db::Catalogue::central().require(QStringLiteral("SklDokR")),
+                                              {QStringLiteral("Dim4"), QStringLiteral("CDokl"),
+                                               QStringLiteral("Dim2"), QStringLiteral("Prijem")}));
+    }
+
+    // The rows still staged: row number, CISRAD, document and quantity, in staging order.
     std::string staged() {
         return test::rowsText(test::tableRows(db(),
                                               db::Catalogue::central().require(QStringLiteral("Pohyby")),
@@ -89,6 +102,7 @@ protected:
     QString input(const char* name) { return Cesta + QLatin1Char('/') + QString::fromLatin1(name); }
 
     QTemporaryDir folder;
+    std::unique_ptr<db::Database> local;
     QString Cesta;
     EventLog journal{folder.filePath(QStringLiteral("VtxAppServ.txt"))};
     ManualClock clock{QDateTime(QDate(2019, 3, 5), QTime(14, 7, 30))};
@@ -113,7 +127,8 @@ TEST_P(TerminalImportTest, StagesEachFileWholeAndArchivesItByteEqual) {
 
     ImportMobileMovements(job());
 
-    EXPECT_EQ(staged(), "1|1|7|2.5\n2|2|7|3\n3|3|8|2.5\n4|4|8|2.5");
+    EXPECT_EQ(posted(), "1|100|7|2.5\n2|100|7|3\n3|101|8|2.5\n4|101|8|2.5");
+    EXPECT_EQ(staged(), "");
     EXPECT_EQ(entries(Cesta).toStdString(), "notes.txt");
     EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(),
               "20190305_1407_a.csv 20190305_1407_b.CSV");
@@ -121,7 +136,7 @@ TEST_P(TerminalImportTest, StagesEachFileWholeAndArchivesItByteEqual) {
     EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_b.CSV")), b);
     EXPECT_EQ(steps.join(' ').toStdString(),
               "parse staging commit archive copy input delete parse staging commit "
-              "archive copy input delete");
+              "archive copy input delete document commit document commit");
     EXPECT_TRUE(notices.isEmpty());
 
     // The same name again within the minute: the first copy stays, this one takes the next free name.
@@ -138,7 +153,7 @@ TEST_P(TerminalImportTest, AMalformedFileStagesNothingAndGoesToErr) {
 
     ImportMobileMovements(job());
 
-    EXPECT_EQ(staged(), "1|11|7|2.5") << "the good file only";
+    EXPECT_EQ(posted(), "1|100|7|2.5") << "the good file only";
     EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/err/20190305_1407_bad.csv")), bad);
     const QString failure =
         QStringLiteral("Soubor bad.csv, řádek 2, pole 15 MNOZ: neplatná hodnota \"1.5\".");
@@ -156,6 +171,7 @@ TEST_P(TerminalImportTest, ALockedFolderIsLeftUntouched) {
     ImportMobileMovements(job());
 
     EXPECT_EQ(staged(), "");
+    EXPECT_EQ(posted(), "");
     EXPECT_EQ(entries(Cesta).toStdString(), "a.csv") << "no marker either";
     EXPECT_TRUE(journalText().contains(
         QStringLiteral("Složka rozhraní %1 je používána jiným procesem.\r\n").arg(Cesta)));
@@ -165,12 +181,12 @@ TEST_P(TerminalImportTest, AFileStillBeingWrittenWaitsForTheNextRun) {
     writeFile(input("a.csv"), terminalLine() + "\r\n");
     pause = [this] { writeFile(input("a.csv"), terminalLine({{1, "12"}}) + "\r\n", QIODevice::Append); };
     ImportMobileMovements(job());
-    EXPECT_EQ(staged(), "");
+    EXPECT_EQ(posted(), "");
     EXPECT_TRUE(QFile::exists(input("a.csv")));
 
     pause = nullptr;
     ImportMobileMovements(job());
-    EXPECT_EQ(staged(), "1|11|7|2.5\n2|12|7|2.5");
+    EXPECT_EQ(posted(), "1|100|7|2.5\n2|100|7|2.5");
     EXPECT_FALSE(QFile::exists(input("a.csv")));
 }
 
@@ -179,14 +195,14 @@ TEST_P(TerminalImportTest, AnArchiveThatCannotBeWrittenKeepsTheInput) {
     writeFile(Cesta + QStringLiteral("/zal"), "a file where the folder should be");
 
     ImportMobileMovements(job());
-    EXPECT_EQ(staged(), "1|11|7|2.5");
+    EXPECT_EQ(posted(), "1|100|7|2.5");
     EXPECT_TRUE(QFile::exists(input("a.csv")));
     EXPECT_TRUE(journalText().contains(QStringLiteral("Soubor a.csv zůstává ve složce rozhraní")));
 
     // Once the folder can be made, the recorded file is archived, not staged again.
     QFile::remove(Cesta + QStringLiteral("/zal"));
     ImportMobileMovements(job());
-    EXPECT_EQ(staged(), "1|11|7|2.5");
+    EXPECT_EQ(posted(), "1|100|7|2.5");
     EXPECT_FALSE(QFile::exists(input("a.csv")));
     EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(), "20190305_1407_a.csv");
 }
@@ -205,32 +221,48 @@ protected:
     }
 };
 
-TEST_P(TerminalImportProcesses, ACrashAtAnyStepLeavesEveryMovementStagedOnce) {
+TEST_P(TerminalImportProcesses, ACrashAtAnyStepLeavesEveryMovementBookedOnce) {
     const QByteArray batch = terminalLine({{1, "1"}}) + "\r\n" + terminalLine({{1, "2"}}) + "\r\n";
-    for (const char* step : {"parse", "staging commit", "archive copy", "input delete"}) {
-        SCOPED_TRACE(step);
-        db().exec(QStringLiteral("DELETE FROM vtx_interface_files"));
-        db().exec(QStringLiteral("DELETE FROM %1").arg(db::SqlDialect::quote(QStringLiteral("Pohyby"))));
+    const QStringList crashes = {QStringLiteral("parse"), QStringLiteral("staging commit"),
+                                 QStringLiteral("archive copy"), QStringLiteral("input delete"),
+                                 QStringLiteral("document commit")};
+    for (int i = 0; i < crashes.size(); ++i) {
+        SCOPED_TRACE(crashes[i].toStdString());
         QDir(Cesta + QStringLiteral("/zal")).removeRecursively();
-        writeFile(input("a.csv"), batch);
+        writeFile(input(qPrintable(QStringLiteral("batch%1.csv").arg(i))), batch);
 
-        const auto crashed = startImporter(QString::fromLatin1(step));
+        const auto crashed = startImporter(crashes[i]);
         ASSERT_TRUE(crashed->waitForFinished(-1));
         EXPECT_EQ(crashed->exitCode(), 3) << crashed->readAllStandardError().toStdString();
         const auto next = startImporter(QString());
         ASSERT_TRUE(next->waitForFinished(-1));
         EXPECT_EQ(next->exitCode(), 0) << next->readAllStandardError().toStdString();
 
-        const auto rows = test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("Pohyby")),
-                                          {QStringLiteral("CISRAD")});
-        EXPECT_EQ(test::rowsText(rows), "1\n2");
-        EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(), "20190305_1407_a.csv");
-        EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_a.csv")), batch);
+        // One document per batch, numbered on from 100 with nothing under the temporary number, each
+        // movement once, the counter one up per document.
+        QSqlQuery documents = db().exec(QStringLiteral("SELECT \"CDokl\", count(*), sum(\"Prijem\") FROM "
+                                                       "\"SklDokR\" GROUP BY \"CDokl\" ORDER BY \"CDokl\""));
+        QStringList seen;
+        while (documents.next())
+            seen << QStringLiteral("%1:%2:%3")
+                        .arg(documents.value(0).toLongLong())
+                        .arg(documents.value(1).toInt())
+                        .arg(documents.value(2).toDouble());
+        QStringList expected;
+        for (int d = 0; d <= i; ++d)
+            expected << QStringLiteral("%1:2:5").arg(100 + d);
+        EXPECT_EQ(seen, expected);
+        QSqlQuery counter = db().exec(QStringLiteral("SELECT \"CisSkladDokl\" FROM \"Param\""));
+        ASSERT_TRUE(counter.next());
+        EXPECT_EQ(counter.value(0).toLongLong(), 101 + i);
+        EXPECT_EQ(staged(), "");
+        EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(),
+                  QStringLiteral("20190305_1407_batch%1.csv").arg(i).toStdString());
         EXPECT_EQ(entries(Cesta).toStdString(), "");
     }
 }
 
-TEST_P(TerminalImportProcesses, TwoServersOnOneFolderStageEachFileOnce) {
+TEST_P(TerminalImportProcesses, TwoServersOnOneFolderBookEachMovementOnce) {
     for (int i = 1; i <= 20; ++i)
         writeFile(input(qPrintable(QStringLiteral("f%1.csv").arg(i, 2, 10, QLatin1Char('0')))),
                   terminalLine({{1, QByteArray::number(i)}}));
@@ -242,9 +274,20 @@ TEST_P(TerminalImportProcesses, TwoServersOnOneFolderStageEachFileOnce) {
             EXPECT_EQ(process->exitCode(), 0);
         }
     }
-    const auto rows = test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("Pohyby")),
-                                      {QStringLiteral("CISLO")});
-    EXPECT_EQ(rows.size(), 20);
+    // Every movement booked once, under consecutive numbers that the counter moved past.
+    QSqlQuery rows = db().exec(QStringLiteral("SELECT count(*), count(DISTINCT \"Dim4\") FROM \"SklDokR\""));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 20);
+    EXPECT_EQ(rows.value(1).toInt(), 20);
+    QSqlQuery numbers =
+        db().exec(QStringLiteral("SELECT min(\"CDokl\"), max(\"CDokl\"), count(*) FROM \"SklDokH\""));
+    ASSERT_TRUE(numbers.next());
+    EXPECT_EQ(numbers.value(0).toLongLong(), 100);
+    EXPECT_EQ(numbers.value(1).toLongLong(), 99 + numbers.value(2).toLongLong());
+    QSqlQuery counter = db().exec(QStringLiteral("SELECT \"CisSkladDokl\" FROM \"Param\""));
+    ASSERT_TRUE(counter.next());
+    EXPECT_EQ(counter.value(0).toLongLong(), 100 + numbers.value(2).toLongLong());
+    EXPECT_EQ(staged(), "");
     EXPECT_EQ(entries(Cesta).toStdString(), "");
     EXPECT_EQ(QDir(Cesta + QStringLiteral("/zal")).entryList(QDir::Files).size(), 20);
 }
