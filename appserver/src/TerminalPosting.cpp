@@ -51,6 +51,8 @@ private:
     core::BuiltStockDocument build(const QList<QVariantMap>& Pohyby);
     void markFailed(const QVariantMap& row, const QString& texts);
     QString workerName(const QString& code);
+    bool userExists(const QString& code);
+    QString withUserCheck(const QVariantMap& row, const QString& texts);
     QString materialName(const QString& code);
     void report(const QList<FailedRow>& failed);
 
@@ -150,6 +152,30 @@ QString Walk::workerName(const QString& code) {
                      .trimmed();
 }
 
+// The terminal's user code names a user (Uis.KODUIS) or a worker's personal number, by installation.
+bool Walk::userExists(const QString& code) {
+    bool whole = false;
+    const qint64 number = code.toLongLong(&whole);
+    if (!whole)
+        return false;
+    return terminalCodesAreUsers(run_.installationCode)
+               ? !core::selectRows(run_.central, QStringLiteral("Uis"), q("KODUIS") + QStringLiteral(" = ?"),
+                                   {number}, {}, {QStringLiteral("KODUIS")})
+                      .isEmpty()
+               : !core::selectRows(run_.central, QStringLiteral("Pracovnici"),
+                                   q("OsobniCislo") + QStringLiteral(" = ?"), {number}, {},
+                                   {QStringLiteral("OsobniCislo")})
+                      .isEmpty();
+}
+
+// A failed row's texts with the check of its user code.
+QString Walk::withUserCheck(const QVariantMap& row, const QString& texts) {
+    if (userExists(text(row, "KODUZV")))
+        return texts;
+    return texts + (terminalCodesAreUsers(run_.installationCode) ? QStringLiteral("Uživatel neexistuje.")
+                                                                 : QStringLiteral("Pracovník neexistuje."));
+}
+
 QString Walk::materialName(const QString& code) {
     const QList<QVariantMap> material =
         core::selectRows(run_.central, QStringLiteral("MatCis"), q("KodMat") + QStringLiteral(" = ?"), {code},
@@ -193,7 +219,7 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
     } catch (const Unbuildable& e) {
         db::TransactionGuard transaction(run_.central);
         for (const QVariantMap& p : Pohyby)
-            markFailed(p, e.text);
+            markFailed(p, withUserCheck(p, e.text));
         transaction.commit();
         report(failed_);
         return;
@@ -207,13 +233,17 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
                     QStringLiteral("Nestačí množství pro výdej."),
                     QStringLiteral("Umisteni neexistuje."),
                     {},
-                    {}};
+                    QStringLiteral("(někdo jiný právě pořizuje skladový doklad)")};
     poster.registerClient = run_.registerClient;
     core::ServerPostingOptions options;
     options.rowFailed = [&](const QVariantMap& row, const QString& texts) {
-        markFailed(byCislo.value(text(row, "Dim4")), texts);
+        const QVariantMap& p = byCislo.value(text(row, "Dim4"));
+        markFailed(p, withUserCheck(p, texts));
     };
     options.rowPosted = [&](const QVariantMap& row) {
+        // An unknown user alone is told, but the row is posted.
+        if (const QVariantMap& p = byCislo.value(text(row, "Dim4")); !userExists(text(p, "KODUZV")))
+            failed_ << FailedRow{p, QStringLiteral("Pracovník neexistuje.")};
         run_.central
             .exec(
                 QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("Pohyby"), q("CISRAD"), q("CISLO")),
@@ -221,7 +251,8 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
             .finish();
     };
     try {
-        core::postBuiltStockDocument(poster, document, options);
+        if (!core::postBuiltStockDocument(poster, document, options).ZpravaSynch.isEmpty())
+            return; // rolled back: the rows wait for the next run
     } catch (const Error& e) {
         run_.journal.writeGroup({QStringLiteral("Chyba při fixaci! Zkuste znovu."), e.fullMessage()});
         if (e.code() == ErrorCode::LinkLost)

@@ -424,19 +424,24 @@ bool postCentrally(db::Database& central, StockPosting& posting,
 
 } // namespace
 
-qint64 postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
-                              const ServerPostingOptions& options) {
+StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
+                                          const ServerPostingOptions& options) {
     StockPosting posting(poster);
+    StockPostingResult result;
     try {
         db::TransactionGuard transaction(*poster.central);
-        if (posting.postBuiltDocument(document, options))
+        const bool posted = posting.postBuiltDocument(document, options);
+        if (posted || posting.ZpravaSynch().isEmpty())
             transaction.commit();
+        result.outcome = posted ? StockPostingOutcome::Posted : StockPostingOutcome::Refused;
+        result.ZpravaSynch = posting.ZpravaSynch();
+        result.CDokl = posting.postedNumber();
     } catch (...) {
         poster.registerClient(false);
         throw;
     }
     poster.registerClient(false);
-    return posting.postedNumber() != 0 && posting.ZpravaSynch().isEmpty() ? posting.postedNumber() : 0;
+    return result;
 }
 
 StockPostingResult postStockDocument(const StockPoster& poster,

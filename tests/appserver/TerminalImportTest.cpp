@@ -57,11 +57,17 @@ protected:
         for (const char* table : {"Pohyby", "Uis", "Message", "MsgTarget", "Pracovnici"})
             db::createTable(db(), db::Catalogue::central().require(QString::fromLatin1(table)));
         db::installInterfaceFiles(db());
+        test::StockPostingSite::insert(db(), "Pracovnici",
+                                       {{"OsobniCislo", 42}, {"Jmeno", "Jan"}, {"Prijmeni", "Novák"}});
         tables.commit();
         Cesta = folder.filePath(QStringLiteral("if"));
         QDir().mkpath(Cesta);
     }
 
+public:
+    db::Database& central() { return db(); }
+
+protected:
     TerminalImport job() {
         return {db(),
                 journal,
@@ -205,6 +211,79 @@ TEST_P(TerminalImportTest, AnArchiveThatCannotBeWrittenKeepsTheInput) {
     EXPECT_EQ(posted(), "1|100|7|2.5");
     EXPECT_FALSE(QFile::exists(input("a.csv")));
     EXPECT_EQ(entries(Cesta + QStringLiteral("/zal")).toStdString(), "20190305_1407_a.csv");
+}
+
+// The rows left in Pohyby: row number, CISRAD, Error, ErrorMemo.
+std::string leftOver(TerminalImportTest& t) {
+    return test::rowsText(test::tableRows(t.central(),
+                                          db::Catalogue::central().require(QStringLiteral("Pohyby")),
+                                          {QStringLiteral("CISLO"), QStringLiteral("CISRAD"),
+                                           QStringLiteral("Error"), QStringLiteral("ErrorMemo")}));
+}
+
+TEST_P(TerminalImportTest, DocumentsSplitOnDocumentKindAndStoreAndFailedRowsTurnRed) {
+    QByteArray batch;
+    const QList<QByteArray> lines = {
+        terminalLine({{1, "1"}, {2, "1"}, {15, "10"}}),                      // receipt 10 into S1
+        terminalLine({{1, "2"}, {2, "2"}, {3, "2"}, {15, "2"}}),             // issue 2
+        terminalLine({{1, "3"}, {2, "2"}, {3, "2"}, {15, "1"}, {17, "S9"}}), // issue from no store
+        terminalLine({{1, "4"}, {2, "2"}, {3, "2"}, {15, "3"}}),             // issue 3: a document again
+        terminalLine({{1, "5"}, {2, "5"}, {3, "3"}}),                        // no such kind
+        terminalLine({{1, "6"}, {2, "6"}, {3, "2"}, {7, "X1"}}),             // no partner number
+        terminalLine({{1, "7"}, {2, "7"}, {3, "4"}, {15, "1"}, {24, "S2"}}), // transfer 1 to S2
+        terminalLine({{1, "8"}, {2, "8"}, {13, "XX"}}),                      // receipt of no material
+    };
+    for (const QByteArray& line : lines)
+        batch += line + "\r\n";
+    writeFile(input("a.csv"), batch);
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(posted(), "1|100|1|10\n2|101|2|0\n4|102|2|0\n7|103|7|0");
+    EXPECT_EQ(leftOver(*this),
+              "3|3|true|Sklad neexistuje.Položka není na tomto skladu.\n5|5|true|Neznámý typ pohybu.\n"
+              "6|6|true|\"X1\" není číslo partnera.\n8|8|true|KodMat neexistuje.");
+    const auto stock =
+        test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("SkladStav")),
+                        {QStringLiteral("CisSklad"), QStringLiteral("KodMat"), QStringLiteral("Mnozstvi")});
+    EXPECT_EQ(test::rowsText(stock), "S1|M1|4\nS2|M1|1");
+    QSqlQuery counter = db().exec(QStringLiteral("SELECT \"CisSkladDokl\" FROM \"Param\""));
+    ASSERT_TRUE(counter.next());
+    EXPECT_EQ(counter.value(0).toLongLong(), 104);
+    const QStringList errLines = fromCp1250(bytesOf(Cesta + QStringLiteral("/err/ERR.txt")))
+                                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(errLines.size(), 4);
+    EXPECT_TRUE(errLines[0].startsWith(QStringLiteral("3;2;2;5.3.2019;7:04:00;42;")))
+        << errLines[0].toStdString();
+    EXPECT_TRUE(errLines[0].endsWith(QStringLiteral(";False;Sklad neexistuje.Položka není na tomto skladu.")))
+        << errLines[0].toStdString();
+    ASSERT_EQ(notices.size(), 4);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("DocId:2\n\rŘádek:3\n\rPohyb:2\n\r")))
+        << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("KodUzv:42 Jan Novák\n\rSklad:S9\n\r")));
+    EXPECT_TRUE(
+        notices[0].endsWith(QStringLiteral("Pocet:1\n\rSklad neexistuje.Položka není na tomto skladu.")))
+        << notices[0].toStdString();
+
+    // The operator mends the red row and clears it: the next run posts it without a new file.
+    db().exec(QStringLiteral("UPDATE \"Pohyby\" SET \"KODSKL\" = 'S1', \"Error\" = ? WHERE \"CISLO\" = 3"),
+              {db().dialect().toStorage(
+                  *db::Catalogue::central().require(QStringLiteral("Pohyby")).field(QStringLiteral("Error")),
+                  false)});
+    ImportMobileMovements(job());
+    EXPECT_EQ(posted(), "1|100|1|10\n2|101|2|0\n3|104|2|0\n4|102|2|0\n7|103|7|0");
+}
+
+TEST_P(TerminalImportTest, TheSameDocidLaterIsAnotherDocumentAndAnUnknownWorkerIsToldButPosted) {
+    writeFile(input("a.csv"), terminalLine({{1, "1"}, {2, "7"}}) + "\r\n" +
+                                  terminalLine({{1, "2"}, {2, "7"}}) + "\r\n" +
+                                  terminalLine({{1, "3"}, {2, "8"}}) + "\r\n" +
+                                  terminalLine({{1, "4"}, {2, "7"}, {6, "77"}}) + "\r\n");
+    ImportMobileMovements(job());
+    EXPECT_EQ(posted(), "1|100|7|2.5\n2|100|7|2.5\n3|101|8|2.5\n4|102|7|2.5");
+    EXPECT_EQ(leftOver(*this), "");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].endsWith(QStringLiteral("Pracovník neexistuje.")));
 }
 
 // Other servers on the same database, each a process of its own.

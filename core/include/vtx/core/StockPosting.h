@@ -149,10 +149,11 @@ struct StockPostingResult {
 StockPostingResult postStockDocument(const StockPoster& poster,
                                      const std::function<bool(StockPosting&)>& routine);
 
-// The server's posting of a built document: in a transaction of the central database of its own, committed
-// when the document was posted, with the plain client name registered again afterwards in every case.
-// Returns the number; 0 when nothing was posted. Raises what the database raises, after rolling back.
-qint64 postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
+// The server's posting of a built document: in a transaction of the central database of its own, with the
+// plain client name registered again afterwards in every case. Committed when the document was posted, and
+// when no row was left to post (the callers' marks of the failed rows stay); rolled back when it was refused
+// (ZpravaSynch says why). Raises what the database raises, after rolling back.
+StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
                               const ServerPostingOptions& options);
 
 } // namespace vtx::core
