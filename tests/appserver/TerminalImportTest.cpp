@@ -371,6 +371,44 @@ TEST_P(TerminalImportProcesses, TwoServersOnOneFolderBookEachMovementOnce) {
     EXPECT_EQ(QDir(Cesta + QStringLiteral("/zal")).entryList(QDir::Files).size(), 20);
 }
 
+TEST_P(TerminalImportProcesses, ServerAndFieldClientPostingsGetUniqueConsecutiveNumbers) {
+    const db::ConnectionSettings settings = scratch().settings();
+    const test::PgCluster cluster = test::PgCluster::fromEnvironment().value_or(test::PgCluster{});
+    QProcess terminal;
+    terminal.start(QStringLiteral(VTX_STOCK_POSTER),
+                   {settings.serverName, settings.alias, QString::number(settings.port), scratch().folder(),
+                    cluster.user, folder.filePath(QStringLiteral("terminal.db")), QStringLiteral("40"),
+                    QStringLiteral("5")});
+    for (int i = 1; i <= 8; ++i) {
+        writeFile(input(qPrintable(QStringLiteral("f%1.csv").arg(i))),
+                  terminalLine({{1, "1"}, {2, QByteArray::number(i)}}) + "\r\n" +
+                      terminalLine({{1, "2"}, {2, QByteArray::number(i)}}) + "\r\n");
+        const auto server = startImporter(QString());
+        ASSERT_TRUE(server->waitForFinished(-1));
+        EXPECT_EQ(server->exitCode(), 0);
+    }
+    ASSERT_TRUE(terminal.waitForFinished(-1));
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.readAllStandardError().toStdString();
+    const auto last = startImporter(QString()); // whatever waited for the store
+    ASSERT_TRUE(last->waitForFinished(-1));
+
+    QSqlQuery imported = db().exec(QStringLiteral(
+        "SELECT count(*), count(DISTINCT \"Dim4\") FROM \"SklDokR\" WHERE \"Dim4\" IS NOT NULL"));
+    ASSERT_TRUE(imported.next());
+    EXPECT_EQ(imported.value(0).toInt(), 16);
+    EXPECT_EQ(imported.value(1).toInt(), 16);
+    QSqlQuery numbers = db().exec(QStringLiteral(
+        "SELECT min(\"CDokl\"), max(\"CDokl\"), count(*), count(DISTINCT \"CDokl\") FROM \"SklDokH\""));
+    ASSERT_TRUE(numbers.next());
+    EXPECT_EQ(numbers.value(0).toLongLong(), 100);
+    EXPECT_EQ(numbers.value(1).toLongLong(), 99 + numbers.value(2).toLongLong());
+    EXPECT_EQ(numbers.value(2), numbers.value(3));
+    QSqlQuery counter = db().exec(QStringLiteral("SELECT \"CisSkladDokl\" FROM \"Param\""));
+    ASSERT_TRUE(counter.next());
+    EXPECT_EQ(counter.value(0).toLongLong(), 100 + numbers.value(2).toLongLong());
+    EXPECT_EQ(staged(), "");
+}
+
 VTX_INSTANTIATE_FOR_ENGINES(TerminalImportTest);
 VTX_INSTANTIATE_FOR_ENGINES(TerminalImportProcesses);
 
