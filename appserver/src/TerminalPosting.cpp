@@ -236,6 +236,7 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
                     QStringLiteral("(někdo jiný právě pořizuje skladový doklad)")};
     poster.registerClient = run_.registerClient;
     core::ServerPostingOptions options;
+    options.progress = run_.progress;
     options.rowFailed = [&](const QVariantMap& row, const QString& texts) {
         const QVariantMap& p = byCislo.value(text(row, "Dim4"));
         markFailed(p, withUserCheck(p, texts));

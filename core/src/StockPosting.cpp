@@ -298,11 +298,7 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
     // A document left under the temporary number by a posting that did not finish. This posting builds its
     // document in memory under the lock and writes it under its number, so that no other poster ever meets
     // a document under construction.
-    for (const char* table : {"SklDokR", "SklDokH"})
-        central
-            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
-                  {scratchDocumentNumber})
-            .finish();
+    DeleteScratchDocument(central);
 
     PostingFrame frame(central);
     QVariantMap header = newHeader(kind, localHeader, param, poster_, issue);
@@ -352,11 +348,7 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
     db::Database& central = *poster_.central;
     ZpravaSynch_.clear();
     const PostingParams param = lockAndReadParam(central, poster_.lockWaitMs);
-    for (const char* table : {"SklDokR", "SklDokH"})
-        central
-            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
-                  {scratchDocumentNumber})
-            .finish();
+    DeleteScratchDocument(central);
 
     PostingFrame frame(central);
     QVariantMap header = document.header;
@@ -382,12 +374,29 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
         return false;
     for (int i = 0; i < rows.size(); ++i)
         rows[i][QStringLiteral("Por")] = i + 1;
+    const auto progress = [&](const char* step) {
+        if (options.progress)
+            options.progress(QString::fromLatin1(step));
+    };
+    progress("document numbering");
     if (!number(document.kind, header, rows, param, frame, false))
         return false;
-    if (options.rowPosted)
-        for (const QVariantMap& row : rows)
-            options.rowPosted(row);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (options.rowPosted)
+            options.rowPosted(rows[i]);
+        if (i == 0)
+            progress("document row");
+    }
     return true;
+}
+
+void DeleteScratchDocument(db::Database& central) {
+    // Rows first, and rows that lost their header too.
+    for (const char* table : {"SklDokR", "SklDokH"})
+        central
+            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
+                  {scratchDocumentNumber})
+            .finish();
 }
 
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document) {

@@ -142,7 +142,8 @@ TEST_P(TerminalImportTest, StagesEachFileWholeAndArchivesItByteEqual) {
     EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/zal/20190305_1407_b.CSV")), b);
     EXPECT_EQ(steps.join(' ').toStdString(),
               "parse staging commit archive copy input delete parse staging commit "
-              "archive copy input delete document commit document commit");
+              "archive copy input delete document numbering document row document commit document numbering "
+              "document row document commit");
     EXPECT_TRUE(notices.isEmpty());
 
     // The same name again within the minute: the first copy stays, this one takes the next free name.
@@ -274,6 +275,40 @@ TEST_P(TerminalImportTest, DocumentsSplitOnDocumentKindAndStoreAndFailedRowsTurn
     EXPECT_EQ(posted(), "1|100|1|10\n2|101|2|0\n3|104|2|0\n4|102|2|0\n7|103|7|0");
 }
 
+TEST_P(TerminalImportTest, TransfersKeepLocationStockAndASingleLocationStoreNamesItself) {
+    db().exec(QStringLiteral("UPDATE \"Param\" SET \"SledSkladLokace\" = ?"),
+              {db().dialect().toStorage(*db::Catalogue::central()
+                                             .require(QStringLiteral("Param"))
+                                             .field(QStringLiteral("SledSkladLokace")),
+                                        true)});
+    writeFile(input("a.csv"),
+              terminalLine({{1, "1"}, {2, "1"}, {15, "5"}}) + "\r\n" +
+                  terminalLine({{1, "2"}, {2, "2"}, {3, "4"}, {15, "2"}, {24, "S2"}, {25, "B1"}}) + "\r\n");
+    ImportMobileMovements(job());
+    EXPECT_EQ(leftOver(*this), "");
+    const auto locations =
+        test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("SkladStavUmist")),
+                        {QStringLiteral("CisSklad"), QStringLiteral("Umisteni"), QStringLiteral("Mnozstvi")});
+    EXPECT_EQ(test::rowsText(locations), "S1|A1|3\nS2|B1|2");
+
+    // A store with one location books its rows under the store's own code.
+    db().exec(QStringLiteral("UPDATE \"Param\" SET \"SledSkladLokace\" = ?"),
+              {db().dialect().toStorage(*db::Catalogue::central()
+                                             .require(QStringLiteral("Param"))
+                                             .field(QStringLiteral("SledSkladLokace")),
+                                        false)});
+    db().exec(QStringLiteral("UPDATE \"CisSklad\" SET \"JednaLokaceCisSkl\" = ? WHERE \"Cislo\" = 'S1'"),
+              {db().dialect().toStorage(*db::Catalogue::central()
+                                             .require(QStringLiteral("CisSklad"))
+                                             .field(QStringLiteral("JednaLokaceCisSkl")),
+                                        true)});
+    writeFile(input("b.csv"), terminalLine({{1, "3"}, {2, "3"}}) + "\r\n");
+    ImportMobileMovements(job());
+    QSqlQuery row = db().exec(QStringLiteral("SELECT \"Umisteni\" FROM \"SklDokR\" WHERE \"Dim4\" = '3'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), QStringLiteral("S1"));
+}
+
 TEST_P(TerminalImportTest, TheSameDocidLaterIsAnotherDocumentAndAnUnknownWorkerIsToldButPosted) {
     writeFile(input("a.csv"), terminalLine({{1, "1"}, {2, "7"}}) + "\r\n" +
                                   terminalLine({{1, "2"}, {2, "7"}}) + "\r\n" +
@@ -302,8 +337,12 @@ protected:
 
 TEST_P(TerminalImportProcesses, ACrashAtAnyStepLeavesEveryMovementBookedOnce) {
     const QByteArray batch = terminalLine({{1, "1"}}) + "\r\n" + terminalLine({{1, "2"}}) + "\r\n";
-    const QStringList crashes = {QStringLiteral("parse"), QStringLiteral("staging commit"),
-                                 QStringLiteral("archive copy"), QStringLiteral("input delete"),
+    const QStringList crashes = {QStringLiteral("parse"),
+                                 QStringLiteral("staging commit"),
+                                 QStringLiteral("archive copy"),
+                                 QStringLiteral("input delete"),
+                                 QStringLiteral("document numbering"),
+                                 QStringLiteral("document row"),
                                  QStringLiteral("document commit")};
     for (int i = 0; i < crashes.size(); ++i) {
         SCOPED_TRACE(crashes[i].toStdString());

@@ -26,7 +26,7 @@ struct TerminalImport {
     // Registers the server under its plain name (false) or as posting, with "SKLAD" and the time (true).
     std::function<void(bool posting)> registerClient;
     // The job's progress sink: the name of each step as soon as it is done ("parse", "staging commit",
-    // "archive copy", "input delete", "document commit").
+    // "archive copy", "input delete", "document numbering", "document row", "document commit").
     std::function<void(const QString& step)> progress;
     // Between two looks at a file that may still be written; a second in service.
     std::function<void()> pause;

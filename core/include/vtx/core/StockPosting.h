@@ -75,6 +75,9 @@ struct BuiltStockDocument {
 struct ServerPostingOptions {
     std::function<void(const QVariantMap& row, const QString& texts)> rowFailed;
     std::function<void(const QVariantMap& row)> rowPosted;
+    // Told after the number is taken ("document numbering") and after the first row is posted
+    // ("document row"), inside the transaction.
+    std::function<void(const QString& step)> progress;
 };
 
 // The temporary number under which a document was built before it was numbered. A posting removes a
@@ -127,6 +130,9 @@ private:
 // central database is registered as posting.
 bool JeSkladovyDokladBlokovan(db::Database& central, const std::function<bool()>& otherClientPosting);
 
+// Deletes any central document left under the temporary number, its rows first; in the caller's transaction.
+void DeleteScratchDocument(db::Database& central);
+
 // Deletes a saved local document, its rows first; in the caller's local transaction.
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document);
 
@@ -154,6 +160,6 @@ StockPostingResult postStockDocument(const StockPoster& poster,
 // when no row was left to post (the callers' marks of the failed rows stay); rolled back when it was refused
 // (ZpravaSynch says why). Raises what the database raises, after rolling back.
 StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
-                              const ServerPostingOptions& options);
+                                          const ServerPostingOptions& options);
 
 } // namespace vtx::core
