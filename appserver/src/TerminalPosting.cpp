@@ -54,7 +54,7 @@ private:
     bool userExists(const QString& code);
     QString withUserCheck(const QVariantMap& row, const QString& texts);
     QString materialName(const QString& code);
-    void report(const QList<FailedRow>& failed);
+    void report();
 
     const TerminalImport& run_;
     InterfaceFolder folder_;
@@ -196,11 +196,11 @@ void Walk::markFailed(const QVariantMap& row, const QString& texts) {
     failed_ << FailedRow{row, texts};
 }
 
-void Walk::report(const QList<FailedRow>& failed) {
-    if (failed.isEmpty())
+void Walk::report() {
+    if (failed_.isEmpty())
         return;
     QDir().mkpath(folder_.path(QStringLiteral("\\err\\")));
-    for (const FailedRow& f : failed) {
+    for (const FailedRow& f : failed_) {
         folder_.AppendInterfaceLog(terminalErrorLine(f.Pohyby, f.texts), QStringLiteral("\\err\\ERR.txt"));
         run_.notifyImportError(terminalErrorNotice(f.Pohyby, workerName(text(f.Pohyby, "KODUZV")),
                                                    materialName(text(f.Pohyby, "EANKOD")), f.texts),
@@ -221,7 +221,7 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
         for (const QVariantMap& p : Pohyby)
             markFailed(p, withUserCheck(p, e.text));
         transaction.commit();
-        report(failed_);
+        report();
         return;
     }
     core::StockPoster poster;
@@ -261,7 +261,7 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
         return;
     }
     run_.progress(QStringLiteral("document commit"));
-    report(failed_);
+    report();
 }
 
 bool sameDocument(const QVariantMap& a, const QVariantMap& b) {
