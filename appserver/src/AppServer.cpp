@@ -1,5 +1,6 @@
 #include "vtx/appserver/AppServer.h"
 
+#include "vtx/appserver/ImportErrorNotice.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/appserver/TimerSettings.h"
 #include "vtx/core/ClientNames.h"
@@ -32,6 +33,30 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
           [this](const QString& line) { journal_.writeGroup({line}); }) {
     jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
     jobs_.add(Job::RunDailyTest, [this] { RunDailyTest(reportMailJobs()); });
+    jobs_.add(Job::ImportMobileMovements, [this] { ImportMobileMovements(terminalImport()); });
+}
+
+TerminalImport AppServer::terminalImport() {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("The terminal import needs a connected database"));
+    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
+    const ImportErrorAudience audience{
+        receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
+    TerminalImport run{*nxDbMain_, journal_, *options_.clock,
+                       tblVtxAppServ_->value(QStringLiteral("Cesta")).toString(), audience.installationCode};
+    run.notifyImportError = [this, audience](const QString& text, const QString& userCode) {
+        NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, userCode,
+                          options_.clock->now());
+    };
+    run.registerClient = [this](bool posting) {
+        if (!messaging_)
+            return;
+        const QString plain = core::appServerClientName(connection_.AliasName, LocalIpAddress());
+        messaging_->SendClientInfo(
+            posting ? core::postingClientName(plain, options_.clock->now().time()) : plain, true);
+    };
+    return run;
 }
 
 MailQueue AppServer::mailQueue() {

@@ -23,14 +23,17 @@ void writeInternalMessage(db::Dataset& Message, db::Dataset& MsgTarget, const In
     Message.setValue(QStringLiteral("MsgCreateTime"), now);
     Message.post();
 
-    MsgTarget.append();
-    MsgTarget.setValue(QStringLiteral("MsgID"), Message.value(QStringLiteral("MsgID")));
-    MsgTarget.setValue(QStringLiteral("MsgRcp"), message.recipient);
-    MsgTarget.setValue(QStringLiteral("MsgCreateTime"), now);
-    MsgTarget.setValue(QStringLiteral("MsgAut"), QStringLiteral("VtxAppServ"));
-    // The author code of the Message row is left empty; its receivers read that as 0.
-    MsgTarget.setValue(QStringLiteral("MsgUIS"), 0);
-    MsgTarget.post();
+    const QVariant id = Message.value(QStringLiteral("MsgID"));
+    for (const int recipient : message.recipients) {
+        MsgTarget.append();
+        MsgTarget.setValue(QStringLiteral("MsgID"), id);
+        MsgTarget.setValue(QStringLiteral("MsgRcp"), recipient);
+        MsgTarget.setValue(QStringLiteral("MsgCreateTime"), now);
+        MsgTarget.setValue(QStringLiteral("MsgAut"), QStringLiteral("VtxAppServ"));
+        // The author code of the Message row is left empty; its receivers read that as 0.
+        MsgTarget.setValue(QStringLiteral("MsgUIS"), 0);
+        MsgTarget.post();
+    }
 }
 
 } // namespace vtx::appserver

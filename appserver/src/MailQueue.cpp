@@ -118,8 +118,9 @@ void reportFirstFailure(const MailQueue& queue, const QueuedMail& mail, const QS
     queue.journal.writeGroup({kFailureSubject + QStringLiteral(" ID %1: ").arg(mail.id) + reason});
     if (queue.MessageUIS1)
         writeInternalMessage(queue.Message, queue.MsgTarget,
-                             {kFailureSubject, reason + QStringLiteral("\n\r==========\n\r") + mail.subject,
-                              *queue.MessageUIS1},
+                             {kFailureSubject,
+                              reason + QStringLiteral("\n\r==========\n\r") + mail.subject,
+                              {*queue.MessageUIS1}},
                              queue.clock.now());
 }
 

@@ -233,10 +233,11 @@ void RunDailyTest(const ReportMailJobs& jobs) {
         const QString error = errorText(e);
         jobs.journal.writeGroup({kDailyTestFailure, error});
         if (jobs.MessageUIS1)
-            writeInternalMessage(
-                *jobs.DM.fftMessage, *jobs.DM.fftMsgTarget,
-                {kDailyTestFailure, error + kLfCr + QStringLiteral("==========") + kLfCr, *jobs.MessageUIS1},
-                jobs.clock.now());
+            writeInternalMessage(*jobs.DM.fftMessage, *jobs.DM.fftMsgTarget,
+                                 {kDailyTestFailure,
+                                  error + kLfCr + QStringLiteral("==========") + kLfCr,
+                                  {*jobs.MessageUIS1}},
+                                 jobs.clock.now());
     }
 }
 

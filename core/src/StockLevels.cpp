@@ -129,7 +129,7 @@ void changeMaterialTotals(StockLevelRow& totals, const StockMovement& m) {
         add(totals, "PrijemKc", m.v);
         addStock(totals, m.q);
         setAveragePrice(totals);
-        if (totals.value(QStringLiteral("DatPocPrij")).isNull())
+        if (m.setsFirstReceipt && totals.value(QStringLiteral("DatPocPrij")).isNull())
             totals[QStringLiteral("DatPocPrij")] = m.DatumPoh;
     } else if (m.kind == StockDocumentKind::Issue) {
         add(totals, "Vydej", m.q);

@@ -142,7 +142,7 @@ QList<QVariantMap> newRows(StockDocumentKind kind, const QList<QVariantMap>& loc
 // Numbers the rows and gives each the stock as the rows before it left it, then changes the stock for it in
 // the order of the level rules; stores the levels and inserts the rows.
 void postRows(StockDocumentKind kind, QList<QVariantMap>& rows, qint64 n, const PostingParams& param,
-              PostingFrame& frame, db::Database& central) {
+              PostingFrame& frame, db::Database& central, bool setsFirstReceipt) {
     const bool in = kind == StockDocumentKind::Receipt;
     const bool transfer = kind == StockDocumentKind::Transfer;
     for (QVariantMap& row : rows) {
@@ -156,6 +156,7 @@ void postRows(StockDocumentKind kind, QList<QVariantMap>& rows, qint64 n, const 
         m.q = movedQuantity(kind, row);
         m.v = quantityTimesPrice(m.q, field(row, in ? "FakCena" : "CenaMJ").value<db::Currency>());
         m.DatumPoh = field(row, "DatumPoh").toDateTime();
+        m.setsFirstReceipt = setsFirstReceipt;
         if (const StockLevelRow* material = frame.materials.find({m.KodPol})) {
             m.JinyKodPol = material->value(QStringLiteral("JinyKodMat")).toString();
             m.Specifikace = material->value(QStringLiteral("Specifikace")).toString();
@@ -297,11 +298,7 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
     // A document left under the temporary number by a posting that did not finish. This posting builds its
     // document in memory under the lock and writes it under its number, so that no other poster ever meets
     // a document under construction.
-    for (const char* table : {"SklDokR", "SklDokH"})
-        central
-            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
-                  {scratchDocumentNumber})
-            .finish();
+    DeleteScratchDocument(central);
 
     PostingFrame frame(central);
     QVariantMap header = newHeader(kind, localHeader, param, poster_, issue);
@@ -316,16 +313,25 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
 
     // The number, taken under the lock. A document that already carries it was numbered by a poster outside
     // this rule; a second document under the same number is refused instead.
+    if (!number(kind, header, rows, param, frame, true))
+        return false;
+    if (issue)
+        priceMaintenanceMaterial(central, maintenance, rows, postedNumber_);
+    postedLocal_ = {field(localHeader, "CDokl").toLongLong()};
+    return true;
+}
+
+bool StockPosting::number(StockDocumentKind kind, QVariantMap& header, QList<QVariantMap>& rows,
+                          const PostingParams& param, PostingFrame& frame, bool setsFirstReceipt) {
+    db::Database& central = *poster_.central;
     const qint64 n = param.CisSkladDokl;
     if (KeyedRows(central, db::Catalogue::central().require(QStringLiteral("SklDokH")),
                   {QStringLiteral("CDokl")}, {})
             .exists({n}))
         return refuse(poster_.texts.busy);
 
-    postRows(kind, rows, n, param, frame, central);
+    postRows(kind, rows, n, param, frame, central, setsFirstReceipt);
     insertHeader(kind, header, n, poster_.now, central);
-    if (issue)
-        priceMaintenanceMaterial(central, maintenance, rows, n);
 
     // The counter, last.
     central
@@ -334,8 +340,63 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
               {n + 1, param.rowId})
         .finish();
     postedNumber_ = n;
-    postedLocal_ = {field(localHeader, "CDokl").toLongLong()};
     return true;
+}
+
+bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
+                                     const ServerPostingOptions& options) {
+    db::Database& central = *poster_.central;
+    ZpravaSynch_.clear();
+    const PostingParams param = lockAndReadParam(central, poster_.lockWaitMs);
+    DeleteScratchDocument(central);
+
+    PostingFrame frame(central);
+    QVariantMap header = document.header;
+    if (param.JeUcoSkl)
+        header[QStringLiteral("Uco")] = param.AktUcoSklDokl;
+    QList<QVariantMap> built = newRows(document.kind, document.rows, header, param, frame, false);
+    for (int i = 0; i < built.size(); ++i)
+        for (auto value = document.rows[i].constBegin(); value != document.rows[i].constEnd(); ++value)
+            if (!built[i].contains(value.key()))
+                built[i].insert(value.key(), value.value());
+    const QStringList failures =
+        checkEachStockRow(document.kind, built, field(header, "Sklad").toString(),
+                          field(header, "SklKam").toString(), param, frame, poster_.texts);
+    QList<QVariantMap> rows;
+    for (int i = 0; i < built.size(); ++i) {
+        if (failures[i].isEmpty())
+            rows << built[i];
+        else if (options.rowFailed)
+            options.rowFailed(built[i], failures[i]);
+    }
+    poster_.registerClient(true);
+    if (rows.isEmpty())
+        return false;
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i][QStringLiteral("Por")] = i + 1;
+    const auto progress = [&](const char* step) {
+        if (options.progress)
+            options.progress(QString::fromLatin1(step));
+    };
+    progress("document numbering");
+    if (!number(document.kind, header, rows, param, frame, false))
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (options.rowPosted)
+            options.rowPosted(rows[i]);
+        if (i == 0)
+            progress("document row");
+    }
+    return true;
+}
+
+void DeleteScratchDocument(db::Database& central) {
+    // Rows first, and rows that lost their header too.
+    for (const char* table : {"SklDokR", "SklDokH"})
+        central
+            .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(table), q("CDokl")),
+                  {scratchDocumentNumber})
+            .finish();
 }
 
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document) {
@@ -371,6 +432,26 @@ bool postCentrally(db::Database& central, StockPosting& posting,
 }
 
 } // namespace
+
+StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
+                                          const ServerPostingOptions& options) {
+    StockPosting posting(poster);
+    StockPostingResult result;
+    try {
+        db::TransactionGuard transaction(*poster.central);
+        const bool posted = posting.postBuiltDocument(document, options);
+        if (posted || posting.ZpravaSynch().isEmpty())
+            transaction.commit();
+        result.outcome = posted ? StockPostingOutcome::Posted : StockPostingOutcome::Refused;
+        result.ZpravaSynch = posting.ZpravaSynch();
+        result.CDokl = posting.postedNumber();
+    } catch (...) {
+        poster.registerClient(false);
+        throw;
+    }
+    poster.registerClient(false);
+    return result;
+}
 
 StockPostingResult postStockDocument(const StockPoster& poster,
                                      const std::function<bool(StockPosting&)>& routine) {

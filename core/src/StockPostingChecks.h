@@ -10,4 +10,11 @@ QString checkStockRows(StockDocumentKind kind, const QList<QVariantMap>& rows, c
                        const QString& sklKam, const PostingParams& param, PostingFrame& frame,
                        const StockPostingTexts& texts);
 
+// The same checks for every row, in the plain texts of the application server: no bracketed values, a
+// receipt checks its material and not its sign, its location text names the code, and a transfer that would
+// go below zero gets the text. One text per row, empty for a row that passes.
+QStringList checkEachStockRow(StockDocumentKind kind, const QList<QVariantMap>& rows, const QString& sklad,
+                              const QString& sklKam, const PostingParams& param, PostingFrame& frame,
+                              const StockPostingTexts& texts);
+
 } // namespace vtx::core

@@ -2,6 +2,7 @@
 
 #include "KeyedRows.h"
 #include "StockLevelBook.h"
+#include "vtx/core/SelectRows.h"
 #include "vtx/core/StockPosting.h"
 
 #include <QHash>
@@ -21,12 +22,6 @@ struct PostingParams {
 
 // Takes the posting lock in the central database's transaction, then reads Param.
 PostingParams lockAndReadParam(db::Database& central, int lockWaitMs);
-
-// The rows of a table that match a condition, read into maps by field name as the program holds them: the
-// fields given, or every field.
-QList<QVariantMap> selectRows(db::Database& db, const QString& table, const QString& where,
-                              const QVariantList& params, const QString& orderBy = {},
-                              const QStringList& fields = {});
 
 QString quoted(const char* identifier);
 

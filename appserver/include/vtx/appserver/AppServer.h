@@ -10,6 +10,7 @@
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
 #include "vtx/appserver/TDMLookUp.h"
+#include "vtx/appserver/TerminalImport.h"
 #include "vtx/appserver/TfrmTisky.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
@@ -94,6 +95,8 @@ public:
     MailQueue mailQueue();
     // The fault-report, daily and plan mails on the connected database.
     ReportMailJobs reportMailJobs();
+    // The terminal import on the connected database and the interface folder of the settings row.
+    TerminalImport terminalImport();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 

@@ -31,6 +31,7 @@ struct StockMovement {
     QString JinyKodPol;  // of the material
     QString Specifikace; // of the material
     QDateTime DatumPoh;
+    bool setsFirstReceipt = true; // a receipt gives MatCis.DatPocPrij when it has none
 };
 
 // Which store of a movement a level row belongs to: the row's store or a transfer's target.

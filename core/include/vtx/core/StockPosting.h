@@ -4,7 +4,9 @@
 #include "vtx/db/Database.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 namespace vtx::translations {
@@ -12,6 +14,9 @@ class MessageTable;
 }
 
 namespace vtx::core {
+
+struct PostingParams;
+struct PostingFrame;
 
 // The texts a posting hands to its caller; each program takes them from its own message table.
 struct StockPostingTexts {
@@ -54,6 +59,27 @@ struct MaintenanceIssue {
     QString Sklad;
 };
 
+// A document that the caller built itself (the application server's terminal documents): the central
+// header (Zn, Sklad, DrP, DatumPoh, Zapsal, NaklStred, SklKam, ...) and rows (KodPol, the quantity of the
+// kind, Umisteni, UmisteniKam, ...) before numbering. Their fields are kept.
+struct BuiltStockDocument {
+    StockDocumentKind kind = StockDocumentKind::Other;
+    QVariantMap header;
+    QList<QVariantMap> rows;
+};
+
+// How the application server posts a built document: every row is checked in plain texts, a failing row is
+// handed to rowFailed with its texts and left out, and the rest is posted; rowPosted sees each posted row
+// inside the posting's transaction. No Param switch refuses it, "SKLAD" is registered only after the checks,
+// and a receipt leaves MatCis.DatPocPrij as it is.
+struct ServerPostingOptions {
+    std::function<void(const QVariantMap& row, const QString& texts)> rowFailed;
+    std::function<void(const QVariantMap& row)> rowPosted;
+    // Told after the number is taken ("document numbering") and after the first row is posted
+    // ("document row"), inside the transaction.
+    std::function<void(const QString& step)> progress;
+};
+
 // The temporary number under which a document was built before it was numbered. A posting removes a
 // document left under it.
 inline constexpr qint64 scratchDocumentNumber = 1230000000;
@@ -77,6 +103,8 @@ public:
     // The issue slip of a performed maintenance: its material rows get the price and the document number,
     // the maintenance its material costs.
     bool VystavVydejkuUdrzby(const MaintenanceIssue& issue);
+    // False when no row was left to post (nothing numbered) or the number was taken.
+    bool postBuiltDocument(const BuiltStockDocument& document, const ServerPostingOptions& options);
 
     const QString& ZpravaSynch() const { return ZpravaSynch_; }
     // The number of the document posted last; 0 before.
@@ -86,6 +114,9 @@ public:
 
 private:
     bool post(StockDocumentKind kind, const LocalStockDocument& document, const MaintenanceIssue* issue);
+    // Numbers the checked rows, changes the stock, writes the document and advances the counter.
+    bool number(StockDocumentKind kind, QVariantMap& header, QList<QVariantMap>& rows,
+                const PostingParams& param, PostingFrame& frame, bool setsFirstReceipt);
     bool refuse(const QString& zprava);
 
     const StockPoster& poster_;
@@ -98,6 +129,9 @@ private:
 // current value (numbered, the counter not yet advanced), or otherClientPosting() says that a client of this
 // central database is registered as posting.
 bool JeSkladovyDokladBlokovan(db::Database& central, const std::function<bool()>& otherClientPosting);
+
+// Deletes any central document left under the temporary number, its rows first; in the caller's transaction.
+void DeleteScratchDocument(db::Database& central);
 
 // Deletes a saved local document, its rows first; in the caller's local transaction.
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document);
@@ -120,5 +154,12 @@ struct StockPostingResult {
 // document local for a later posting. Raises what the databases raise, after rolling back.
 StockPostingResult postStockDocument(const StockPoster& poster,
                                      const std::function<bool(StockPosting&)>& routine);
+
+// The server's posting of a built document: in a transaction of the central database of its own, with the
+// plain client name registered again afterwards in every case. Committed when the document was posted, and
+// when no row was left to post (the callers' marks of the failed rows stay); rolled back when it was refused
+// (ZpravaSynch says why). Raises what the database raises, after rolling back.
+StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
+                                          const ServerPostingOptions& options);
 
 } // namespace vtx::core

@@ -2,6 +2,7 @@
 
 #include "OwnTables.h"
 #include "vtx/db/ClientRegistry.h"
+#include "vtx/db/InterfaceFiles.h"
 #include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 
@@ -52,6 +53,7 @@ void initCentralDatabase(db::Database& db, const InitOptions& options) {
 
 void addProjectTables(db::Database& db) {
     db::ClientRegistry::install(db);
+    db::installInterfaceFiles(db);
     for (const char* table : {"PushKeys", "PushKeyFiles"})
         if (!db.tableExists(QString::fromLatin1(table)))
             db::createTable(db, db::Catalogue::central().require(QString::fromLatin1(table)));

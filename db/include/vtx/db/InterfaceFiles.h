@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace vtx::db {
+
+class Database;
+
+// An input file of the application server's interface folder, known by its content.
+struct InterfaceFile {
+    QString name;
+    qint64 size = 0;
+    QString hash; // SHA-256 of the content, hex
+    QString archiveName;
+};
+
+// The table "vtx_interface_files" of the files whose rows the application server staged, each recorded in
+// the transaction that staged them: a file found in the folder again (a crash before its move) is only
+// archived, never staged twice. Created beside the central tables; repeatable.
+void installInterfaceFiles(Database& db);
+// The record of a file of that name and content; nothing when it was never staged.
+std::optional<InterfaceFile> stagedInterfaceFile(const Database& db, const InterfaceFile& file);
+// In the caller's transaction.
+void recordInterfaceFile(const Database& db, const InterfaceFile& file, const QDateTime& stagedAt);
+
+} // namespace vtx::db
