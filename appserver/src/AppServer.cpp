@@ -43,8 +43,15 @@ TerminalImport AppServer::terminalImport() {
     const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
     const ImportErrorAudience audience{
         receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
-    TerminalImport run{*nxDbMain_, journal_, *options_.clock,
-                       tblVtxAppServ_->value(QStringLiteral("Cesta")).toString(), audience.installationCode};
+    TerminalImport run{*nxDbMain_,
+                       journal_,
+                       *options_.clock,
+                       tblVtxAppServ_->value(QStringLiteral("Cesta")).toString(),
+                       audience.installationCode,
+                       {},
+                       {},
+                       {},
+                       {}};
     run.notifyImportError = [this, audience](const QString& text, const QString& userCode) {
         NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, userCode,
                           options_.clock->now());

@@ -102,7 +102,7 @@ TEST(Dispatcher, ChoosesTheJobsByInstallationCode) {
     };
     for (const Case& c : cases) {
         const JobParams params{
-            QString::fromLatin1(c.adrKod), c.JeInventura, c.JeInventuraSK, c.JeUzaverka, {}};
+            QString::fromLatin1(c.adrKod), c.JeInventura, c.JeInventuraSK, c.JeUzaverka, {}, {}};
         EXPECT_EQ(scheduledJobs(params, c.mail), c.jobs)
             << c.adrKod << " " << c.JeInventura << c.JeInventuraSK << c.JeUzaverka << " mail " << c.mail;
     }
@@ -111,7 +111,7 @@ TEST(Dispatcher, ChoosesTheJobsByInstallationCode) {
 // Param.AdrKod may hold blanks around the code; the dispatcher, the tabs and the hourly export read it alike.
 TEST(InstallationCode, BlanksAroundTheStoredCodeDoNotCount) {
     for (const QString& stored : {QStringLiteral("150907"), QStringLiteral(" 150907  ")}) {
-        EXPECT_EQ(scheduledJobs({stored, false, false, false, {}}, false),
+        EXPECT_EQ(scheduledJobs({stored, false, false, false, {}, {}}, false),
                   QList<Job>{Job::ExportIssueRowsCsv});
         QStringList shown;
         for (const InterfaceTab& tab : interfaceTabs())

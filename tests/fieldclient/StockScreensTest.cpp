@@ -566,6 +566,33 @@ TEST(StockScreens, TransferFromWorkRecordReturnsToIt) {
     EXPECT_TRUE(t.form->Panel->isHidden());
 }
 
+// The catalogue beside the work entry reads its rows when looked at; a double click gives the material to the
+// work entry first, unless a transfer is open.
+TEST(StockScreens, CatalogueDoubleClickServesTheWorkEntryFirst) {
+    StockTerminal t;
+    QStringList toWork;
+    bool workShown = true;
+    t.screens->pridatDoPrace = [&](const QString& kod) {
+        toWork << kod;
+        return workShown;
+    };
+    t.form->PageControl1->showSheet(QStringLiteral("TabMatCis"));
+    t.form->PageControl1->setCurrentWidget(t.screens->matCis());
+    ASSERT_TRUE(t.screens->matCis()->materialy());
+    t.screens->matCis()->materialy()->first();
+
+    t.screens->SMDBGridMatCisDblClick();
+    EXPECT_EQ(toWork, QStringList{"M1"});
+
+    workShown = false; // the work entry is not shown: the open issue slip takes it
+    t.answerStores({"S1", "S1"});
+    t.click("btnVydejka");
+    t.screens->matCis()->materialy()->findKey({QStringLiteral("M1")});
+    t.screens->SMDBGridMatCisDblClick();
+    EXPECT_EQ(toWork.size(), 2);
+    EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memSklDokR, {"KodPol", "Vydej"})), "M1|1");
+}
+
 // After the local link came back the entry opens again with its lines, on the new connection.
 TEST(StockScreens, EntryComesBackWithItsLinesAfterTheLocalLink) {
     StockTerminal t;

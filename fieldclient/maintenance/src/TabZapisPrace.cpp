@@ -762,16 +762,17 @@ void TabZapisPrace::SMDBGrid1EditButtonClick() {
     form_.PageControl1->setCurrentWidget(form_.PageControl1->sheet(zalozka));
 }
 
-void TabZapisPrace::SMDBGridStrojeDilyDblClick(const QString& evidCisloDilu) {
+bool TabZapisPrace::pridatZKatalogu(const QString& kodMat) {
     if (!form_.PageControl1->isSheetVisible(kZalozka))
-        return;
+        return false;
     db::Dataset& materialy = *dm_.tblMatCis;
     if (!materialy.isActive())
         materialy.open();
-    if (materialy.locate({pole("KodMat")}, {evidCisloDilu}, {.caseInsensitive = true}))
+    if (materialy.locate({pole("KodMat")}, {kodMat}, {.caseInsensitive = true}))
         pridatMaterial(*dm_.memUdrzbyMat, materialy.value(pole("KodMat")).toString());
     form_.PageControl1->setCurrentWidget(this);
     PageControl5->setCurrentWidget(TabPraceMat);
+    return true;
 }
 
 void TabZapisPrace::btnHlasZpraceClick() {

@@ -17,6 +17,7 @@
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TabNevyrizeneHlas.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
+#include "vtx/fieldclient/TabZapisPrace.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
 #include "vtx/fieldclient/TfrmVypis.h"
@@ -28,6 +29,7 @@
 #include "vtx/platform/SingleInstance.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -106,13 +108,19 @@ int main(int argc, char** argv) {
         DM->setEnvironment({&Prihlaseni, &frmMain->Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
         frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
         auto* hlaseni = new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
-        new ObrazovkyPrace(*frmMain, *DM, hlaseni->fotky(), *hlaseni->noveHlaseni());
+        auto* prace = new ObrazovkyPrace(*frmMain, *DM, hlaseni->fotky(), *hlaseni->noveHlaseni());
         hlaseni->noveHlaseni()->SynchHlaseni = [&connections, &Prihlaseni](int porHlas) {
             if (!connections.NxDbMain() || !connections.NxDbMain2())
                 return false; // the report waits for the synchronisation
             return SynchHlaseni(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, porHlas);
         };
-        new ObrazovkySklad(*frmMain, *DMsklad);
+        auto* sklad = new ObrazovkySklad(*frmMain, *DMsklad);
+        sklad->pridatDoPrace = [zapis = prace->zapisPrace()](const QString& kodMat) {
+            return zapis->pridatZKatalogu(kodMat);
+        };
+        prace->zapisPrace()->btnPrevodkaZeZapisu->setEnabled(true);
+        QObject::connect(prace->zapisPrace()->btnPrevodkaZeZapisu, &QPushButton::clicked, sklad,
+                         &ObrazovkySklad::btnPrevodkaZeZapisuClick);
         hlaseni->nevyrizenaHlaseni()->SynchHlaseni = hlaseni->noveHlaseni()->SynchHlaseni;
         hlaseni->nevyrizenaHlaseni()->StahnoutHlaseni = [&connections, &Prihlaseni, form = frmMain.get()] {
             if (!connections.NxDbMain() || !connections.NxDbMain2())

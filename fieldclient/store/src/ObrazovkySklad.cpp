@@ -61,6 +61,12 @@ ObrazovkySklad::ObrazovkySklad(TfrmMain& form, TDMsklad& dm) : QObject(&form), f
     for (QWidget* sheet : std::initializer_list<QWidget*>{prijemka_, vydejka_, prevodka_, matCis_, ulozene_})
         form.PageControl1->replaceSheet(sheet->objectName(), sheet);
     connect(matCis_, &TabMatCis::SMDBGridMatCisDblClick, this, &ObrazovkySklad::SMDBGridMatCisDblClick);
+    // Other screens (the work entry) show the catalogue beside them: it reads its rows when first looked at.
+    connect(form.PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (form_.PageControl1->currentWidget() == matCis_ && !matCis_->materialy() &&
+            form_.connections().NxDbMain())
+            matCis_->otevrit(*form_.connections().NxDbMain());
+    });
 
     vybratSklad = [this](const VolbaSkladu& volba) {
         return zeSkladuTerminalu(*form_.connections().NxDbMain(), form_.Prihlaseni, volba);
@@ -226,6 +232,8 @@ TabSkladDoklad* ObrazovkySklad::otevrenyDoklad() const {
 void ObrazovkySklad::SMDBGridMatCisDblClick() {
     const QString kod = matCis_->kodPol();
     if (kod.isEmpty())
+        return;
+    if (!prevodka_->jeOtevren() && pridatDoPrace && pridatDoPrace(kod))
         return;
     if (TabSkladDoklad* doklad = otevrenyDoklad())
         doklad->pridatMaterial(kod);

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         appserver::EventLog journal(args[4] + QStringLiteral("/VtxAppServ-%1.txt").arg(::getpid()));
         const ManualClock clock(QDateTime(QDate(2019, 3, 5), QTime(14, 7)));
         const QString crashAt = args[7];
-        appserver::TerminalImport run{*central, journal, clock, args[6], QStringLiteral("150968")};
+        appserver::TerminalImport run{*central, journal, clock, args[6], QStringLiteral("150968"),
+                                      {},       {},      {},    {}};
         run.progress = [&](const QString& step) {
             if (step == crashAt)
                 ::_exit(3);

@@ -64,7 +64,9 @@ public:
     void TabPraceMatShow();
     void SMDBGrid1EditButtonClick();
     // A part of the machine chosen in the parts list (its EvidCislo).
-    void SMDBGridStrojeDilyDblClick(const QString& evidCisloDilu);
+    void SMDBGridStrojeDilyDblClick(const QString& evidCisloDilu) { pridatZKatalogu(evidCisloDilu); }
+    // A material of the catalogue added to the work's materials; false when this entry is not shown.
+    bool pridatZKatalogu(const QString& kodMat);
     void btnHlasZpraceClick();
     // A report written with btnHlasZprace for this machine is linked read-only; under 150819 its type is the
     // second classification.

@@ -37,6 +37,9 @@ public:
 
     // The store the user picks; empty when cancelled or the list is empty. Tests answer it.
     std::function<QString(const VolbaSkladu& volba)> vybratSklad;
+    // A catalogue material for the open work-record entry: false when that entry is not shown. The work entry
+    // comes first in a double click, unless a transfer is open.
+    std::function<bool(const QString& kodMat)> pridatDoPrace;
 
     QString SkladOdkud; // the transfer's source store
     QString SkladKam;   // the transfer's target store
