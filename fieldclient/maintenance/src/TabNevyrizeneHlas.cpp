@@ -508,7 +508,7 @@ void TabNevyrizeneHlas::LMDButton19Click() {
     seznam.refresh();
     seznam.locate({QStringLiteral("PorHlas")}, {porHlas});
     if (porAkce)
-        nabidnoutSynchronizaci(form_, 438, [&] {
+        nabidnoutSynchronizaci(form_, ids(438), [&] {
             if (SynchHlaseni)
                 SynchHlaseni(*porAkce);
         });

@@ -306,12 +306,9 @@ void TabNoveHlas::obnovitBarvy() {
 }
 
 void TabNoveHlas::LMDButton4Click() {
-    // A running synchronisation must not meet the screen's writes.
-    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    const std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
-    if (!form_.connections().lokalniSpojeniZije())
-        form_.recovery().recover();
     if (!ano(ids(433)))
         return;
     ZapisHlaseni z = zapis();
@@ -337,7 +334,7 @@ void TabNoveHlas::LMDButton4Click() {
 }
 
 bool TabNoveHlas::nabidnoutSynchronizaci(int porHlas) {
-    return fieldclient::nabidnoutSynchronizaci(form_, 438, [&] {
+    return fieldclient::nabidnoutSynchronizaci(form_, ids(438), [&] {
         if (SynchHlaseni)
             SynchHlaseni(porHlas);
     });

@@ -280,12 +280,9 @@ void TabZapisDiag::obnovitBarvy() {
 }
 
 void TabZapisDiag::LMDButton9Click() {
-    // A running synchronisation must not meet the screen's writes.
-    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    const std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
-    if (!form_.connections().lokalniSpojeniZije())
-        form_.recovery().recover();
     if (!ano(ids(433)))
         return;
     const ZapisOdectu z = zapis();
@@ -299,7 +296,7 @@ void TabZapisDiag::LMDButton9Click() {
         return;
     zavritZapis(form_, kZalozka);
     QCoreApplication::processEvents();
-    nabidnoutSynchronizaci(form_, 470, [&] { odeslat(*odecet); });
+    nabidnoutSynchronizaci(form_, ids(470), [&] { odeslat(*odecet); });
 }
 
 void TabZapisDiag::odeslat(const UlozenyOdecet& odecet) {

@@ -206,12 +206,9 @@ void TabZapisPoh::obnovitBarvy() {
 }
 
 void TabZapisPoh::LMDButton18Click() {
-    // A running synchronisation must not meet the screen's writes.
-    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    const std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
-    if (!form_.connections().lokalniSpojeniZije())
-        form_.recovery().recover();
     if (!ano(ids(433)))
         return;
     const ZapisPohybu z = zapis();
@@ -225,7 +222,7 @@ void TabZapisPoh::LMDButton18Click() {
     zavritZapis(form_, kZalozka);
     QCoreApplication::processEvents();
     dm_.tblCisDrPnastr->close();
-    nabidnoutSynchronizaci(form_, 983, [&] {
+    nabidnoutSynchronizaci(form_, ids(983), [&] {
         if (db::Database* central = form_.connections().NxDbMain2())
             SynchPohyb(*form_.connections().NxDbMain(), *central, *porPoh);
     });

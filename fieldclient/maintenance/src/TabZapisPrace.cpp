@@ -13,6 +13,7 @@
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QCheckBox>
@@ -37,26 +38,10 @@ namespace {
 const QString kZalozka = QStringLiteral("TabZapisPrace");
 const QString kOprava = QStringLiteral("OPRAVA");
 const QString kPrevence = QStringLiteral("PREVENCE");
-constexpr int kBarvaChybi = 6979071;
 constexpr int kKod150819 = 150819;
-
-QString ids(int id) {
-    return translations::IDS(QStringLiteral("TfrmMain"), id);
-}
 
 QString pole(const char* name) {
     return QLatin1String(name);
-}
-
-void obarvit(QWidget* w, int windowsColour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
-    w->setPalette(p);
-}
-
-bool ano(const QString& text) {
-    return core::ask(TfrmMain::NazevProgramu(), text, core::MessageButton::Yes | core::MessageButton::No) ==
-           core::MessageButton::Yes;
 }
 
 QTime naMinuty(const QTime& t) {
@@ -907,12 +892,9 @@ void TabZapisPrace::obnovitBarvy() {
 }
 
 void TabZapisPrace::UlozitPraci(bool preruseni) {
-    // A running synchronisation must not meet the screen's writes.
-    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    const std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
-    if (!form_.connections().lokalniSpojeniZije())
-        form_.recovery().recover();
     const UzivatelPrace uzivatel{form_.Prihlaseni.JmenoUIS,
                                  form_.Prihlaseni.OsCis,
                                  form_.Prihlaseni.Domena,

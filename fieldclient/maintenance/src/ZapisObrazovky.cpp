@@ -34,7 +34,7 @@ bool ano(const QString& text) {
            core::MessageButton::Yes;
 }
 
-bool nabidnoutSynchronizaci(TfrmMain& form, int idsOtazky, const std::function<void()>& odeslat) {
+bool nabidnoutSynchronizaci(TfrmMain& form, const QString& otazka, const std::function<void()>& odeslat) {
     if (!form.KontrolaPredSynchronizaci(false))
         return true;
     switch (form.TabParametry->rgOnlineSynch->itemIndex()) {
@@ -43,11 +43,19 @@ bool nabidnoutSynchronizaci(TfrmMain& form, int idsOtazky, const std::function<v
     case 1:
         return false;
     default:
-        if (!ano(ids(437) + QStringLiteral("\n\r") + ids(idsOtazky)))
+        if (!ano(ids(437) + QStringLiteral("\n\r") + otazka))
             return false;
     }
     odeslat();
     return true;
+}
+
+std::optional<SynchBusy::Hold> zahajitZapis(TfrmMain& form) {
+    // A running synchronisation must not meet the screen's writes.
+    std::optional<SynchBusy::Hold> zapisuje = form.synchBusy().zacitZapis();
+    if (zapisuje && !form.connections().lokalniSpojeniZije())
+        form.recovery().recover();
+    return zapisuje;
 }
 
 void zavritZapis(TfrmMain& form, const QString& zalozka) {

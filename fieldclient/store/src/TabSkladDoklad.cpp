@@ -11,6 +11,7 @@
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QComboBox>
@@ -66,22 +67,9 @@ const Podoba& podoba(StockDocumentKind druh) {
     }
 }
 
-QString ids(int id) {
-    return translations::IDS(QStringLiteral("TfrmMain"), id);
-}
-
 bool ano(const QString& titulek, const QString& text) {
     return core::ask(titulek, text, core::MessageButton::Yes | core::MessageButton::No) ==
            core::MessageButton::Yes;
-}
-
-// A missing required input.
-constexpr int kBarvaChybi = 6979071;
-
-void obarvit(QWidget* w, int windowsColour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
-    w->setPalette(p);
 }
 
 const QString kKodPol = QStringLiteral("KodPol");
@@ -389,12 +377,9 @@ HlavickaZapisu TabSkladDoklad::hlavicka() const {
 }
 
 void TabSkladDoklad::Ulozit() {
-    // A running synchronisation must not meet the screen's writes.
-    std::optional<SynchBusy::Hold> zapisuje = form_.synchBusy().zacitZapis();
+    std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
-    if (!form_.connections().lokalniSpojeniZije())
-        form_.recovery().recover();
     const HlavickaZapisu h = hlavicka();
     db::Dataset& radky = *dm_.memSklDokR;
     if (chybiZaklad(h, radky)) {
@@ -409,7 +394,7 @@ void TabSkladDoklad::Ulozit() {
             core::showWarning(odmitnuti->titulek, odmitnuti->text);
         return;
     }
-    if (!ano(TfrmMain::NazevProgramu(), ids(433)))
+    if (!ano(ids(433)))
         return;
     const qint64 cDokl = UlozitSkladovyDoklad(*form_.connections().NxDbMain(), h, radky);
     zavrit();
@@ -419,23 +404,13 @@ void TabSkladDoklad::Ulozit() {
 }
 
 void TabSkladDoklad::nabidnoutVystaveni(qint64 cDokl) {
-    if (!form_.KontrolaPredSynchronizaci(false))
-        return;
-    switch (form_.TabParametry->rgOnlineSynch->itemIndex()) {
-    case 0:
-        break;
-    case 1:
-        return;
-    default:
-        if (!ano(TfrmMain::NazevProgramu(),
-                 ids(437) + QStringLiteral("\n\r") + QString::fromUtf8(podoba(druh_).otazkaVystaveni)))
+    nabidnoutSynchronizaci(form_, QString::fromUtf8(podoba(druh_).otazkaVystaveni), [&] {
+        std::optional<SynchBusy::Hold> vystavuje = form_.synchBusy().zacitZapis();
+        if (!vystavuje)
             return;
-    }
-    std::optional<SynchBusy::Hold> vystavuje = form_.synchBusy().zacitZapis();
-    if (!vystavuje)
-        return;
-    if (const std::optional<SkladovyTerminal> terminal = obrazovky_.terminal())
-        vystavitSkladovyDoklad(*terminal, druh_, cDokl, true);
+        if (const std::optional<SkladovyTerminal> terminal = obrazovky_.terminal())
+            vystavitSkladovyDoklad(*terminal, druh_, cDokl, true);
+    });
 }
 
 void TabSkladDoklad::oznacitChybejici(const HlavickaZapisu& h) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "vtx/fieldclient/SynchBusy.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,10 +26,14 @@ bool oznaceno(const QWidget* w);
 // A Yes/No question with the program's caption; true on Yes.
 bool ano(const QString& text);
 
+// The start of a save: the busy state taken (nothing, and no hold, while a synchronisation runs) and a lost
+// local link recovered. The hold must last until the save has ended.
+std::optional<SynchBusy::Hold> zahajitZapis(TfrmMain& form);
+
 // Offers the push of the row that was just saved, as `rgOnlineSynch` says: at once (0), never (1) or after
-// the question IDS_437 + idsOtazky (2); nothing when the check before an immediate push fails. `odeslat`
+// the question IDS_437 + otazka (2); nothing when the check before an immediate push fails. `odeslat`
 // pushes exactly that row. False when the row stays local by the setting or the answer.
-bool nabidnoutSynchronizaci(TfrmMain& form, int idsOtazky, const std::function<void()>& odeslat);
+bool nabidnoutSynchronizaci(TfrmMain& form, const QString& otazka, const std::function<void()>& odeslat);
 
 // Closes an entry screen after a save or a cancel: the screen and the machines beside it hidden, the menu
 // back.
