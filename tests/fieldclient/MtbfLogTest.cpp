@@ -14,15 +14,17 @@ protected:
         insert("CisProstoj", values({{"Typ", S("POR")}, {"Nazev", S("Porucha")}, {"JePorucha", true}}));
         insert("CisProstoj", values({{"Typ", S("SEŘ")}, {"Nazev", S("Seřízení")}, {"JePorucha", false}}));
     }
-    // A repair of L1 with a downtime of the kind from start to end.
-    QVariantMap oprava(int profPC, const QDateTime& od, const QDateTime& konec, const char* typ = "POR") {
+    // A repair of L1 with a downtime of the kind from start to end; without an end date the downtime's
+    // length in hours tells where it ends.
+    QVariantMap oprava(int profPC, const QDateTime& od, const QDateTime& konec, const char* typ = "POR",
+                       bool bezKonce = false) {
         return udrzba("OPR", profPC,
                       values({{"TypUdr", S("Oprava")},
                               {"TypProstoje", S(typ)},
                               {"DatZacatekP", QDateTime(od.date(), QTime(0, 0))},
                               {"ZacatekP", od.time()},
-                              {"DatKonecP", QDateTime(konec.date(), QTime(0, 0))},
-                              {"KonecP", konec.time()},
+                              {"DatKonecP", bezKonce ? QVariant() : QDateTime(konec.date(), QTime(0, 0))},
+                              {"KonecP", bezKonce ? QVariant() : konec.time()},
                               {"Prostoj", double(od.secsTo(konec)) / 3600.0},
                               {"PorHlas", 31}}));
     }
@@ -46,12 +48,14 @@ protected:
     }
 };
 
-// One row per calendar day; a downtime ending at midnight writes none for the day it ends on.
+// One row per calendar day; a downtime ending at midnight writes none for the day it ends on, and one
+// without an end date ends its length after its start, within its first day.
 TEST_P(MtbfLog, OneRowPerDay) {
     struct Case {
         QDateTime od;
         QDateTime konec;
         QStringList rows;
+        bool bezKonce = false;
     };
     int profPC = 0;
     for (const Case& c : {Case{at(3, 1, 22),
@@ -59,10 +63,12 @@ TEST_P(MtbfLog, OneRowPerDay) {
                                {S("1.3. 22:00:00-23:59:59 1:59:59"), S("2.3. 0:00:00-23:59:59 23:59:59"),
                                 S("3.3. 0:00:00-6:00:00 6:00:00")}},
                           Case{at(4, 7, 8, 15), at(4, 7, 9, 45), {S("7.4. 8:15:00-9:45:00 1:30:00")}},
-                          Case{at(5, 9, 22), at(5, 10, 0), {S("9.5. 22:00:00-23:59:59 1:59:59")}}}) {
+                          Case{at(5, 9, 22), at(5, 10, 0), {S("9.5. 22:00:00-23:59:59 1:59:59")}},
+                          Case{at(6, 2, 8), at(6, 2, 10), {S("2.6. 8:00:00-10:00:00 2:00:00")}, true},
+                          Case{at(6, 3, 20), at(6, 4, 2), {S("3.6. 20:00:00-23:59:59 3:59:59")}, true}}) {
         SCOPED_TRACE(++profPC);
         fieldclient::deleteRows(central(), table("StrSledPro"), {}, {});
-        EXPECT_TRUE(zapis(oprava(profPC, c.od, c.konec)));
+        EXPECT_TRUE(zapis(oprava(profPC, c.od, c.konec, "POR", c.bezKonce)));
         EXPECT_EQ(log(), c.rows);
     }
     const QVariantMap row = rows("StrSledPro").value(0);
@@ -70,7 +76,7 @@ TEST_P(MtbfLog, OneRowPerDay) {
     EXPECT_EQ(row.value(S("TypProstoje")).toString(), S("POR"));
     EXPECT_EQ(row.value(S("JePorucha")), QVariant(true));
     EXPECT_EQ(row.value(S("IDprof")).toString(), S("OPR"));
-    EXPECT_EQ(row.value(S("ProfPC")).toInt(), 3);
+    EXPECT_EQ(row.value(S("ProfPC")).toInt(), 5);
     EXPECT_EQ(row.value(S("PorHlas")).toInt(), 31);
 }
 
