@@ -281,6 +281,21 @@ TEST_F(PictureControl, TheLabelShowsOnlyWhileNothingIsLoaded) {
     EXPECT_FALSE(inked());
 }
 
+TEST_F(PictureControl, TheLeftButtonFocusesItOnlyWithATabStop) {
+    const auto click = [this](Qt::MouseButton button) {
+        other->setFocus();
+        const QPointF at(10, 10);
+        QMouseEvent event(QEvent::MouseButtonPress, at, image->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+        return image->hasFocus();
+    };
+    EXPECT_TRUE(click(Qt::LeftButton));
+    EXPECT_FALSE(click(Qt::RightButton));
+    image->setFocusPolicy(Qt::NoFocus);
+    EXPECT_FALSE(click(Qt::LeftButton));
+}
+
 TEST_F(PictureControl, KeysCutCopyPasteClearAndUndo) {
     enum class Shows { Red, Green, Blue, Nothing };
     struct Case {
