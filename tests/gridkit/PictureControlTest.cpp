@@ -496,7 +496,7 @@ TEST_F(PictureControl, AnEnhancedMetafileThatDoesNotConvertShowsNothingAndIsNotO
     EXPECT_EQ(asked, 0);
 }
 
-TEST(PictureMetafiles, AreDrawnThroughSvgAndSavedByteForByte) {
+TEST_F(PictureControl, MetafilesAreDrawnThroughSvgAndWrittenBackByteForByte) {
     struct Case {
         const char* name;
         QByteArray data;
@@ -507,14 +507,21 @@ TEST(PictureMetafiles, AreDrawnThroughSvgAndSavedByteForByte) {
         {"enhanced", test::enhancedMetafile(200, 100, Qt::green), PictureFormat::EnhancedMetafile},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(pictureSignature(c.data), c.format) << c.name;
-        const std::optional<PictureGraphic> picture = PictureGraphic::read(c.format, c.data);
+        rows.edit();
+        rows.setValue(kFoto, c.data);
+        rows.post();
+        const std::optional<PictureGraphic>& picture = image->Picture();
         ASSERT_TRUE(picture) << c.name;
+        EXPECT_EQ(picture->format(), c.format) << c.name;
         const QSize size = picture->size();
-        EXPECT_GT(size.width(), 0) << c.name;
+        ASSERT_GT(size.height(), 0) << c.name;
         EXPECT_NEAR(double(size.width()) / size.height(), 2.0, 0.1) << c.name;
         EXPECT_TRUE(near(middleOf(picture), Qt::green)) << c.name;
-        EXPECT_EQ(picture->save(), c.data) << c.name;
+
+        rows.edit();
+        image->setPicture(image->Picture()); // assigned again: written back as it was read
+        rows.post();
+        EXPECT_EQ(stored().toByteArray(), c.data) << c.name;
     }
 }
 
