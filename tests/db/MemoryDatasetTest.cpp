@@ -86,3 +86,29 @@ TEST_F(MemoryDataset, ChecksRequiredFieldsCutsTextAndForgetsRowsOnClose) {
 }
 
 } // namespace
+
+TEST_F(MemoryDataset, BoundControlsWriteTheirChangeBeforeAPostAndCanStopIt) {
+    add(QStringLiteral("chata"), 1.0);
+    auto control = std::make_unique<QObject>();
+    QObject refusing;
+    bool refuse = true;
+    mem.addRecordUpdater(control.get(), [](Dataset& d) { d.setValue(QStringLiteral("Mnozstvi"), 5.0); });
+    mem.addRecordUpdater(&refusing, [&refuse](Dataset&) {
+        if (refuse)
+            throw Error(ErrorCode::Io, QStringLiteral("cannot encode"));
+    });
+    mem.edit();
+    EXPECT_THROW(mem.post(), Error);
+    EXPECT_EQ(mem.state(), DatasetState::Edit) << "the buffer is kept";
+    refuse = false;
+    mem.post();
+    EXPECT_EQ(mem.value(QStringLiteral("Mnozstvi")).toDouble(), 5.0);
+
+    control.reset(); // its updater goes with it
+    mem.removeRecordUpdaters(&refusing);
+    mem.edit();
+    mem.setValue(QStringLiteral("Mnozstvi"), 2.0);
+    refuse = true;
+    mem.post();
+    EXPECT_EQ(mem.value(QStringLiteral("Mnozstvi")).toDouble(), 2.0);
+}

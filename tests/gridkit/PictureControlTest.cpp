@@ -281,6 +281,21 @@ TEST_F(PictureControl, TheLabelShowsOnlyWhileNothingIsLoaded) {
     EXPECT_FALSE(inked());
 }
 
+TEST_F(PictureControl, TheLeftButtonFocusesItOnlyWithATabStop) {
+    const auto click = [this](Qt::MouseButton button) {
+        other->setFocus();
+        const QPointF at(10, 10);
+        QMouseEvent event(QEvent::MouseButtonPress, at, image->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+        return image->hasFocus();
+    };
+    EXPECT_TRUE(click(Qt::LeftButton));
+    EXPECT_FALSE(click(Qt::RightButton));
+    image->setFocusPolicy(Qt::NoFocus);
+    EXPECT_FALSE(click(Qt::LeftButton));
+}
+
 TEST_F(PictureControl, KeysCutCopyPasteClearAndUndo) {
     enum class Shows { Red, Green, Blue, Nothing };
     struct Case {
@@ -481,7 +496,7 @@ TEST_F(PictureControl, AnEnhancedMetafileThatDoesNotConvertShowsNothingAndIsNotO
     EXPECT_EQ(asked, 0);
 }
 
-TEST(PictureMetafiles, AreDrawnThroughSvgAndSavedByteForByte) {
+TEST_F(PictureControl, MetafilesAreDrawnThroughSvgAndWrittenBackByteForByte) {
     struct Case {
         const char* name;
         QByteArray data;
@@ -492,14 +507,21 @@ TEST(PictureMetafiles, AreDrawnThroughSvgAndSavedByteForByte) {
         {"enhanced", test::enhancedMetafile(200, 100, Qt::green), PictureFormat::EnhancedMetafile},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(pictureSignature(c.data), c.format) << c.name;
-        const std::optional<PictureGraphic> picture = PictureGraphic::read(c.format, c.data);
+        rows.edit();
+        rows.setValue(kFoto, c.data);
+        rows.post();
+        const std::optional<PictureGraphic>& picture = image->Picture();
         ASSERT_TRUE(picture) << c.name;
+        EXPECT_EQ(picture->format(), c.format) << c.name;
         const QSize size = picture->size();
-        EXPECT_GT(size.width(), 0) << c.name;
+        ASSERT_GT(size.height(), 0) << c.name;
         EXPECT_NEAR(double(size.width()) / size.height(), 2.0, 0.1) << c.name;
         EXPECT_TRUE(near(middleOf(picture), Qt::green)) << c.name;
-        EXPECT_EQ(picture->save(), c.data) << c.name;
+
+        rows.edit();
+        image->setPicture(image->Picture()); // assigned again: written back as it was read
+        rows.post();
+        EXPECT_EQ(stored().toByteArray(), c.data) << c.name;
     }
 }
 
