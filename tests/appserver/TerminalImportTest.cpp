@@ -126,9 +126,10 @@ TEST_P(TerminalImportTest, StagesEachFileWholeAndArchivesItByteEqual) {
     writeFile(input("a.csv"), a);
     writeFile(input("notes.txt"), "left alone");
     onStep = [this](const QString& step) {
-        if (step == QLatin1String("parse"))
+        if (step == QLatin1String("parse")) {
             EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/Busy.TXT")), QByteArray())
                 << "the marker exists, empty";
+        }
     };
 
     ImportMobileMovements(job());
