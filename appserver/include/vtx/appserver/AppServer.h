@@ -3,9 +3,11 @@
 #include "vtx/appserver/CommandLine.h"
 #include "vtx/appserver/DetectionChooser.h"
 #include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/FaultReportImport.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/MailQueue.h"
+#include "vtx/appserver/MobileMasterDataExport.h"
 #include "vtx/appserver/ReportMails.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
@@ -97,6 +99,12 @@ public:
     ReportMailJobs reportMailJobs();
     // The terminal import on the connected database and the interface folder of the settings row.
     TerminalImport terminalImport();
+    // The fault-report imports on the connected database and the settings row; with mails, each new report
+    // is queued by QueueNewFaultReportMail (the HYDRA import).
+    FaultReportImport faultReportImport(bool mails);
+    // The master-data export into Param.PathBartechCis; from the timer its problems go to MessageUIS1 by an
+    // internal message, from the button to message boxes.
+    MobileMasterDataExport masterDataExport(MasterDataStart started);
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
