@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <QThread>
 
 namespace vtx::appserver {
@@ -140,8 +141,8 @@ private:
     }
 
     // Whether Hlaseni holds a report with these values already.
-    bool exists(const QString& first, const QString& firstValue, const QString& second, const QString& secondValue,
-                const QString& moment, const QDateTime& when) const {
+    bool exists(const QString& first, const QString& firstValue, const QString& second,
+                const QString& secondValue, const QString& moment, const QDateTime& when) const {
         const db::TableDef& table = run_.Hlaseni.table();
         const db::SqlDialect& dialect = run_.central.dialect();
         const auto q = [](const QString& name) { return db::SqlDialect::quote(name); };
@@ -323,8 +324,10 @@ private:
 
     void importFile(const CodeLists& lists, const QString& name) {
         const QString path = folder_.path(QStringLiteral("\\") + name);
-        if (!isFileSettled(
-                path, run_.pause ? run_.pause : [] { QThread::sleep(1); }))
+        std::function<void()> pause = run_.pause;
+        if (!pause)
+            pause = [] { QThread::sleep(1); };
+        if (!isFileSettled(path, pause))
             return;
         QFile input(path);
         if (!input.open(QIODevice::ReadOnly))
@@ -415,8 +418,8 @@ private:
         }
         // The name chosen before the crash, or the next free one.
         const QString chosen = QFileInfo(taken.archiveName.section(QLatin1Char('\\'), -1)).fileName();
-        const QString prefix = chosen.endsWith(taken.name) ? chosen.chopped(taken.name.size())
-                                                           : archivePrefix(run_.clock.now());
+        const QString prefix =
+            chosen.endsWith(taken.name) ? chosen.chopped(taken.name.size()) : archivePrefix(run_.clock.now());
         moveOut(taken, path, target, prefix);
     }
 
