@@ -123,10 +123,11 @@ private:
 
     QString values(const FaultReportLine& line) const {
         const QString time = core::csvTime(line.Cas);
-        const QStringList parts =
-            layout_ == Layout::Reader
-                ? QStringList{line.EvidCislo, line.KodModul, time, core::csvDate(line.Datum), line.TypOpr7}
-                : QStringList{line.EvidCislo, line.Zdroj, time, line.DatumText};
+        QStringList parts;
+        if (layout_ == Layout::Reader)
+            parts << line.EvidCislo << line.KodModul << time << core::csvDate(line.Datum) << line.TypOpr7;
+        else
+            parts << line.EvidCislo << line.Zdroj << time << line.DatumText;
         return kQuote + parts.join(QLatin1Char(';')) + kQuote;
     }
 
@@ -170,7 +171,7 @@ private:
     void takeReaderLine(const FaultReportLine& line) {
         // Each code field fills the slot of the first list that holds it, in an order of its own.
         enum Slot { Machine, Module, Group };
-        QString slots[3];
+        QString codes[3];
         bool found[3] = {false, false, false};
         QString groupText;
         const auto holds = [&](Slot slot, const QString& code) {
@@ -187,7 +188,7 @@ private:
         const auto classify = [&](const QString& code, std::initializer_list<Slot> order, bool textOfGroup) {
             for (const Slot slot : order)
                 if (holds(slot, code)) {
-                    slots[slot] = code;
+                    codes[slot] = code;
                     found[slot] = true;
                     if (slot == Group)
                         groupText = textOfGroup ? lists_.groups.value(code) : QString();
@@ -200,17 +201,17 @@ private:
 
         const QDateTime happened(line.Datum, line.Cas);
         if (found[Machine]) {
-            if (exists(QStringLiteral("EvidCislo"), slots[Machine], QStringLiteral("KodModul"), slots[Module],
+            if (exists(QStringLiteral("EvidCislo"), codes[Machine], QStringLiteral("KodModul"), codes[Module],
                        QStringLiteral("DatumUdalosti"), happened)) {
                 logDuplicate(line);
             } else {
-                const QString text = slots[Group] + QLatin1Char(' ') + groupText;
+                const QString text = codes[Group] + QLatin1Char(' ') + groupText;
                 const auto type = lists_.types.constFind(run_.TypHlas);
-                append(lists_.machines.value(slots[Machine]),
+                append(lists_.machines.value(codes[Machine]),
                        type == lists_.types.constEnd() ? nullptr : &type.value(),
-                       {{QStringLiteral("EvidCislo"), slots[Machine]},
-                        {QStringLiteral("KodModul"), slots[Module]},
-                        {QStringLiteral("TypOpr7"), slots[Group]},
+                       {{QStringLiteral("EvidCislo"), codes[Machine]},
+                        {QStringLiteral("KodModul"), codes[Module]},
+                        {QStringLiteral("TypOpr7"), codes[Group]},
                         {QStringLiteral("TypHlas"), run_.TypHlas},
                         {QStringLiteral("Kdy"), now_},
                         {QStringLiteral("DatumUdalosti"), happened},

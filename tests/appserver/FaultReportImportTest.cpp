@@ -64,7 +64,7 @@ protected:
         insert("TypOpr7", {{"SkupinaOprav", "OLEJ"}, {"Popis", "Únik oleje"}});
         insert("TypOpr7", {{"SkupinaOprav", "ELEK"}, {"Popis", "Elektro"}});
         insert("TypHlas", {{"Typ", "PORUCHA"}, {"Nazev", "Porucha"}, {"JeStop", true}, {"Mail", true}});
-        insert("TypHlas", {{"Typ", "VYSTRAHA"}, {"Nazev", "Výstraha"}, {"JeVystraha", true}});
+        insert("TypHlas", {{"Typ", "VYSTR"}, {"Nazev", "Výstraha"}, {"JeVystraha", true}});
         lookUp.bind(&db());
         dm.bind(&db());
         Cesta = folder.filePath(QStringLiteral("if"));
@@ -153,7 +153,8 @@ TEST_P(FaultReportImportTest, AReaderFileGivesItsReportsAndTheExactErrorLog) {
         "2|2019-03-05T14:07:30.000|2019-03-05T06:30:00.000|V2|null|null|null\n"
         "3|2019-03-05T14:07:30.000|2019-03-05T08:00:00.000|null|LISY|101|Hala A\n"
         "4|2019-03-05T14:07:30.000|2019-03-05T09:00:15.000|null|LISY|101|Hala A");
-    EXPECT_EQ(errorLog(), golden("reader-error.log"));
+    EXPECT_EQ(fromCp1250(errorLog()).toStdString(), fromCp1250(golden("reader-error.log")).toStdString());
+    EXPECT_EQ(errorLog(), golden("reader-error.log")) << "in cp1250, byte for byte";
     EXPECT_EQ(entries(Cesta).toStdString(), "error.log notes.doc");
     EXPECT_EQ(entries(Cesta + QStringLiteral("/err")).toStdString(), "20190305_1407_a.txt");
     EXPECT_EQ(test::readFile(Cesta + QStringLiteral("/err/20190305_1407_a.txt")), cp1250Lines(kReaderFile));
@@ -249,7 +250,10 @@ protected:
         insert("Eparam", {{"SMTPhost", "127.0.0.1"}, {"SMTPmail", "udrzba@plant.cz"}});
         insert("Uis", {{"KODUIS", 2}, {"JMENOUIS", "DVORAK"}, {"CELEJMENO", "Jan Dvořák"}});
         insert("UisParam", {{"KodUIS", 2}, {"Mail", "dvorak@plant.cz"}});
-        insert("FiltrPager", {{"PorFP", 1}, {"Nazev", "Nové"}, {"JeAkt", true}, {"Podnet", "NoveHlas"}});
+        insert("Param", {{"Nazev", "Dřevina a.s."}});
+        insert("UISFiltr", {{"Cis", 1}, {"File", "Hlaseni"}, {"Filter", "[TypHlas] = 'PORUCHA'"}});
+        insert("FiltrPager",
+               {{"PorFP", 1}, {"Nazev", "Nové"}, {"FiltrHlas", 1}, {"JeAkt", true}, {"Podnet", "NoveHlas"}});
         insert("SznPager",
                {{"PorFP", 1}, {"CisPager", "R1"}, {"JeAkt", true}, {"TypAdr", "UIS"}, {"KodUIS", 2}});
         reportAdded = [this] {
@@ -261,7 +265,7 @@ protected:
 
 const QStringList kHydraFile = {
     QStringLiteral("LIS-01;HYD;14:05;2019-03-05;OLEJ;HYD-123;PORUCHA;R1;Únik oleje;Olej kape z válce"),
-    QStringLiteral("VRT-02;XX;15:00;5.3.2019;YY;HYD-124;VYSTRAHA;;Hluk;\"Vrtačka hučí; ložisko\""),
+    QStringLiteral("VRT-02;XX;15:00;5.3.2019;YY;HYD-124;VYSTR;;Hluk;\"Vrtačka hučí; ložisko\""),
     QStringLiteral("LIS-01;HYD;14:05;5.3.2019;OLEJ;HYD-123;PORUCHA;R1;Únik;znovu"),
     QStringLiteral("LIS-99;HYD;16:00;5.3.2019;OLEJ;HYD-125;PORUCHA;;x;y"),
     QStringLiteral("LIS-01;HYD;16:10;5.3.2019;OLEJ;HYD-126;NEZNAMY;;x;y"),
@@ -276,14 +280,18 @@ TEST_P(HydraImportTest, AHydraFileGivesItsReportsEachMailedOnceAndTheExactErrorL
 
     EXPECT_TRUE(ImportHydraFaultReports(job()).isEmpty());
 
-    EXPECT_EQ(
-        reports({"PorHlas", "EvidCislo", "KodModul", "TypOpr7", "TypHlas", "Kdy", "DatumUdalosti", "Kdo",
-                 "Zdroj", "RozbTyp1", "ZkratkaHlas", "Popis", "JeStop", "JeVystraha"}),
-        "1|LIS-01|HYD|OLEJ|PORUCHA|2019-03-05T14:05:00.000|2019-03-05T14:07:30.000|HYDRA|HYD-123|R1|"
-        "Únik oleje|Olej kape z válce|true|false\n"
-        "2|VRT-02|null|null|VYSTRAHA|2019-03-05T15:00:00.000|2019-03-05T14:07:30.000|HYDRA|HYD-124|null|"
-        "Hluk|Vrtačka hučí; ložisko|false|true");
-    EXPECT_EQ(errorLog(), golden("hydra-error.log"));
+    EXPECT_EQ(reports({"PorHlas", "EvidCislo", "KodModul", "TypOpr7", "TypHlas", "Kdy", "DatumUdalosti",
+                       "Kdo", "Zdroj", "RozbTyp1", "ZkratkaHlas", "JeStop", "JeVystraha"}),
+              "1|LIS-01|HYD|OLEJ|PORUCHA|2019-03-05T14:05:00.000|2019-03-05T14:07:30.000|HYDRA|HYD-123|R1|"
+              "Únik oleje|true|false\n"
+              "2|VRT-02|null|null|VYSTR|2019-03-05T15:00:00.000|2019-03-05T14:07:30.000|HYDRA|HYD-124|null|"
+              "Hluk|false|true");
+    const std::string texts = reports({"PorHlas", "Popis"});
+    EXPECT_EQ(texts.rfind("1|Olej kape z válce\n", 0), 0u)
+        << texts << ": the mail notes its addressees after it";
+    EXPECT_NE(texts.find("\n2|Vrtačka hučí; ložisko"), std::string::npos) << texts;
+    EXPECT_EQ(fromCp1250(errorLog()).toStdString(), fromCp1250(golden("hydra-error.log")).toStdString());
+    EXPECT_EQ(errorLog(), golden("hydra-error.log")) << "in cp1250, byte for byte";
     EXPECT_EQ(entries(Cesta + QStringLiteral("/err")).toStdString(), "20190305_1407_hydra.csv");
     EXPECT_EQ(count("Mail"), 1) << "only the mailed report type is queued, once";
 
@@ -328,6 +336,7 @@ TEST_P(FaultReportImportTest, ACrashAfterTheCommitTakesNothingTwice) {
     const db::ConnectionSettings settings = scratch().settings();
     for (const char* step : {"file commit", "archive copy"}) {
         SCOPED_TRACE(step);
+        db().exec(QStringLiteral("DELETE FROM \"Hlaseni\""));
         QDir(Cesta).removeRecursively();
         QDir().mkpath(Cesta);
         drop("a.txt", kReaderFile);
