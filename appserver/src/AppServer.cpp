@@ -40,7 +40,7 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
               [this] { ExportMobileMasterData(masterDataExport(MasterDataStart::Timer)); });
 }
 
-FaultReportImport AppServer::faultReportImport(bool mails) {
+FaultReportImport AppServer::faultReportImport(bool hydra) {
     if (!nxDbMain_ || !tblVtxAppServ_)
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The fault-report import needs a connected database"));
@@ -54,7 +54,9 @@ FaultReportImport AppServer::faultReportImport(bool mails) {
                           {},
                           {},
                           {}};
-    if (mails)
+    db::Dataset& shown = hydra ? CSVdrevina_ : CSV_;
+    run.fileRead = [&shown](const QList<FaultReportLine>& lines) { showFaultReportLines(shown, lines); };
+    if (hydra)
         run.reportAdded = [this] { QueueNewFaultReportMail(reportMailJobs()); };
     return run;
 }

@@ -2,6 +2,7 @@
 
 #include "vtx/core/CsvReader.h"
 #include "vtx/core/CsvValues.h"
+#include "vtx/db/Dataset.h"
 
 #include <functional>
 
@@ -106,6 +107,66 @@ QList<FaultReportLine> readHydraFaultReports(const QByteArray& bytes) {
         line.Datum = *date;
         return QString();
     });
+}
+
+namespace {
+
+db::FieldDef field(const char* name, db::FieldType type, int size = 0) {
+    db::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = type;
+    def.size = size;
+    return def;
+}
+
+} // namespace
+
+QList<db::FieldDef> readerFileFields() {
+    using T = db::FieldType;
+    return {field("EvidCislo", T::ShortString, 15), field("KodModul", T::ShortString, 25),
+            field("Cas", T::Time), field("Datum", T::Date), field("TypOpr7", T::ShortString, 10)};
+}
+
+QList<db::FieldDef> hydraFileFields() {
+    using T = db::FieldType;
+    return {field("EvidCislo", T::ShortString, 15),
+            field("KodModul", T::ShortString, 25),
+            field("Cas", T::Time),
+            field("Datum", T::ShortString, 10),
+            field("TypOpr7", T::ShortString, 10),
+            field("Zdroj", T::ShortString, 15),
+            field("TypHlas", T::ShortString, 7),
+            field("RozbTyp1", T::ShortString, 7),
+            field("ZkratkaHlas", T::ShortString, 30),
+            field("Popis", T::Memo)};
+}
+
+void showFaultReportLines(db::Dataset& table, const QList<FaultReportLine>& lines) {
+    const bool hydra = table.fieldIndex(QStringLiteral("Zdroj")) >= 0;
+    const db::ControlsDisabled quiet(table);
+    table.close();
+    table.open();
+    for (const FaultReportLine& line : lines) {
+        if (line.malformed())
+            continue;
+        table.append();
+        table.setValue(QStringLiteral("EvidCislo"), line.EvidCislo);
+        table.setValue(QStringLiteral("KodModul"), line.KodModul);
+        table.setValue(QStringLiteral("Cas"), line.Cas);
+        table.setValue(QStringLiteral("TypOpr7"), line.TypOpr7);
+        if (hydra) {
+            table.setValue(QStringLiteral("Datum"), line.DatumText);
+            table.setValue(QStringLiteral("Zdroj"), line.Zdroj);
+            table.setValue(QStringLiteral("TypHlas"), line.TypHlas);
+            table.setValue(QStringLiteral("RozbTyp1"), line.RozbTyp1);
+            table.setValue(QStringLiteral("ZkratkaHlas"), line.ZkratkaHlas);
+            table.setValue(QStringLiteral("Popis"), line.Popis);
+        } else {
+            table.setValue(QStringLiteral("Datum"), line.Datum);
+        }
+        table.post();
+    }
+    table.first();
 }
 
 } // namespace vtx::appserver

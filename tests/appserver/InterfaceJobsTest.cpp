@@ -71,12 +71,20 @@ TEST_P(InterfaceJobs, TheFaultReportJobsTakeTheFolderAndTypeOfTheSettingsRow) {
                                         QStringLiteral("Kdo"), QStringLiteral("JeStop")})),
         "1|POR|VtxAppServ|true");
     EXPECT_TRUE(QFile::exists(Cesta + QStringLiteral("/zal/20190305_1407_a.txt")));
+    EXPECT_EQ(
+        test::rowsText(test::datasetRows(
+            server->CSV(), {QStringLiteral("EvidCislo"), QStringLiteral("Cas"), QStringLiteral("Datum")})),
+        "LIS-01|14:05:00.000|2019-03-05")
+        << "the tab's grid shows the lines of the file read last";
 
     test::writeFile(Cesta + QStringLiteral("/b.csv"),
                     toCp1250(QStringLiteral("LIS-01;;14:06;2019-03-05;;H1;POR;;Únik;Kape olej\r\n")));
     EXPECT_TRUE(server->jobs().run(Job::ImportHydraFaultReports));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"Hlaseni\" WHERE \"Kdo\" = 'HYDRA'")), 1);
     EXPECT_TRUE(QFile::exists(Cesta + QStringLiteral("/zal/20190305_1407_b.csv")));
+    EXPECT_EQ(test::rowsText(test::datasetRows(server->CSVdrevina(),
+                                               {QStringLiteral("Datum"), QStringLiteral("Popis")})),
+              "2019-03-05|Kape olej");
 }
 
 TEST_P(InterfaceJobs, TheTimersMasterDataExportTellsMessageUis1) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "vtx/db/Catalogue.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QTime>
+
+namespace vtx::db {
+class Dataset;
+}
 
 namespace vtx::appserver {
 
@@ -37,5 +43,12 @@ QList<FaultReportLine> readReaderFaultReports(const QByteArray& bytes);
 // The lines of a cp1250 HYDRA file: EvidCislo;KodModul;Cas;Datum;TypOpr7;Zdroj;TypHlas;RozbTyp1;ZkratkaHlas;
 // Popis. The date is D.M.YYYY or YYYY-MM-DD.
 QList<FaultReportLine> readHydraFaultReports(const QByteArray& bytes);
+
+// The in-memory tables of the lines read last, which the interface tabs show: `CSV` of the reader file and
+// `CSVdrevina` of the HYDRA file, with the fields of their layouts.
+QList<db::FieldDef> readerFileFields();
+QList<db::FieldDef> hydraFileFields();
+// Empties the table and adds the lines that converted, in order.
+void showFaultReportLines(db::Dataset& table, const QList<FaultReportLine>& lines);
 
 } // namespace vtx::appserver
