@@ -34,6 +34,56 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
     jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
     jobs_.add(Job::RunDailyTest, [this] { RunDailyTest(reportMailJobs()); });
     jobs_.add(Job::ImportMobileMovements, [this] { ImportMobileMovements(terminalImport()); });
+    jobs_.add(Job::ImportReaderFaultReports, [this] { ImportReaderFaultReports(faultReportImport(false)); });
+    jobs_.add(Job::ImportHydraFaultReports, [this] { ImportHydraFaultReports(faultReportImport(true)); });
+    jobs_.add(Job::ExportMobileMasterData,
+              [this] { ExportMobileMasterData(masterDataExport(MasterDataStart::Timer)); });
+}
+
+FaultReportImport AppServer::faultReportImport(bool hydra) {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("The fault-report import needs a connected database"));
+    FaultReportImport run{*nxDbMain_,
+                          journal_,
+                          *options_.clock,
+                          *DM_.fHlaseni,
+                          tblVtxAppServ_->value(QStringLiteral("Cesta")).toString(),
+                          tblVtxAppServ_->value(QStringLiteral("TypHlas")).toString(),
+                          {},
+                          {},
+                          {},
+                          {}};
+    db::Dataset& shown = hydra ? CSVdrevina_ : CSV_;
+    run.fileRead = [&shown](const QList<FaultReportLine>& lines) { showFaultReportLines(shown, lines); };
+    if (hydra)
+        run.reportAdded = [this] { QueueNewFaultReportMail(reportMailJobs()); };
+    return run;
+}
+
+MobileMasterDataExport AppServer::masterDataExport(MasterDataStart started) {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("The master-data export needs a connected database"));
+    MobileMasterDataExport run{
+        frmTisky_, tblParam_ ? tblParam_->value(QStringLiteral("PathBartechCis")).toString() : QString(),
+        started,   {},
+        {},        {},
+        {}};
+    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
+    const ImportErrorAudience audience{
+        receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
+    run.notify = [this, audience](const QString& text) {
+        NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, {},
+                          options_.clock->now());
+    };
+    run.show = [](const QString& text, bool warning) {
+        if (warning)
+            core::showWarning(QStringLiteral("VORTANEX"), text);
+        else
+            core::showInformation(QStringLiteral("VORTANEX"), text);
+    };
+    return run;
 }
 
 TerminalImport AppServer::terminalImport() {

@@ -1,6 +1,7 @@
 #include "vtx/appserver/TfrmMain.h"
 
 #include "CurrentRowEdit.h"
+#include "vtx/appserver/FaultReportTabs.h"
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/appserver/TfrmMail.h"
@@ -55,6 +56,8 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
         page->setObjectName(tab.name);
         PageControl1->addTab(page, tab.caption);
     }
+    faultReportTabs_ = new FaultReportTabs(server_, interfaceTab(QStringLiteral("tsHolvetra")),
+                                           interfaceTab(QStringLiteral("tsDrevina")), this);
     setCentralWidget(PageControl1);
 }
 
@@ -210,6 +213,7 @@ void TfrmMain::showSettingsRow() {
         box->setChecked(row->value(box->objectName()).toBool());
     loading_ = false;
     cxDBCheckBox1PropertiesChange();
+    faultReportTabs_->showSettingsRow();
 }
 
 void TfrmMain::showInterfaceTabs() {

@@ -31,4 +31,9 @@ void recordInterfaceFile(const Database& db, const InterfaceFile& file, const QD
          stagedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))});
 }
 
+void forgetInterfaceFile(const Database& db, const InterfaceFile& file) {
+    db.exec(QStringLiteral("DELETE FROM vtx_interface_files WHERE content_hash = ? AND file_name = ?"),
+            {file.hash, file.name});
+}
+
 } // namespace vtx::db

@@ -3,9 +3,11 @@
 #include "vtx/appserver/CommandLine.h"
 #include "vtx/appserver/DetectionChooser.h"
 #include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/FaultReportImport.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/MailQueue.h"
+#include "vtx/appserver/MobileMasterDataExport.h"
 #include "vtx/appserver/ReportMails.h"
 #include "vtx/appserver/ServerIni.h"
 #include "vtx/appserver/TDM.h"
@@ -97,6 +99,14 @@ public:
     ReportMailJobs reportMailJobs();
     // The terminal import on the connected database and the interface folder of the settings row.
     TerminalImport terminalImport();
+    // The fault-report imports on the connected database and the settings row, the lines of each file shown
+    // in CSV (reader) or CSVdrevina (HYDRA, whose new reports are queued by QueueNewFaultReportMail).
+    FaultReportImport faultReportImport(bool hydra);
+    db::Dataset& CSV() { return CSV_; }
+    db::Dataset& CSVdrevina() { return CSVdrevina_; }
+    // The master-data export into Param.PathBartechCis; from the timer its problems go to MessageUIS1 by an
+    // internal message, from the button to message boxes.
+    MobileMasterDataExport masterDataExport(MasterDataStart started);
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
@@ -127,6 +137,8 @@ private:
     TDMLookUp DMLookUp_;
     TDM DM_{DMLookUp_};
     TfrmTisky frmTisky_{DMLookUp_};
+    db::Dataset CSV_{readerFileFields()};
+    db::Dataset CSVdrevina_{hydraFileFields()};
 };
 
 // The database session's login: the user name from the setting SessionUser, the password only through

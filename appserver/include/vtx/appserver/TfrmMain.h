@@ -21,6 +21,8 @@ class SingleInstance;
 
 namespace vtx::appserver {
 
+class FaultReportTabs;
+
 // The window of window mode: the settings tab, the tabs of the installation's interfaces, and the
 // database choice. What it shows lives in AppServer.
 class TfrmMain : public QMainWindow {
@@ -64,6 +66,8 @@ public:
 
     // An interface tab page by its object name (tsQTR...).
     QWidget* interfaceTab(const QString& name) const;
+    // tsHolvetra and tsDrevina.
+    FaultReportTabs* faultReportTabs() const { return faultReportTabs_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +80,7 @@ private:
     void editSettingsRow(const QString& field, const QVariant& value);
 
     AppServer& server_;
+    FaultReportTabs* faultReportTabs_ = nullptr;
     bool loading_ = false;
 };
 

@@ -24,5 +24,7 @@ void installInterfaceFiles(Database& db);
 std::optional<InterfaceFile> stagedInterfaceFile(const Database& db, const InterfaceFile& file);
 // In the caller's transaction.
 void recordInterfaceFile(const Database& db, const InterfaceFile& file, const QDateTime& stagedAt);
+// Drops the record once the file has left the folder, for jobs that take a file of the same content again.
+void forgetInterfaceFile(const Database& db, const InterfaceFile& file);
 
 } // namespace vtx::db
