@@ -1,8 +1,10 @@
 #pragma once
 
 #include "vtx/appserver/CommandLine.h"
+#include "vtx/appserver/CsvExports.h"
 #include "vtx/appserver/DetectionChooser.h"
 #include "vtx/appserver/EventLog.h"
+#include "vtx/appserver/ImportErrorNotice.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/MailQueue.h"
@@ -12,6 +14,7 @@
 #include "vtx/appserver/TDMLookUp.h"
 #include "vtx/appserver/TerminalImport.h"
 #include "vtx/appserver/TfrmTisky.h"
+#include "vtx/appserver/ZubraInterface.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
@@ -97,6 +100,10 @@ public:
     ReportMailJobs reportMailJobs();
     // The terminal import on the connected database and the interface folder of the settings row.
     TerminalImport terminalImport();
+    // The receipts exchange with the business system on the connected database and the settings row.
+    ZubraInterface zubraInterface();
+    // The issue-row and maintenance exports on the connected database and the settings row.
+    CsvExport csvExport();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
@@ -105,6 +112,12 @@ signals:
     void terminateRequested();
 
 private:
+    // Runs an export for the timer: a failure goes to the journal, and in window mode to a box as well.
+    void runCsvExport(void (*exportFiles)(const CsvExport&));
+    // Registers the server at the messaging client under its plain name or as posting.
+    std::function<void(bool)> clientRegistration();
+    // Who hears of interface errors: MessageUIS1 of the settings row, the installation code.
+    ImportErrorAudience importErrorAudience() const;
     void openDatabase();
     void openTables();
     void closeTables();

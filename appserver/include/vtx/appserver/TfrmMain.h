@@ -21,6 +21,9 @@ class SingleInstance;
 
 namespace vtx::appserver {
 
+class CsvExportTab;
+class TabZubra;
+
 // The window of window mode: the settings tab, the tabs of the installation's interfaces, and the
 // database choice. What it shows lives in AppServer.
 class TfrmMain : public QMainWindow {
@@ -64,12 +67,17 @@ public:
 
     // An interface tab page by its object name (tsQTR...).
     QWidget* interfaceTab(const QString& name) const;
+    TabZubra* tsZUBRA = nullptr;
+    CsvExportTab* tsBrantel = nullptr;
+    CsvExportTab* tsZentrak = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* createSettingsTab();
+    // The page of an interface tab, with its controls where they are built.
+    QWidget* createInterfacePage(const QString& name);
     void showConnection(const ServerConnection& connection);
     void showSettingsRow();
     void showInterfaceTabs();
