@@ -11,6 +11,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/InterfaceFiles.h"
 #include "vtx/db/RowInserter.h"
+#include "vtx/platform/CodePage.h"
 #include "vtx/platform/FolderLock.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -160,6 +161,25 @@ TEST_P(ExportTabs, TheTestButtonShowsAFailureAndIsOffWhileItRuns) {
     tab.btnTest->click();
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(QFile::exists(Cesta + QLatin1Char('/') + file));
+}
+
+TEST_P(ExportTabs, TheTimersJobWritesAFailureToTheJournalAndWindowModeShowsIt) {
+    const bool zentrak = QLatin1String(GetParam()) == QLatin1String("150995");
+    db::insertRecord(*server.nxDbMain(), db::Catalogue::central().require(QStringLiteral("Udrzby")),
+                     {{QStringLiteral("EvidCisloStroje"), QStringLiteral("L01")},
+                      {QStringLiteral("NazevStroje"), QStringLiteral("Lis")},
+                      {QStringLiteral("DatumZapisu"), QDateTime(QDate(2019, 3, 4), QTime(8, 0))}});
+    const QString file =
+        zentrak ? QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_Udrzby.CSV")
+                : QStringLiteral("Vortanex.CSV");
+    QDir().mkpath(Cesta + QLatin1Char('/') + file);
+
+    EXPECT_TRUE(server.jobs().run(zentrak ? Job::ExportMaintenanceChanges : Job::ExportIssueRowsCsv));
+
+    const QString lines = fromCp1250(test::readFile(journal.path()));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Export neproběhl v pořádku!\r\n"))) << lines.toStdString();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].icon, core::MessageIcon::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installation, ZubraTab, ::testing::Values("150876"));
