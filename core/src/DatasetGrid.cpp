@@ -2,10 +2,12 @@
 
 #include "FrozenColumnsView.h"
 #include "GridColumnsModel.h"
+#include "vtx/core/MessageBoxes.h"
 #include "vtx/db/DatasetModel.h"
 #include "vtx/platform/Error.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 
@@ -19,7 +21,7 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent), model_(new GridC
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (dataset_ && !followingCursor_ && current.isValid() && !dataset_->controlsDisabled())
-                    dataset_->moveTo(current.row());
+                    moveCursorTo(current.row());
             });
     useTitleHeader(new QHeaderView(Qt::Horizontal, this));
     frozen_ = new FrozenColumnsView(*this);
@@ -51,6 +53,19 @@ void DatasetGrid::setDataset(db::Dataset& dataset) {
     connect(dataset_, &db::Dataset::currentChanged, this, &DatasetGrid::showCursor);
     connect(dataset_, &db::Dataset::rowsReset, this, &DatasetGrid::showCursor);
     connect(dataset_, &db::Dataset::controlsEnabled, this, &DatasetGrid::showCursor);
+    // A row buffer begun, cancelled or posted elsewhere changes what the current row shows.
+    connect(dataset_, &db::Dataset::stateChanged, viewport(), qOverload<>(&QWidget::update));
+    changed();
+}
+
+void DatasetGrid::clearDataset() {
+    if (dataset_)
+        disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = nullptr;
+    if (db::DatasetModel* old = model_->source()) {
+        model_->setSource(nullptr);
+        old->deleteLater();
+    }
     changed();
 }
 
@@ -128,6 +143,64 @@ int DatasetGrid::defaultColumnWidth(int position) const {
         return width;
     return std::max(width,
                     QFontMetrics(columnTitleFont(position).toQFont()).horizontalAdvance(column.caption) + 4);
+}
+
+void DatasetGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    changed();
+}
+
+void DatasetGrid::setEditing(bool editing) {
+    editing_ = editing;
+    changed();
+}
+
+bool DatasetGrid::isCellEditable(int position) const {
+    if (!editing_ || readOnly_ || !dataset_ || position < 0 || position >= columns_.size() ||
+        columns_[position].readOnly)
+        return false;
+    const db::FieldDef* field = dataset_->fieldDef(dataset_->fieldIndex(columns_[position].fieldName));
+    return field && field->type != db::FieldType::AutoInc;
+}
+
+CellParams DatasetGrid::cellParams(int recNo, int position) const {
+    CellParams params{columnFont(position), columnColor(position)};
+    if (cellParamsHandler_ && dataset_ && dataset_->isActive())
+        cellParamsHandler_(recNo, columns_.at(position), params);
+    return params;
+}
+
+void DatasetGrid::setCellParamsHandler(GetCellParams handler) {
+    cellParamsHandler_ = std::move(handler);
+    changed();
+}
+
+bool DatasetGrid::writeCell(int recNo, int position, const QVariant& value) {
+    if (!isCellEditable(position))
+        return false;
+    try {
+        if (dataset_->recNo() != recNo && !dataset_->moveTo(recNo))
+            return false;
+        dataset_->edit();
+        dataset_->setValue(columns_[position].fieldName, value);
+    } catch (const Error& e) {
+        showFailure(e.fullMessage());
+        return false;
+    }
+    return true;
+}
+
+void DatasetGrid::moveCursorTo(int recNo) {
+    try {
+        dataset_->moveTo(recNo); // posts a row edited in the grid
+    } catch (const Error& e) {
+        showFailure(e.fullMessage());
+        showCursor(); // back on the row that could not be posted
+    }
+}
+
+void DatasetGrid::showFailure(const QString& message) {
+    showError(QCoreApplication::applicationName(), message);
 }
 
 void DatasetGrid::setColor(int color) {
@@ -214,6 +287,7 @@ void DatasetGrid::applyLayout() {
     setShowGrid(options_ & (RowLines | ColLines));
     setSelectionBehavior(options_.testFlag(RowSelect) ? SelectRows : SelectItems);
     setSelectionMode(options_.testFlag(MultiSelect) ? ExtendedSelection : SingleSelection);
+    setEditTriggers(editing_ && !readOnly_ ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, colourOf(color_));
     colours.setColor(QPalette::Text, colourOf(font_.color));

@@ -37,8 +37,9 @@ BvCellDelegate::BvCellDelegate(TbvDBGrid& grid) : QStyledItemDelegate(&grid), gr
 void BvCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     const int column = index.column();
-    core::GridFont font = grid_.columnFont(column);
-    int background = grid_.columnColor(column);
+    const core::CellParams params = grid_.cellParams(index.row(), column);
+    core::GridFont font = params.font;
+    int background = params.background;
     const bool highlight = option.state & QStyle::State_Selected;
     if (!highlight && grid_.StrippedRows() > 1 && background == grid_.color() &&
         (index.row() + 1) % grid_.StrippedRows() == 0)

@@ -1,7 +1,7 @@
 #include "EntryTerminal.h"
 #include "PushFixture.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/db/Dataset.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"

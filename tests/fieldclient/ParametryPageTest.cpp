@@ -1,9 +1,9 @@
 #include "vtx/fieldclient/ParametryPage.h"
 
 #include "FreshSettingsKey.h"
+#include "vtx/core/FolderEdit.h"
 #include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/DataVersion.h"
-#include "vtx/fieldclient/FolderEdit.h"
 #include "vtx/fieldclient/NastaveniSpojeni.h"
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/platform/Clock.h"

@@ -1,8 +1,8 @@
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/db/Dataset.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
 
 #include <QAbstractItemView>
@@ -53,7 +53,7 @@ void NavigaceSeznamu::pripojit(db::Dataset* seznam, QAbstractItemView* grid) {
     seznam_ = seznam;
     grid_ = grid;
     if (seznam) {
-        navigator_ = new DatasetNavigator(*seznam, this);
+        navigator_ = new core::DatasetNavigator(*seznam, this);
         navigator_->setObjectName(navigatorName_);
         layout_->insertWidget(0, navigator_);
         connect(seznam, &db::Dataset::currentChanged, this, &NavigaceSeznamu::ukazatPozici);

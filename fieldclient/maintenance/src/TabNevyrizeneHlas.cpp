@@ -1,10 +1,10 @@
 #include "vtx/fieldclient/TabNevyrizeneHlas.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/OtevreniPrilohy.h"
@@ -294,7 +294,7 @@ void TabNevyrizeneHlas::pripojitSeznam() {
                    {{QStringLiteral("FileName"), QStringLiteral("Soubor")},
                     {QStringLiteral("FilePopis"), QStringLiteral("Popis")},
                     {QStringLiteral("FilePath"), QStringLiteral("Cesta")}});
-    DBNavigator17 = new DatasetNavigator(seznam, this);
+    DBNavigator17 = new core::DatasetNavigator(seznam, this);
     DBNavigator17->setObjectName(QStringLiteral("DBNavigator17"));
     static_cast<QHBoxLayout*>(navigace_)->insertWidget(0, DBNavigator17);
     const auto radek = [this] {

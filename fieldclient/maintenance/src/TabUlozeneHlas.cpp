@@ -1,8 +1,8 @@
 #include "vtx/fieldclient/TabUlozeneHlas.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/db/Dataset.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vtx::fieldclient {
@@ -48,30 +47,6 @@ const QList<std::pair<QString, QString>> kSloupce = {
 
 constexpr int kSeda = 0x808080;
 
-// Draws each cell with the font the screen gives its row.
-class PismoRadku final : public QStyledItemDelegate {
-public:
-    PismoRadku(const TabUlozeneHlas& screen, QObject* parent)
-        : QStyledItemDelegate(parent), screen_(screen) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        core::GridFont font;
-        font.takeFrom(option->font);
-        font.color = core::windowsColourOf(option->palette.color(QPalette::Text));
-        const core::GridFont before = font;
-        screen_.SMDBGridUlozeneHlasGetCellParams(index.row(), font);
-        if (font == before)
-            return;
-        option->font = font.toQFont();
-        option->palette.setColor(QPalette::Text, core::colourOf(font.color));
-    }
-
-private:
-    const TabUlozeneHlas& screen_;
-};
-
 } // namespace
 
 TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
@@ -80,7 +55,10 @@ TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
     SMDBGridUlozeneHlas = new core::DatasetGrid(this);
     SMDBGridUlozeneHlas->setObjectName(QStringLiteral("SMDBGridUlozeneHlas"));
     SMDBGridUlozeneHlas->setReadOnly(true);
-    SMDBGridUlozeneHlas->setItemDelegate(new PismoRadku(*this, SMDBGridUlozeneHlas));
+    SMDBGridUlozeneHlas->setCellParamsHandler(
+        [this](int recNo, const core::GridColumn&, core::CellParams& cell) {
+            SMDBGridUlozeneHlasGetCellParams(recNo, cell.font);
+        });
     PgUp2 = new QPushButton(QStringLiteral("PgUp"), this);
     PgUp2->setObjectName(QStringLiteral("PgUp2"));
     PgDn2 = new QPushButton(QStringLiteral("PgDn"), this);
@@ -108,7 +86,7 @@ void TabUlozeneHlas::pripojitSeznam() {
         return; // no working copy connected
     db::Dataset& seznam = *dm_.tblHlaseniGrid;
     pripojitMrizku(*SMDBGridUlozeneHlas, seznam, kSloupce);
-    DBNavigator6 = new DatasetNavigator(seznam, this);
+    DBNavigator6 = new core::DatasetNavigator(seznam, this);
     DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
     navigace_->insertWidget(0, DBNavigator6);
     connect(&seznam, &db::Dataset::currentChanged, this, &TabUlozeneHlas::ukazatPozici);

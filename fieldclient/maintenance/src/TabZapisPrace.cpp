@@ -1,10 +1,10 @@
 #include "vtx/fieldclient/TabZapisPrace.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/MaterialPrace.h"
@@ -208,7 +208,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     SMDBGrid1EditButton = new QToolButton(TabPraceMat);
     SMDBGrid1EditButton->setObjectName(QStringLiteral("SMDBGrid1EditButton"));
     SMDBGrid1EditButton->setText(QStringLiteral("…"));
-    DBNavigator8 = new DatasetNavigator(*dm_.memUdrzbyMat, TabPraceMat);
+    DBNavigator8 = new core::DatasetNavigator(*dm_.memUdrzbyMat, TabPraceMat);
     DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
     const auto vypnute = [this](const char* name, const QString& text, QWidget* parent) {
         auto* b = new QPushButton(text, parent);

@@ -1,9 +1,9 @@
 #include "vtx/fieldclient/ParametryPage.h"
 
+#include "vtx/core/FolderEdit.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/ColorBox.h"
 #include "vtx/fieldclient/DataVersion.h"
-#include "vtx/fieldclient/FolderEdit.h"
 #include "vtx/fieldclient/NastaveniSpojeni.h"
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/platform/Clock.h"
@@ -102,7 +102,7 @@ QWidget* ParametryPage::buildTabSheet9() {
     paramCtecka = new RadioGroup(
         QStringLiteral("paramCtecka"), QStringLiteral("čtečka čárových kódů"),
         {QStringLiteral("webcam"), QStringLiteral("čtečka"), QStringLiteral("čtečka bluetooth")}, 1, sheet);
-    WebcamAppPath = new FolderEdit(QStringLiteral("WebcamAppPath"), sheet);
+    WebcamAppPath = new core::FolderEdit(QStringLiteral("WebcamAppPath"), sheet);
     auto* pmWebcamZdroj = named(new QMenu(WebcamAppPath), QStringLiteral("pmWebcamZdroj"));
     video0 = named(pmWebcamZdroj->addAction(QStringLiteral("video0")), QStringLiteral("video0"));
     video1 = named(pmWebcamZdroj->addAction(QStringLiteral("video1")), QStringLiteral("video1"));
@@ -116,8 +116,8 @@ QWidget* ParametryPage::buildTabSheet9() {
                                     QStringLiteral("automaticky spustit čtečku při zápisech"), sheet);
     ParamPrihlCtecka =
         checkBox(QStringLiteral("ParamPrihlCtecka"), QStringLiteral("přihlašování čárovým kódem"), sheet);
-    CameraAppPath = new FolderEdit(QStringLiteral("CameraAppPath"), sheet);
-    CameraFileDir = new FolderEdit(QStringLiteral("CameraFileDir"), sheet);
+    CameraAppPath = new core::FolderEdit(QStringLiteral("CameraAppPath"), sheet);
+    CameraFileDir = new core::FolderEdit(QStringLiteral("CameraFileDir"), sheet);
     ParamHierStroje = checkBox(QStringLiteral("ParamHierStroje"),
                                QStringLiteral("ruční výběr stroje z hierarchického seznamu"), sheet);
     ParamUisJePracovnik = checkBox(QStringLiteral("ParamUisJePracovnik"),

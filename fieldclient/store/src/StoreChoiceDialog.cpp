@@ -1,9 +1,9 @@
 #include "vtx/fieldclient/StoreChoiceDialog.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/core/DatasetNavigator.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/Catalogue.h"
-#include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/StoreRights.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
@@ -85,7 +85,7 @@ void StoreChoiceDialog::buildLayout(const QString& memoName) {
     grdUIS = addGrid(TabSheet1, QStringLiteral("grdUIS"));
     grdUIS->setDataset(sources_.stores, {{QStringLiteral("Cislo"), QStringLiteral("Číslo")},
                                          {QStringLiteral("Nazev"), QStringLiteral("Název")}});
-    navigator = new DatasetNavigator(sources_.stores, TabSheet1);
+    navigator = new core::DatasetNavigator(sources_.stores, TabSheet1);
     btnOK = makeButton(TabSheet1, QStringLiteral("btnOK"), QStringLiteral("OK"), QStyle::SP_DialogOkButton);
     BitBtn2 = makeButton(TabSheet1, QStringLiteral("BitBtn2"), QStringLiteral("Zpět"),
                          QStyle::SP_DialogCancelButton);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <utility>
 
 namespace vtx::core {
@@ -15,10 +16,18 @@ namespace vtx::core {
 class FrozenColumnsView;
 class GridColumnsModel;
 
+// What a data cell is drawn with: its column's font (with the text colour) and background colour.
+struct CellParams {
+    GridFont font;
+    int background = colour::clWindow;
+};
+
 // A grid over a dataset with a collection of columns, each showing one field with its own title, width,
 // alignment, colour and font, and the grid-wide colours, fonts and options that layouts keep. The grid's
 // current row and the dataset's cursor follow each other. Columns can be added for any field; a column
-// whose field the dataset lacks stays empty.
+// whose field the dataset lacks stays empty. With editing on, a cell of a data field takes a typed value into
+// the dataset's row buffer (the row goes into edit state); the row is posted when the cursor leaves it or
+// when the owner posts.
 class DatasetGrid : public QTableView {
     Q_OBJECT
     // Paint the data cells of the frozen columns like the fixed cells (in FixedColor).
@@ -36,6 +45,9 @@ public:
         ColumnResize = 0x100,
     };
     Q_DECLARE_FLAGS(Options, Option)
+    // Lets the owner change how a data cell of a row is drawn; it reads the row's values with
+    // Dataset::valueAt, without moving the cursor.
+    using GetCellParams = std::function<void(int recNo, const GridColumn& column, CellParams& params)>;
 
     explicit DatasetGrid(QWidget* parent = nullptr);
     ~DatasetGrid() override;
@@ -44,6 +56,8 @@ public:
     void setDataset(db::Dataset& dataset);
     // The rows to show and one column per field, under the given titles; an unknown field raises NotFound.
     void setDataset(db::Dataset& dataset, const QList<std::pair<QString, QString>>& fieldsAndTitles);
+    // Shows no rows any more, before the dataset goes; the columns stay.
+    void clearDataset();
     db::Dataset* dataset() const { return dataset_; }
     // A dataset was given to the grid; it may have gone since.
     bool hasDataSource() const;
@@ -73,7 +87,16 @@ public:
     const GridFont& titleFont() const { return titleFont_; }
     void setTitleFont(const GridFont& font);
     bool isReadOnly() const { return readOnly_; }
-    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    void setReadOnly(bool readOnly);
+    // Cells take typed values; off by default. A read-only grid or column, or a calculated field, is never
+    // edited.
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing);
+    bool isCellEditable(int position) const;
+
+    // How each data cell is drawn: the column's font and colour, then the handler's changes.
+    CellParams cellParams(int recNo, int position) const;
+    void setCellParamsHandler(GetCellParams handler);
     bool tabStop() const;
     void setTabStop(bool tabStop);
     Options options() const { return options_; }
@@ -110,6 +133,10 @@ protected:
 
 private:
     friend class GridColumnsModel;
+    // A typed value into the row buffer; a refusal is shown, and false.
+    bool writeCell(int recNo, int position, const QVariant& value);
+    void moveCursorTo(int recNo);
+    void showFailure(const QString& message);
     void showCursor();
     // The dataset's row, in the given column when it is shown, else in the first shown one.
     void showCursorAt(int preferredColumn);
@@ -126,6 +153,8 @@ private:
     GridFont font_;
     GridFont titleFont_;
     bool readOnly_ = false;
+    bool editing_ = false;
+    GetCellParams cellParamsHandler_;
     Options options_ = Options(Indicator | RowLines | ColLines | Titles | ColumnResize);
     int fixedCols_ = 0;
     bool fixedColumnsPainted_ = false;

@@ -9,15 +9,14 @@ class QLabel;
 class QPushButton;
 
 namespace vtx::core {
+class DatasetNavigator;
 class DatasetGrid;
-}
+} // namespace vtx::core
 namespace vtx::db {
 class Dataset;
 }
 
 namespace vtx::fieldclient {
-
-class DatasetNavigator;
 
 // Gives the grid the rows of a list that the data module built (anew after each connect); its columns only
 // the first time, so that a layout the grid holds stays.
@@ -37,7 +36,7 @@ public:
     // Binds the bar to the list and its grid; none: the bar is empty.
     void pripojit(db::Dataset* seznam, QAbstractItemView* grid);
 
-    DatasetNavigator* navigator() const { return navigator_; }
+    core::DatasetNavigator* navigator() const { return navigator_; }
     // Deletes the current row once the question is answered Yes.
     void smazatRadek();
 
@@ -52,7 +51,7 @@ private:
 
     QString navigatorName_;
     QHBoxLayout* layout_;
-    DatasetNavigator* navigator_ = nullptr;
+    core::DatasetNavigator* navigator_ = nullptr;
     QPointer<db::Dataset> seznam_;
     QPointer<QAbstractItemView> grid_;
 };

@@ -18,12 +18,12 @@ class QPushButton;
 class QTabWidget;
 
 namespace vtx::core {
+class DatasetNavigator;
 class DatasetGrid;
-}
+} // namespace vtx::core
 
 namespace vtx::fieldclient {
 
-class DatasetNavigator;
 class LookupCombo;
 class TDM;
 class TfrmMain;
@@ -74,7 +74,7 @@ public:
     QTabWidget* PageControlNevyr;
     QPlainTextEdit* MemoPopis;
     core::DatasetGrid* SMDBGrid8;
-    DatasetNavigator* DBNavigator17 = nullptr;
+    core::DatasetNavigator* DBNavigator17 = nullptr;
     QPushButton* PgUp6;
     QPushButton* PgDn6;
     QPushButton* btnRefreshHlas;

@@ -9,12 +9,12 @@ class QLabel;
 class QPushButton;
 
 namespace vtx::core {
+class DatasetNavigator;
 class DatasetGrid;
-}
+} // namespace vtx::core
 
 namespace vtx::fieldclient {
 
-class DatasetNavigator;
 class TDM;
 class TfrmMain;
 
@@ -32,7 +32,7 @@ public:
     void SMDBGridUlozeneHlasGetCellParams(int recNo, core::GridFont& font) const;
 
     core::DatasetGrid* SMDBGridUlozeneHlas;
-    DatasetNavigator* DBNavigator6 = nullptr;
+    core::DatasetNavigator* DBNavigator6 = nullptr;
     QPushButton* PgUp2;
     QPushButton* PgDn2;
     QLabel* JvDBStatusLabel4;

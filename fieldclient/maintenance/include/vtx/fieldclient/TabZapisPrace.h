@@ -15,12 +15,12 @@ class QTimeEdit;
 class QToolButton;
 
 namespace vtx::core {
+class DatasetNavigator;
 class DatasetGrid;
-}
+} // namespace vtx::core
 
 namespace vtx::fieldclient {
 
-class DatasetNavigator;
 class LookupCombo;
 class PanelProstoje;
 class RadioGroup;
@@ -126,7 +126,7 @@ public:
     LookupCombo* dbTypOpravy[6];
     core::DatasetGrid* SMDBGrid1;
     QToolButton* SMDBGrid1EditButton;
-    DatasetNavigator* DBNavigator8;
+    core::DatasetNavigator* DBNavigator8;
     // The scanner, camera and transfer buttons wait for their screens; they stay disabled until then.
     QPushButton* LMDButton13;
     QPushButton* btnCameraPrace;

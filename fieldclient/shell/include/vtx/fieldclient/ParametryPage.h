@@ -16,11 +16,13 @@ class QTabWidget;
 namespace vtx {
 class Clock;
 }
+namespace vtx::core {
+class FolderEdit;
+}
 
 namespace vtx::fieldclient {
 
 class ColorBox;
-class FolderEdit;
 class RadioGroup;
 
 // The settings page "Ostatní" (TabParametry) of the main form: the terminal's own options on two sub-pages,
@@ -66,13 +68,13 @@ public:
 
     QLabel* Parametry; // double click switches the test mode
     RadioGroup* paramCtecka;
-    FolderEdit* WebcamAppPath;
+    core::FolderEdit* WebcamAppPath;
     QAction* video0;
     QAction* video1;
     QCheckBox* ParamAutoCteckaZapis;
     QCheckBox* ParamPrihlCtecka;
-    FolderEdit* CameraAppPath;
-    FolderEdit* CameraFileDir;
+    core::FolderEdit* CameraAppPath;
+    core::FolderEdit* CameraFileDir;
     QCheckBox* ParamHierStroje;
     QCheckBox* ParamUisJePracovnik;
     RadioGroup* rgOnlineSynch;

@@ -14,12 +14,11 @@ namespace vtx::db {
 class Database;
 }
 namespace vtx::core {
+class DatasetNavigator;
 class DatasetGrid;
-}
+} // namespace vtx::core
 
 namespace vtx::fieldclient {
-
-class DatasetNavigator;
 
 // What a store choice dialog works on; everything named here outlives the dialog.
 struct StoreChoiceSources {
@@ -44,7 +43,7 @@ public:
     QWidget* TabSheet2; // "Materiál": tblSklDokR, e.g. the material of a work record
     QWidget* TabSheet3; // "Převodka": the transfer's rows
     core::DatasetGrid* grdUIS;
-    DatasetNavigator* navigator;
+    core::DatasetNavigator* navigator;
     QPushButton* btnOK;
     QPushButton* BitBtn2;
     core::DatasetGrid* SMDBGridStrojeDily;

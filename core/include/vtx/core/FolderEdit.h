@@ -5,7 +5,7 @@
 class QLineEdit;
 class QToolButton;
 
-namespace vtx::fieldclient {
+namespace vtx::core {
 
 // A folder path typed or picked with a folder dialog; `button` may carry a menu of further choices.
 class FolderEdit : public QWidget {
@@ -14,10 +14,15 @@ public:
     explicit FolderEdit(const QString& objectName, QWidget* parent = nullptr);
 
     QString path() const;
+    // Shows a path without telling pathEdited.
     void setPath(const QString& path);
 
     QLineEdit* edit;
     QToolButton* button;
+
+signals:
+    // The user typed a path and left the input, or picked a folder.
+    void pathEdited(const QString& path);
 };
 
-} // namespace vtx::fieldclient
+} // namespace vtx::core

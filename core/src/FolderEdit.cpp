@@ -1,11 +1,11 @@
-#include "vtx/fieldclient/FolderEdit.h"
+#include "vtx/core/FolderEdit.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace vtx::fieldclient {
+namespace vtx::core {
 
 FolderEdit::FolderEdit(const QString& objectName, QWidget* parent)
     : QWidget(parent), edit(new QLineEdit(this)), button(new QToolButton(this)) {
@@ -17,8 +17,16 @@ FolderEdit::FolderEdit(const QString& objectName, QWidget* parent)
     layout->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getExistingDirectory(this, QString(), path());
-        if (!chosen.isEmpty())
-            setPath(chosen);
+        if (chosen.isEmpty())
+            return;
+        setPath(chosen);
+        emit pathEdited(path());
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (edit->isModified()) {
+            edit->setModified(false);
+            emit pathEdited(path());
+        }
     });
 }
 
@@ -30,4 +38,4 @@ void FolderEdit::setPath(const QString& path) {
     edit->setText(path);
 }
 
-} // namespace vtx::fieldclient
+} // namespace vtx::core
