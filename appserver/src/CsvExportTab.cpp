@@ -13,7 +13,7 @@ CsvExportTab::CsvExportTab(AppServer& server, const QString& buttonName,
                            void (*exportFiles)(const CsvExport&), bool disablesWhileRunning, QWidget* parent)
     : QWidget(parent), server_(server), exportFiles_(exportFiles),
       disablesWhileRunning_(disablesWhileRunning) {
-    folder = new CestaEdit(this);
+    folder = new CestaEdit(QStringLiteral("cxDBShellComboBox"), this);
     btnTest = new QPushButton(QStringLiteral("Test"), this);
     btnTest->setObjectName(buttonName);
     auto* layout = new QFormLayout(this);

@@ -18,8 +18,7 @@ namespace vtx::appserver {
 
 TabZubra::TabZubra(AppServer& server, QWidget* parent) : QWidget(parent), server_(server) {
     setObjectName(QStringLiteral("tsZUBRA"));
-    folder = new CestaEdit(this);
-    folder->setObjectName(QStringLiteral("cxDBShellComboBox3"));
+    folder = new CestaEdit(QStringLiteral("cxDBShellComboBox3"), this);
     cxDBLookupComboBox3 = new QComboBox(this);
     cxDBLookupComboBox3->setObjectName(QStringLiteral("cxDBLookupComboBox3"));
     grid = new core::DatasetGrid(this);

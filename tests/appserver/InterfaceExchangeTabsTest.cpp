@@ -85,7 +85,7 @@ TEST_P(ZubraTab, ShowsTheFolderTheReceiverAndTheStagedRows) {
     EXPECT_EQ(visibleTab(), QStringLiteral("tsZUBRA"));
     TabZubra& tab = *form.tsZUBRA;
     tab.tsZUBRAShow();
-    EXPECT_EQ(tab.folder->edit()->text(), Cesta);
+    EXPECT_EQ(tab.folder->path(), Cesta);
     QStringList users;
     for (int i = 0; i < tab.cxDBLookupComboBox3->count(); ++i)
         users << tab.cxDBLookupComboBox3->itemText(i);
@@ -95,8 +95,7 @@ TEST_P(ZubraTab, ShowsTheFolderTheReceiverAndTheStagedRows) {
 
     tab.cxDBLookupComboBox3->setCurrentIndex(2);
     emit tab.cxDBLookupComboBox3->activated(2);
-    tab.folder->edit()->setText(Cesta + QStringLiteral("/jinde"));
-    emit tab.folder->edit()->textEdited(tab.folder->edit()->text());
+    emit tab.folder->pathEdited(Cesta + QStringLiteral("/jinde"));
     server.postSettingsRow();
     server.tblVtxAppServ()->refresh();
     EXPECT_EQ(server.tblVtxAppServ()->value(QStringLiteral("MessageUIS1")).toInt(), 2);
@@ -136,7 +135,7 @@ TEST_P(ExportTabs, TheTestButtonShowsAFailureAndIsOffWhileItRuns) {
     EXPECT_EQ(tab.btnTest->objectName(),
               zentrak ? QStringLiteral("btnTestZentrak") : QStringLiteral("btnTestBrantel"));
     tab.showSettingsRow();
-    EXPECT_EQ(tab.folder->edit()->text(), Cesta);
+    EXPECT_EQ(tab.folder->path(), Cesta);
     db::insertRecord(*server.nxDbMain(), db::Catalogue::central().require(QStringLiteral("Udrzby")),
                      {{QStringLiteral("EvidCisloStroje"), QStringLiteral("L01")},
                       {QStringLiteral("NazevStroje"), QStringLiteral("Lis")},

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class QLineEdit;
-class QToolButton;
+#include "vtx/core/FolderEdit.h"
 
 namespace vtx::db {
 class Dataset;
@@ -11,25 +8,17 @@ class Dataset;
 
 namespace vtx::appserver {
 
-// The interface folder of an interface tab: the field Cesta of the settings row, typed or chosen with a
-// folder picker that stores the full path.
-class CestaEdit : public QWidget {
+// The interface folder of an interface tab: the field Cesta of the settings row, typed or picked.
+class CestaEdit : public core::FolderEdit {
     Q_OBJECT
 public:
-    explicit CestaEdit(QWidget* parent = nullptr);
+    explicit CestaEdit(const QString& objectName, QWidget* parent = nullptr);
 
     // Shows the row's Cesta; edits go into the row (taken into edit when browsing).
     void setSettingsRow(db::Dataset* VtxAppServ);
-    QLineEdit* edit() const { return edit_; }
-    QToolButton* browseButton() const { return browse_; }
 
 private:
-    void store(const QString& folder);
-
     db::Dataset* row_ = nullptr;
-    QLineEdit* edit_;
-    QToolButton* browse_;
-    bool loading_ = false;
 };
 
 } // namespace vtx::appserver
