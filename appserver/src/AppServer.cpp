@@ -38,6 +38,9 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
     jobs_.add(Job::ImportHydraFaultReports, [this] { ImportHydraFaultReports(faultReportImport(true)); });
     jobs_.add(Job::ExportMobileMasterData,
               [this] { ExportMobileMasterData(masterDataExport(MasterDataStart::Timer)); });
+    jobs_.add(Job::RunZubraInterface, [this] { RunZubraInterface(zubraInterface()); });
+    jobs_.add(Job::ExportIssueRowsCsv, [this] { runCsvExport(ExportIssueRowsCsv); });
+    jobs_.add(Job::ExportMaintenanceChanges, [this] { runCsvExport(ExportMaintenanceChanges); });
 }
 
 FaultReportImport AppServer::faultReportImport(bool hydra) {
@@ -70,13 +73,7 @@ MobileMasterDataExport AppServer::masterDataExport(MasterDataStart started) {
         started,   {},
         {},        {},
         {}};
-    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
-    const ImportErrorAudience audience{
-        receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
-    run.notify = [this, audience](const QString& text) {
-        NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, {},
-                          options_.clock->now());
-    };
+    run.notify = importErrorNotice();
     run.show = [](const QString& text, bool warning) {
         if (warning)
             core::showWarning(QStringLiteral("VORTANEX"), text);
@@ -86,13 +83,59 @@ MobileMasterDataExport AppServer::masterDataExport(MasterDataStart started) {
     return run;
 }
 
+void AppServer::runCsvExport(void (*exportFiles)(const CsvExport&)) {
+    try {
+        exportFiles(csvExport());
+    } catch (const std::exception& e) {
+        journal_.writeGroup({kExportFailed, errorText(e)});
+        if (options_.mode == RunMode::Window)
+            core::showError(kProgramName, errorText(e));
+    }
+}
+
+std::function<void(bool)> AppServer::clientRegistration() {
+    return [this](bool posting) {
+        if (!messaging_)
+            return;
+        const QString plain = core::appServerClientName(connection_.AliasName, LocalIpAddress());
+        messaging_->SendClientInfo(
+            posting ? core::postingClientName(plain, options_.clock->now().time()) : plain, true);
+    };
+}
+
+ImportErrorAudience AppServer::importErrorAudience() const {
+    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
+    return {receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
+}
+
+std::function<void(const QString&)> AppServer::importErrorNotice() {
+    return [this, audience = importErrorAudience()](const QString& text) {
+        NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, {},
+                          options_.clock->now());
+    };
+}
+
+ZubraInterface AppServer::zubraInterface() {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState,
+                    QStringLiteral("The receipts exchange needs a connected database"));
+    ZubraInterface run{*nxDbMain_, *tblVtxAppServ_,      journal_, *options_.clock,
+                       {},         clientRegistration(), {},       {}};
+    run.notifyImportError = importErrorNotice();
+    return run;
+}
+
+CsvExport AppServer::csvExport() {
+    if (!nxDbMain_ || !tblVtxAppServ_)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("The exports need a connected database"));
+    return {*nxDbMain_, *tblVtxAppServ_, journal_, *options_.clock, {}};
+}
+
 TerminalImport AppServer::terminalImport() {
     if (!nxDbMain_ || !tblVtxAppServ_)
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The terminal import needs a connected database"));
-    const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
-    const ImportErrorAudience audience{
-        receiver.isNull() ? std::nullopt : std::optional<int>(receiver.toInt()), AdrKod()};
+    const ImportErrorAudience audience = importErrorAudience();
     TerminalImport run{*nxDbMain_,
                        journal_,
                        *options_.clock,
@@ -106,13 +149,7 @@ TerminalImport AppServer::terminalImport() {
         NotifyImportError(*nxDbMain_, *DM_.fftMessage, *DM_.fftMsgTarget, audience, text, userCode,
                           options_.clock->now());
     };
-    run.registerClient = [this](bool posting) {
-        if (!messaging_)
-            return;
-        const QString plain = core::appServerClientName(connection_.AliasName, LocalIpAddress());
-        messaging_->SendClientInfo(
-            posting ? core::postingClientName(plain, options_.clock->now().time()) : plain, true);
-    };
+    run.registerClient = clientRegistration();
     return run;
 }
 

@@ -47,8 +47,9 @@ template <typename V> std::optional<QVariant> variantOf(const std::optional<V>& 
     return value ? std::optional(QVariant::fromValue(*value)) : std::nullopt;
 }
 
-// The stored value of one field; nullopt when the text does not convert.
-std::optional<QVariant> convert(const TerminalField& field, const QString& text) {
+} // namespace
+
+std::optional<QVariant> convertBatchValue(const TerminalField& field, const QString& text) {
     if (core::hasUndefinedByte(text))
         return std::nullopt;
     if (text.isEmpty())
@@ -73,6 +74,8 @@ std::optional<QVariant> convert(const TerminalField& field, const QString& text)
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The storekeeper's code as the number it stands for: leading zeros go, and a code that is no whole number
 // becomes 0.
@@ -105,7 +108,7 @@ TerminalBatch parseTerminalBatch(const QString& fileName, const QByteArray& byte
         for (int i = 0; i < kTerminalBatchFields; ++i) {
             const TerminalField& field = layout.at(i);
             const QString& text = record.fields.at(i);
-            const std::optional<QVariant> value = convert(field, text);
+            const std::optional<QVariant> value = convertBatchValue(field, text);
             if (!value) {
                 batch.failure = QStringLiteral("Soubor %1, řádek %2, pole %3 %4: neplatná hodnota \"%5\".")
                                     .arg(fileName)

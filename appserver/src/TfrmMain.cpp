@@ -1,9 +1,11 @@
 #include "vtx/appserver/TfrmMain.h"
 
 #include "CurrentRowEdit.h"
+#include "vtx/appserver/CsvExportTab.h"
 #include "vtx/appserver/FaultReportTabs.h"
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
+#include "vtx/appserver/TabZubra.h"
 #include "vtx/appserver/TfrmMail.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/platform/SingleInstance.h"
@@ -52,7 +54,7 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
     TabSheet1 = createSettingsTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("Nastavení"));
     for (const InterfaceTab& tab : interfaceTabs()) {
-        auto* page = new QWidget(PageControl1);
+        QWidget* page = createInterfacePage(tab.name);
         page->setObjectName(tab.name);
         PageControl1->addTab(page, tab.caption);
     }
@@ -62,6 +64,18 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
 }
 
 TfrmMain::~TfrmMain() = default;
+
+QWidget* TfrmMain::createInterfacePage(const QString& name) {
+    if (name == QLatin1String("tsZUBRA"))
+        return tsZUBRA = new TabZubra(server_, PageControl1);
+    if (name == QLatin1String("tsBrantel"))
+        return tsBrantel = new CsvExportTab(server_, QStringLiteral("btnTestBrantel"), ExportIssueRowsCsv,
+                                            false, PageControl1);
+    if (name == QLatin1String("tsZentrak"))
+        return tsZentrak = new CsvExportTab(server_, QStringLiteral("btnTestZentrak"),
+                                            ExportMaintenanceChanges, true, PageControl1);
+    return new QWidget(PageControl1);
+}
 
 QWidget* TfrmMain::createSettingsTab() {
     auto* page = new QWidget(PageControl1);

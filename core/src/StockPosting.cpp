@@ -347,6 +347,8 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
                                      const ServerPostingOptions& options) {
     db::Database& central = *poster_.central;
     ZpravaSynch_.clear();
+    if (!options.checksRows)
+        poster_.registerClient(true);
     const PostingParams param = lockAndReadParam(central, poster_.lockWaitMs);
     DeleteScratchDocument(central);
 
@@ -360,8 +362,10 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
             if (!built[i].contains(value.key()))
                 built[i].insert(value.key(), value.value());
     const QStringList failures =
-        checkEachStockRow(document.kind, built, field(header, "Sklad").toString(),
-                          field(header, "SklKam").toString(), param, frame, poster_.texts);
+        options.checksRows
+            ? checkEachStockRow(document.kind, built, field(header, "Sklad").toString(),
+                                field(header, "SklKam").toString(), param, frame, poster_.texts)
+            : QStringList(built.size(), QString());
     QList<QVariantMap> rows;
     for (int i = 0; i < built.size(); ++i) {
         if (failures[i].isEmpty())
@@ -369,7 +373,8 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
         else if (options.rowFailed)
             options.rowFailed(built[i], failures[i]);
     }
-    poster_.registerClient(true);
+    if (options.checksRows)
+        poster_.registerClient(true);
     if (rows.isEmpty())
         return false;
     for (int i = 0; i < rows.size(); ++i)

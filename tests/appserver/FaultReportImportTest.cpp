@@ -342,10 +342,10 @@ TEST_P(FaultReportImportTest, ACrashAfterTheCommitTakesNothingTwice) {
         drop("a.txt", kReaderFile);
         const int before = count("Hlaseni");
         QProcess crashed;
-        crashed.start(QStringLiteral(VTX_INTERFACE_JOB),
+        crashed.start(QStringLiteral(VTX_INTERFACE_JOB_RUNNER),
                       {settings.serverName, settings.alias, QString::number(settings.port),
-                       scratch().folder(), cluster.user, Cesta, QStringLiteral("reader"),
-                       QString::fromLatin1(step)});
+                       scratch().folder(), cluster.user, QStringLiteral("reader"), QString::fromLatin1(step),
+                       QStringLiteral("1"), Cesta});
         ASSERT_TRUE(crashed.waitForFinished(-1));
         EXPECT_EQ(crashed.exitCode(), 3) << crashed.readAllStandardError().toStdString();
         EXPECT_EQ(count("Hlaseni") - before, 4) << "committed before the crash";

@@ -182,9 +182,10 @@ TEST_P(MobileMasterDataExportTest, ACrashBetweenTwoFilesLeavesNoHalfFile) {
     const test::PgCluster cluster = test::PgCluster::fromEnvironment().value_or(test::PgCluster{});
     const db::ConnectionSettings settings = scratch().settings();
     QProcess crashed;
-    crashed.start(QStringLiteral(VTX_INTERFACE_JOB),
+    crashed.start(QStringLiteral(VTX_INTERFACE_JOB_RUNNER),
                   {settings.serverName, settings.alias, QString::number(settings.port), scratch().folder(),
-                   cluster.user, path, QStringLiteral("masterdata"), QStringLiteral("SKLADY.TXT")});
+                   cluster.user, QStringLiteral("masterdata"), QStringLiteral("SKLADY.TXT"),
+                   QStringLiteral("1"), path});
     ASSERT_TRUE(crashed.waitForFinished(-1));
     EXPECT_EQ(crashed.exitCode(), 3) << crashed.readAllStandardError().toStdString();
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "vtx/appserver/CommandLine.h"
+#include "vtx/appserver/CsvExports.h"
 #include "vtx/appserver/DetectionChooser.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/FaultReportImport.h"
+#include "vtx/appserver/ImportErrorNotice.h"
 #include "vtx/appserver/JobRegistry.h"
 #include "vtx/appserver/JobScheduler.h"
 #include "vtx/appserver/MailQueue.h"
@@ -14,6 +16,7 @@
 #include "vtx/appserver/TDMLookUp.h"
 #include "vtx/appserver/TerminalImport.h"
 #include "vtx/appserver/TfrmTisky.h"
+#include "vtx/appserver/ZubraInterface.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Clock.h"
@@ -107,6 +110,10 @@ public:
     // The master-data export into Param.PathBartechCis; from the timer its problems go to MessageUIS1 by an
     // internal message, from the button to message boxes.
     MobileMasterDataExport masterDataExport(MasterDataStart started);
+    // The receipts exchange with the business system on the connected database and the settings row.
+    ZubraInterface zubraInterface();
+    // The issue-row and maintenance exports on the connected database and the settings row.
+    CsvExport csvExport();
     // The timers were set up (service mode with the settings row active).
     bool timerListActive() const { return scheduler_.isRunning(); }
 
@@ -115,6 +122,14 @@ signals:
     void terminateRequested();
 
 private:
+    // Runs an export for the timer: a failure goes to the journal, and in window mode to a box as well.
+    void runCsvExport(void (*exportFiles)(const CsvExport&));
+    // Registers the server at the messaging client under its plain name or as posting.
+    std::function<void(bool)> clientRegistration();
+    // Who hears of interface errors: MessageUIS1 of the settings row, the installation code.
+    ImportErrorAudience importErrorAudience() const;
+    // An internal message to the audience without a user code, for the jobs that have none.
+    std::function<void(const QString&)> importErrorNotice();
     void openDatabase();
     void openTables();
     void closeTables();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace vtx::appserver {
 
@@ -15,6 +16,9 @@ struct TerminalField {
     TerminalFieldType type;
     int length = 0; // of a text
 };
+
+// The stored value of one field of a batch line (empty text: null); nothing when the text does not convert.
+std::optional<QVariant> convertBatchValue(const TerminalField& field, const QString& text);
 
 // The 35 fields of a terminal batch line, in their order.
 const QList<TerminalField>& terminalBatchLayout();

@@ -22,6 +22,8 @@ class SingleInstance;
 namespace vtx::appserver {
 
 class FaultReportTabs;
+class CsvExportTab;
+class TabZubra;
 
 // The window of window mode: the settings tab, the tabs of the installation's interfaces, and the
 // database choice. What it shows lives in AppServer.
@@ -68,12 +70,17 @@ public:
     QWidget* interfaceTab(const QString& name) const;
     // tsHolvetra and tsDrevina.
     FaultReportTabs* faultReportTabs() const { return faultReportTabs_; }
+    TabZubra* tsZUBRA = nullptr;
+    CsvExportTab* tsBrantel = nullptr;
+    CsvExportTab* tsZentrak = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* createSettingsTab();
+    // The page of an interface tab, with its controls where they are built.
+    QWidget* createInterfacePage(const QString& name);
     void showConnection(const ServerConnection& connection);
     void showSettingsRow();
     void showInterfaceTabs();

@@ -78,6 +78,9 @@ struct ServerPostingOptions {
     // Told after the number is taken ("document numbering") and after the first row is posted
     // ("document row"), inside the transaction.
     std::function<void(const QString& step)> progress;
+    // False for documents that a business system already checked (the purchase receipts): no row is checked
+    // and "SKLAD" is registered before anything else.
+    bool checksRows = true;
 };
 
 // The temporary number under which a document was built before it was numbered. A posting removes a
@@ -103,7 +106,8 @@ public:
     // The issue slip of a performed maintenance: its material rows get the price and the document number,
     // the maintenance its material costs.
     bool VystavVydejkuUdrzby(const MaintenanceIssue& issue);
-    // False when no row was left to post (nothing numbered) or the number was taken.
+    // False when no row was left to post (nothing numbered) or the number was taken. Several documents may
+    // be posted in one transaction of the caller, one after the other.
     bool postBuiltDocument(const BuiltStockDocument& document, const ServerPostingOptions& options);
 
     const QString& ZpravaSynch() const { return ZpravaSynch_; }
