@@ -56,7 +56,7 @@ protected:
 
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(6, 0))}; // a Monday
     JobRegistry jobs;
-    JobParams params{QStringLiteral("200027"), false, false, false, QTime(23, 0)};
+    JobParams params{QStringLiteral("200027"), false, false, false, QTime(23, 0), {}};
     QStringList journal;
     QStringList runs;
     QStringList trace;
