@@ -1,9 +1,10 @@
-// A receipt of many rows posted into the central database: the layer's posting (postStockDocument with
-// VystavPrijemku) against a raw prepared-statement loop of the engines' own APIs (the sqlite3 C API, libpq)
-// that writes the same final rows: the header and the rows under the final number, the store levels (and
-// the location levels), the material totals, the counter, and the local document deleted, in one
-// transaction per database. The working copy is a SQLite file; the central database a second SQLite file or
-// a database on the PostgreSQL cluster of VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER.
+// A receipt of many rows posted into the central database: the terminal's posting (postStockDocument with
+// VystavPrijemku, pushed with the document's key) against a raw prepared-statement loop of the engines' own
+// APIs (the sqlite3 C API, libpq) that writes the same final rows: the header and the rows under the final
+// number, the store levels (and the location levels), the material totals, the counter, the push key, and the
+// local document deleted, in one transaction per database. The working copy is a SQLite file; the central
+// database a second SQLite file or a database on the PostgreSQL cluster of VTX_TEST_PGHOST, VTX_TEST_PGPORT
+// and VTX_TEST_PGUSER.
 
 #include "BenchSupport.h"
 #include "vtx/core/StockPosting.h"
@@ -13,6 +14,7 @@
 #include "vtx/db/CzechCollation.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
+#include "vtx/fieldclient/SkladovyDokladPush.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -223,7 +225,7 @@ struct Site {
         }
         db::TransactionGuard transaction(*central);
         for (const char* table : {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis",
-                                  "CisSklad", "CisSklUmist"})
+                                  "CisSklad", "CisSklUmist", "PushKeys", "PushKeyFiles"})
             db::createTable(*central, db::Catalogue::central().require(table));
         insert("Param", {{"CisSkladDokl", 1}, {"SledSkladLokace", located}});
         insert("CisSklad", {{"Cislo", "S1"}, {"Nazev", "Hlavní sklad"}});
@@ -290,12 +292,16 @@ void layerPosting(Site& site) {
     poster.now = postingTime;
     poster.registerClient = [](bool) {};
     const core::StockPostingResult result = core::postStockDocument(
-        poster, [&](core::StockPosting& posting) { return posting.VystavPrijemku({site.localDocument}); });
+        poster, [&](core::StockPosting& posting) { return posting.VystavPrijemku({site.localDocument}); },
+        fieldclient::pushCommits(*site.local, *site.central, {site.localDocument}));
     if (result.outcome != core::StockPostingOutcome::Posted)
         qFatal("the posting failed: %s", qPrintable(result.ZpravaSynch));
 }
 
 enum Statement {
+    ReadKey,
+    ReadPushKey,
+    InsertPushKey,
     ReadParam,
     ReadLines,
     ReadLevel,
@@ -335,6 +341,10 @@ void rawPosting(Site& site) {
             .toString()
             .toUtf8();
 
+    local.prepare(ReadKey, "SELECT \"PushKey\" FROM \"m_SklDokH\" WHERE \"CDokl\" = ?");
+    central.prepare(ReadPushKey, "SELECT 1 FROM \"PushKeys\" WHERE \"PushKey\" = ?");
+    central.prepare(InsertPushKey, "INSERT INTO \"PushKeys\" (\"PushKey\", \"CentralTable\", \"CentralRow\", "
+                                   "\"AppliedAt\") VALUES (?, 'SklDokH', ?, ?)");
     central.prepare(ReadParam, "SELECT \"CisSkladDokl\", " + rowId + " FROM \"Param\"" +
                                    (site.postgres ? " FOR UPDATE" : ""));
     local.prepare(ReadLines,
@@ -391,8 +401,11 @@ void rawPosting(Site& site) {
     const auto average = [](double quantity, db::Currency value) {
         return quantity > 0 ? core::unitCost(value, quantity) : db::Currency();
     };
+    const Value key = local.run(ReadKey, {site.localDocument}).at(0).at(0);
     central.exec(site.postgres ? "BEGIN" : "BEGIN IMMEDIATE");
     local.exec("BEGIN IMMEDIATE");
+    if (!central.run(ReadPushKey, {key}).empty())
+        qFatal("the receipt was posted before");
     const auto param = central.run(ReadParam, {}).at(0);
     const qint64 n = asInt(param[0]);
     db::Currency sum;
@@ -455,6 +468,7 @@ void rawPosting(Site& site) {
     }
     central.run(InsertHeader, {n, when, central.money(sum), central.money(sum), fixed});
     central.run(UpdateParam, {n + 1, param[1]});
+    central.run(InsertPushKey, {key, QByteArray::number(n), fixed});
     central.exec("COMMIT");
     local.run(DeleteLines, {site.localDocument});
     local.run(DeleteHeader, {site.localDocument});

@@ -40,13 +40,20 @@ QVariantMap readLocalHeader(db::Database& local, StockDocumentKind kind, const L
     return headers.first();
 }
 
+// The store by which a saved header's rows are matched: a header without a store has rows without one. Never
+// a null text, which would be bound as NULL and match nothing.
+QString rowStore(const QVariantMap& header) {
+    const QString sklad = field(header, "Sklad").toString();
+    return sklad.isNull() ? QStringLiteral("") : sklad;
+}
+
 // What posting takes of the rows of a saved local header: those with its CDokl, Zn and Sklad, in their
 // order.
 QList<QVariantMap> readLocalRows(db::Database& local, const QVariantMap& header) {
     return selectRows(
         local, QStringLiteral("m_SklDokR"),
         QStringLiteral("%1 = ? AND %2 = ? AND COALESCE(%3, '') = ?").arg(q("CDokl"), q("Zn"), q("Sklad")),
-        {field(header, "CDokl"), field(header, "Zn"), field(header, "Sklad").toString()},
+        {field(header, "CDokl"), field(header, "Zn"), rowStore(header)},
         QStringLiteral("%1, %2").arg(q("Por"), q("KodPol")),
         {QStringLiteral("KodPol"), QStringLiteral("Prijem"), QStringLiteral("Vydej"),
          QStringLiteral("Prevod"), QStringLiteral("FakCena"), QStringLiteral("Umisteni"),
@@ -278,19 +285,18 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
     QVariantList maintenance;
     if (issue) {
         maintenance = {issue->EvidCisloStroje, issue->DruhUdrzby, issue->ProfPC};
-        const QString key = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?");
         if (selectRows(central, QStringLiteral("Udrzby"),
-                       key.arg(q("EvidCisloStroje"), q("DruhUdrzby"), q("ProfPC")), maintenance)
+                       QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?")
+                           .arg(q("EvidCisloStroje"), q("DruhUdrzby"), q("ProfPC")),
+                       maintenance)
                 .isEmpty())
             return refuse(poster_.texts.workRecordMissing + QLatin1Char(' ') + issue->EvidCisloStroje +
                           QLatin1Char('/') + issue->DruhUdrzby + QLatin1Char('/') +
                           QString::number(issue->ProfPC));
-        const QList<QVariantMap> headers =
-            selectRows(local, QStringLiteral("m_SklDokH"), key.arg(q("IDstroje"), q("IDprof"), q("ProfPC")),
-                       maintenance, q("CDokl"));
-        if (headers.isEmpty())
+        const LocalStockDocument slip = maintenanceIssueDocument(local, *issue);
+        if (slip.CDokl == 0)
             return false;
-        localHeader = headers.first();
+        localHeader = readLocalHeader(local, kind, slip);
     } else {
         localHeader = readLocalHeader(local, kind, document);
     }
@@ -317,7 +323,6 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
         return false;
     if (issue)
         priceMaintenanceMaterial(central, maintenance, rows, postedNumber_);
-    postedLocal_ = {field(localHeader, "CDokl").toLongLong()};
     return true;
 }
 
@@ -405,38 +410,32 @@ void DeleteScratchDocument(db::Database& central) {
 }
 
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document) {
-    QSqlQuery header = local.exec(QStringLiteral("SELECT %1, COALESCE(%2, '') FROM %3 WHERE %4 = ?")
-                                      .arg(q("Zn"), q("Sklad"), q("m_SklDokH"), q("CDokl")),
-                                  {document.CDokl});
-    if (!header.next())
+    const QList<QVariantMap> headers = selectRows(
+        local, QStringLiteral("m_SklDokH"), QStringLiteral("%1 = ?").arg(q("CDokl")), {document.CDokl}, {},
+        {QStringLiteral("CDokl"), QStringLiteral("Zn"), QStringLiteral("Sklad")});
+    if (headers.isEmpty())
         return;
-    const QVariantList key{document.CDokl, header.value(0), header.value(1)};
-    header.finish();
-    local
-        .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND COALESCE(%4, '') = ?")
-                  .arg(q("m_SklDokR"), q("CDokl"), q("Zn"), q("Sklad")),
-              key)
-        .finish();
+    deleteLocalStockRows(local, headers.first());
     local
         .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("m_SklDokH"), q("CDokl")), {document.CDokl})
         .finish();
 }
 
-namespace {
-
-// Runs the routine in a transaction of the central database of its own and commits it when the routine
-// posted; false when it refused, rolled back.
-bool postCentrally(db::Database& central, StockPosting& posting,
-                   const std::function<bool(StockPosting&)>& routine) {
-    // On SQLite the posting lock is the immediate transaction: its wait ends here.
-    db::TransactionGuard transaction(central);
-    if (!routine(posting))
-        return false;
-    transaction.commit();
-    return true;
+void deleteLocalStockRows(db::Database& local, const QVariantMap& header) {
+    local
+        .exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND COALESCE(%4, '') = ?")
+                  .arg(q("m_SklDokR"), q("CDokl"), q("Zn"), q("Sklad")),
+              {field(header, "CDokl"), field(header, "Zn"), rowStore(header)})
+        .finish();
 }
 
-} // namespace
+LocalStockDocument maintenanceIssueDocument(db::Database& local, const MaintenanceIssue& issue) {
+    const QList<QVariantMap> headers = selectRows(
+        local, QStringLiteral("m_SklDokH"),
+        QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?").arg(q("IDstroje"), q("IDprof"), q("ProfPC")),
+        {issue.EvidCisloStroje, issue.DruhUdrzby, issue.ProfPC}, q("CDokl"), {QStringLiteral("CDokl")});
+    return {headers.isEmpty() ? 0 : field(headers.first(), "CDokl").toLongLong()};
+}
 
 StockPostingResult postBuiltStockDocument(const StockPoster& poster, const BuiltStockDocument& document,
                                           const ServerPostingOptions& options) {
@@ -459,22 +458,18 @@ StockPostingResult postBuiltStockDocument(const StockPoster& poster, const Built
 }
 
 StockPostingResult postStockDocument(const StockPoster& poster,
-                                     const std::function<bool(StockPosting&)>& routine) {
+                                     const std::function<bool(StockPosting&)>& routine,
+                                     const StockPostingCommits& commits) {
     StockPosting posting(poster);
     StockPostingResult result;
     try {
-        const bool posted = postCentrally(*poster.central, posting, routine);
-        if (posted) {
-            db::TransactionGuard local(*poster.local);
-            deleteLocalStockDocument(*poster.local, posting.postedLocalDocument());
-            local.commit();
-        }
-        result.outcome = posted ? StockPostingOutcome::Posted : StockPostingOutcome::Refused;
+        // On SQLite the posting lock is the immediate central transaction: its wait ends at its beginning.
+        result.CDokl = commits([&]() -> qint64 { return routine(posting) ? posting.postedNumber() : 0; });
+        result.outcome = result.CDokl != 0 ? StockPostingOutcome::Posted : StockPostingOutcome::Refused;
         result.ZpravaSynch = posting.ZpravaSynch();
-        result.CDokl = posting.postedNumber();
     } catch (const Error& e) {
         poster.registerClient(false);
-        // Only the posting lock waits; a Busy after the central commit would be a failure like any other.
+        // Only the posting lock waits; a Busy after the posting would be a failure like any other.
         if (e.code() != ErrorCode::Busy || posting.postedNumber() != 0)
             throw;
         result.outcome = StockPostingOutcome::Busy;

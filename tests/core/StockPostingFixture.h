@@ -18,8 +18,9 @@ struct StockPostingSite {
             db::createTable(local, db::Catalogue::local().require(table));
         localTables.commit();
         db::TransactionGuard centralTables(central);
-        for (const char* table : {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis",
-                                  "CisSklad", "CisSklUmist", "Udrzby", "UdrzbyMat"})
+        for (const char* table :
+             {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis", "CisSklad",
+              "CisSklUmist", "Udrzby", "UdrzbyMat", "PushKeys", "PushKeyFiles"})
             db::createTable(central, db::Catalogue::central().require(table));
         insert(central, "Param", {{"CisSkladDokl", 100}, {"PovolMinusStav", false}});
         insert(central, "CisSklad", {{"Cislo", "S1"}, {"Nazev", "Hlavní"}});
@@ -84,6 +85,23 @@ inline qint64 saveLocalDocument(db::Database& local, const QString& zn, const QS
                           {"Por", ++por}});
     transaction.commit();
     return cDokl;
+}
+
+// The two commits of a posting without push keys: the central transaction, then the local document deleted.
+// Enough for the posting rules, where no link drops; the field client pushes with the document's key.
+inline core::StockPostingCommits plainCommits(db::Database& local, db::Database& central,
+                                              const core::LocalStockDocument& document) {
+    return [&local, &central, document](const std::function<qint64()>& post) -> qint64 {
+        db::TransactionGuard centralSide(central);
+        const qint64 n = post();
+        if (n == 0)
+            return 0;
+        centralSide.commit();
+        db::TransactionGuard localSide(local);
+        core::deleteLocalStockDocument(local, document);
+        localSide.commit();
+        return n;
+    };
 }
 
 } // namespace vtx::test

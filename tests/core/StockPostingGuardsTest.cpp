@@ -66,9 +66,10 @@ protected:
     }
 
     StockPostingResult postMaintenanceIssue() {
-        return postStockDocument(poster, [](StockPosting& posting) {
-            return posting.VystavVydejkuUdrzby({"L1", "OPR", 5, "S1"});
-        });
+        const MaintenanceIssue issue{"L1", "OPR", 5, "S1"};
+        return postStockDocument(
+            poster, [&](StockPosting& posting) { return posting.VystavVydejkuUdrzby(issue); },
+            test::plainCommits(db(), db(), maintenanceIssueDocument(db(), issue)));
     }
 
     StockPoster poster;
@@ -95,8 +96,9 @@ TEST_P(StockPostingGuards, WaitsForThePostingLockOnlySoLong) {
         db().exec(QStringLiteral("PRAGMA busy_timeout = 100")).finish();
     }
 
-    const StockPostingResult result =
-        postStockDocument(poster, [&](StockPosting& posting) { return posting.VystavPrijemku({local}); });
+    const StockPostingResult result = postStockDocument(
+        poster, [&](StockPosting& posting) { return posting.VystavPrijemku({local}); },
+        test::plainCommits(db(), db(), {local}));
 
     if (other)
         other->rollback();
@@ -155,10 +157,11 @@ TEST_P(StockPostingGuards, MaintenanceIssueOfAMaintenanceNotOnTheServer) {
 TEST_P(StockPostingGuards, BusyOnlyWhileANumberIsTakenAndTheCounterNotAdvanced) {
     const auto nobodyPosting = [] { return false; };
     const qint64 local = test::saveLocalDocument(db(), "P", "S1", {}, {{"M1", 1, 10}});
-    ASSERT_EQ(
-        postStockDocument(poster, [&](StockPosting& posting) { return posting.VystavPrijemku({local}); })
-            .outcome,
-        StockPostingOutcome::Posted);
+    ASSERT_EQ(postStockDocument(
+                  poster, [&](StockPosting& posting) { return posting.VystavPrijemku({local}); },
+                  test::plainCommits(db(), db(), {local}))
+                  .outcome,
+              StockPostingOutcome::Posted);
 
     EXPECT_FALSE(JeSkladovyDokladBlokovan(db(), nobodyPosting));
     EXPECT_TRUE(JeSkladovyDokladBlokovan(db(), [] { return true; }));

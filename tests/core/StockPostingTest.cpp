@@ -354,13 +354,16 @@ TEST_P(StockPostingRules, PostsOrRefusesByTheRules) {
         c.arrange(*database);
     const qint64 local = test::saveLocalDocument(*database, c.zn, c.sklad, c.sklKam, c.lines);
 
-    const StockPostingResult result = postStockDocument(poster, [&](StockPosting& posting) {
-        if (c.zn == "P")
-            return posting.VystavPrijemku({local});
-        if (c.zn == "V")
-            return posting.VystavVydejku({local});
-        return posting.VystavPrevodku({local});
-    });
+    const StockPostingResult result = postStockDocument(
+        poster,
+        [&](StockPosting& posting) {
+            if (c.zn == "P")
+                return posting.VystavPrijemku({local});
+            if (c.zn == "V")
+                return posting.VystavVydejku({local});
+            return posting.VystavPrevodku({local});
+        },
+        test::plainCommits(*database, *database, {local}));
 
     EXPECT_EQ(result.outcome, c.posted ? StockPostingOutcome::Posted : StockPostingOutcome::Refused);
     EXPECT_EQ(result.ZpravaSynch, c.ZpravaSynch);

@@ -1,17 +1,14 @@
+#include "CommitGaps.h"
 #include "PushFixture.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <cstring>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace vtx;
 using namespace vtx::fieldclient;
+using test::Gap;
 
 namespace {
 
@@ -30,37 +27,15 @@ enum class Kind {
     Movement
 };
 
-// Where the first try breaks off.
-enum class Gap {
-    BeforeCentralCommit, // the central database refuses the push's last write
-    LinkDropsInCommit,   // the server ends the connection while it commits
-    BetweenCommits,      // the working copy refuses the local side after the central commit
-    AfterBothCommits,    // the program is killed after both commits, before the terminal's photos are deleted
-    KilledBetweenCommits, // the program is killed after the central commit, before the local one
-};
-
 struct GapCase {
     Kind kind;
     Gap gap;
 };
 
-constexpr int kKilled = 9;
-constexpr int kSurvived = 0;
-const char* killAt = nullptr;
-
-// Ends the process the moment the working copy is asked to run a statement containing `killAt`.
-int killOnStatement(unsigned type, void*, void*, void* sql) {
-    if (type == SQLITE_TRACE_STMT && killAt && std::strstr(static_cast<const char*>(sql), killAt))
-        _exit(kKilled);
-    return 0;
-}
-
 std::string caseName(const ::testing::TestParamInfo<GapCase>& info) {
     static const char* kinds[] = {"NewReportNow", "NewReportByRun", "TakingOver",   "Postponement",
                                   "Return",       "Diagnostics",    "PointReading", "Movement"};
-    static const char* gaps[] = {"BeforeCentralCommit", "LinkDropsInCommit", "BetweenCommits",
-                                 "AfterBothCommits", "KilledBetweenCommits"};
-    return std::string(kinds[int(info.param.kind)]) + "_" + gaps[int(info.param.gap)];
+    return std::string(kinds[int(info.param.kind)]) + "_" + test::gapName(info.param.gap);
 }
 
 } // namespace
@@ -76,10 +51,7 @@ protected:
 
     void SetUp() override {
         PushTest::SetUp();
-        central->exec(S(R"(CREATE FUNCTION "gap_fail"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
-                        R"(RAISE EXCEPTION 'odmítnuto'; END $$)"));
-        central->exec(S(R"(CREATE FUNCTION "gap_drop"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
-                        R"(PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$)"));
+        test::installCommitGaps(*central);
     }
 
     Kind kind() const { return GetParam().kind; }
@@ -182,61 +154,10 @@ protected:
         }
     }
 
-    // The first try in a child process that is killed at the statement; the exit code of the child.
-    int firstTryKilledAt(const char* statement) {
-        const pid_t child = fork();
-        if (child == 0) {
-            killAt = statement;
-            const QVariant handle = local->connection().driver()->handle();
-            sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.data()), SQLITE_TRACE_STMT,
-                             &killOnStatement, nullptr);
-            try {
-                firstTry();
-            } catch (...) {
-            }
-            _exit(kSurvived);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    void centralTrigger(const char* function, bool atCommit) {
-        central->exec(atCommit ? S(R"(CREATE CONSTRAINT TRIGGER "gap" AFTER INSERT ON "PushKeys" DEFERRABLE )"
-                                   R"(INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "%1"())")
-                                     .arg(S(function))
-                               : S(R"(CREATE TRIGGER "gap" BEFORE INSERT ON "PushKeys" FOR EACH ROW )"
-                                   R"(EXECUTE FUNCTION "%1"())")
-                                     .arg(S(function)));
-    }
-
     void breakOff() {
-        switch (GetParam().gap) {
-        case Gap::BeforeCentralCommit:
-            centralTrigger("gap_fail", false);
-            firstTry();
-            break;
-        case Gap::LinkDropsInCommit:
-            centralTrigger("gap_drop", true);
-            firstTry();
-            break;
-        case Gap::BetweenCommits:
-            local->exec(
-                S(R"(CREATE TRIGGER "gap" BEFORE DELETE ON "%1" BEGIN SELECT RAISE(ABORT, 'disk plný'); END)")
-                    .arg(S(localTable())));
-            firstTry();
-            break;
-        case Gap::AfterBothCommits:
-            EXPECT_EQ(firstTryKilledAt(R"(FROM "vtx_push_copy" WHERE "Committed")"),
-                      sources.isEmpty() ? kSurvived : kKilled);
-            break;
-        case Gap::KilledBetweenCommits:
-            EXPECT_EQ(firstTryKilledAt(qPrintable(S(R"(DELETE FROM "%1")").arg(S(localTable())))), kKilled);
-            break;
-        }
-        restart();
-        central->exec(S(R"(DROP TRIGGER IF EXISTS "gap" ON "PushKeys")"));
-        local->exec(S(R"(DROP TRIGGER IF EXISTS "gap")"));
+        test::breakOffPush(
+            GetParam().gap, local, central, S(localTable()), !sources.isEmpty(), [this] { firstTry(); },
+            [this] { restart(); });
         expectBrokenOff();
     }
 
@@ -244,8 +165,7 @@ protected:
     // the terminal's photos still there.
     void expectBrokenOff() {
         const Gap gap = GetParam().gap;
-        const bool centralCommitted = gap != Gap::BeforeCentralCommit && gap != Gap::LinkDropsInCommit;
-        EXPECT_EQ(count(*central, centralDef("PushKeys")), centralCommitted ? 1 : 0);
+        EXPECT_EQ(count(*central, centralDef("PushKeys")), test::centralCommitted(gap) ? 1 : 0);
         EXPECT_EQ(count(*local, localDef(localTable())), gap == Gap::AfterBothCommits ? 0 : 1);
         for (const QString& source : sources)
             EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();

@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/VystaveniSkladDokladu.h"
 
 #include "vtx/core/MessageBoxes.h"
+#include "vtx/fieldclient/SkladovyDokladPush.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -27,13 +28,15 @@ core::StockPoster poster(const SkladovyTerminal& terminal) {
 }
 
 bool vystavit(const SkladovyTerminal& terminal, const TextyVystaveni& texty, bool oznamitUspech,
+              const core::LocalStockDocument& doklad,
               const std::function<bool(core::StockPosting&)>& routine) {
     try {
         if (core::JeSkladovyDokladBlokovan(terminal.central, terminal.otherClientPosting)) {
             core::showWarning(kTitulek, texty.blokovan);
             return false;
         }
-        const core::StockPostingResult vysledek = core::postStockDocument(poster(terminal), routine);
+        const core::StockPostingResult vysledek = core::postStockDocument(
+            poster(terminal), routine, pushCommits(terminal.local, terminal.central, doklad));
         switch (vysledek.outcome) {
         case core::StockPostingOutcome::Posted:
             if (oznamitUspech)
@@ -78,7 +81,7 @@ TextyVystaveni textyVystaveni(core::StockDocumentKind druh) {
 bool vystavitSkladovyDoklad(const SkladovyTerminal& terminal, core::StockDocumentKind druh, qint64 cDokl,
                             bool oznamitUspech) {
     const core::LocalStockDocument doklad{cDokl};
-    return vystavit(terminal, textyVystaveni(druh), oznamitUspech, [&](core::StockPosting& p) {
+    return vystavit(terminal, textyVystaveni(druh), oznamitUspech, doklad, [&](core::StockPosting& p) {
         switch (druh) {
         case core::StockDocumentKind::Receipt:
             return p.VystavPrijemku(doklad);
@@ -92,6 +95,7 @@ bool vystavitSkladovyDoklad(const SkladovyTerminal& terminal, core::StockDocumen
 
 bool vystavitVydejkuUdrzby(const SkladovyTerminal& terminal, const core::MaintenanceIssue& udrzba) {
     return vystavit(terminal, textyVystaveni(core::StockDocumentKind::Issue), false,
+                    core::maintenanceIssueDocument(terminal.local, udrzba),
                     [&](core::StockPosting& p) { return p.VystavVydejkuUdrzby(udrzba); });
 }
 

@@ -48,10 +48,12 @@ int main(int argc, char** argv) {
             const qint64 document =
                 test::saveLocalDocument(*local, receipt ? QStringLiteral("P") : QStringLiteral("V"),
                                         QStringLiteral("S1"), {}, {{"M1", quantity, price}});
-            const core::StockPostingResult result =
-                core::postStockDocument(poster, [&](core::StockPosting& p) {
+            const core::StockPostingResult result = core::postStockDocument(
+                poster,
+                [&](core::StockPosting& p) {
                     return receipt ? p.VystavPrijemku({document}) : p.VystavVydejku({document});
-                });
+                },
+                test::plainCommits(*local, *central, {document}));
             switch (result.outcome) {
             case core::StockPostingOutcome::Posted:
                 ++posted;

@@ -113,8 +113,6 @@ public:
     const QString& ZpravaSynch() const { return ZpravaSynch_; }
     // The number of the document posted last; 0 before.
     qint64 postedNumber() const { return postedNumber_; }
-    // The local header of the document posted last, to be deleted once the central side committed.
-    const LocalStockDocument& postedLocalDocument() const { return postedLocal_; }
 
 private:
     bool post(StockDocumentKind kind, const LocalStockDocument& document, const MaintenanceIssue* issue);
@@ -126,7 +124,6 @@ private:
     const StockPoster& poster_;
     QString ZpravaSynch_;
     qint64 postedNumber_ = 0;
-    LocalStockDocument postedLocal_;
 };
 
 // Whether another client is posting a stock document now: a central document already carries the counter's
@@ -139,6 +136,13 @@ void DeleteScratchDocument(db::Database& central);
 
 // Deletes a saved local document, its rows first; in the caller's local transaction.
 void deleteLocalStockDocument(db::Database& local, const LocalStockDocument& document);
+// Deletes the rows that the saved local header `header` (its CDokl, Zn and Sklad) links; in the caller's
+// local transaction.
+void deleteLocalStockRows(db::Database& local, const QVariantMap& header);
+
+// The saved local issue slip of a performed maintenance (its IDstroje, IDprof and ProfPC); CDokl 0 when there
+// is none.
+LocalStockDocument maintenanceIssueDocument(db::Database& local, const MaintenanceIssue& issue);
 
 // How a posting ended.
 enum class StockPostingOutcome {
@@ -152,12 +156,19 @@ struct StockPostingResult {
     qint64 CDokl = 0;
 };
 
-// The whole posting as every caller runs it: a transaction on the central database, the posting, its
-// commit, then the local document deleted in a transaction of the local database, and the plain client name
-// registered again in every case. The central side commits first, so a failure before its commit leaves the
-// document local for a later posting. Raises what the databases raise, after rolling back.
+// The two commits of a terminal's posting: `post` runs in a transaction of the central database and returns
+// the number of the document it posted, 0 when it refused. A posted document's central side commits first;
+// then the saved local document is deleted in a transaction of the local database. Returns the document's
+// central number, 0 when nothing was posted (both rolled back). The field client gives its push of the
+// two-database rule here, so that a posting whose central commit is in doubt is not posted twice.
+using StockPostingCommits = std::function<qint64(const std::function<qint64()>& post)>;
+
+// The whole posting as every caller of the terminal runs it: the routine inside `commits`, and the plain
+// client name registered again in every case. A failure before the central commit leaves the document local
+// for a later posting. Raises what the databases raise, after rolling back.
 StockPostingResult postStockDocument(const StockPoster& poster,
-                                     const std::function<bool(StockPosting&)>& routine);
+                                     const std::function<bool(StockPosting&)>& routine,
+                                     const StockPostingCommits& commits);
 
 // The server's posting of a built document: in a transaction of the central database of its own, with the
 // plain client name registered again afterwards in every case. Committed when the document was posted, and

@@ -32,7 +32,9 @@ struct TextyVystaveni {
 TextyVystaveni textyVystaveni(core::StockDocumentKind druh);
 
 // Posts one saved local document: the busy check first (another client posting: the warning, nothing
-// posted), then the posting with the central commit first and the local document deleted after it. A refusal
+// posted), then the posting pushed with the document's key (`pushCommits`): the central commit first, the
+// local document deleted after it, and a retry of a document whose central commit went through only deletes
+// it. A refusal
 // or failure warns with its reason and leaves the local document. oznamitUspech: a posted document is
 // announced. A lost link raises; other failures are warned of. True when the document was posted.
 bool vystavitSkladovyDoklad(const SkladovyTerminal& terminal, core::StockDocumentKind druh, qint64 cDokl,
