@@ -4,6 +4,7 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DatasetNavigator.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
+#include "vtx/fieldclient/PismoRadku.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
 
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vtx::fieldclient {
@@ -48,30 +48,6 @@ const QList<std::pair<QString, QString>> kSloupce = {
 
 constexpr int kSeda = 0x808080;
 
-// Draws each cell with the font the screen gives its row.
-class PismoRadku final : public QStyledItemDelegate {
-public:
-    PismoRadku(const TabUlozeneHlas& screen, QObject* parent)
-        : QStyledItemDelegate(parent), screen_(screen) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        core::GridFont font;
-        font.takeFrom(option->font);
-        font.color = core::windowsColourOf(option->palette.color(QPalette::Text));
-        const core::GridFont before = font;
-        screen_.SMDBGridUlozeneHlasGetCellParams(index.row(), font);
-        if (font == before)
-            return;
-        option->font = font.toQFont();
-        option->palette.setColor(QPalette::Text, core::colourOf(font.color));
-    }
-
-private:
-    const TabUlozeneHlas& screen_;
-};
-
 } // namespace
 
 TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
@@ -80,7 +56,9 @@ TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
     SMDBGridUlozeneHlas = new core::DatasetGrid(this);
     SMDBGridUlozeneHlas->setObjectName(QStringLiteral("SMDBGridUlozeneHlas"));
     SMDBGridUlozeneHlas->setReadOnly(true);
-    SMDBGridUlozeneHlas->setItemDelegate(new PismoRadku(*this, SMDBGridUlozeneHlas));
+    SMDBGridUlozeneHlas->setItemDelegate(new PismoRadku(
+        [this](int recNo, core::GridFont& font) { SMDBGridUlozeneHlasGetCellParams(recNo, font); },
+        SMDBGridUlozeneHlas));
     PgUp2 = new QPushButton(QStringLiteral("PgUp"), this);
     PgUp2->setObjectName(QStringLiteral("PgUp2"));
     PgDn2 = new QPushButton(QStringLiteral("PgDn"), this);

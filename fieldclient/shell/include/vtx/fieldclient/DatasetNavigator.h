@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QToolButton;
 
@@ -16,6 +17,10 @@ class DatasetNavigator : public QWidget {
     Q_OBJECT
 public:
     DatasetNavigator(db::Dataset& dataset, QWidget* parent = nullptr);
+
+    enum class Move { First, Prior, Next, Last };
+    // When set, the buttons move this way instead of the dataset's cursor (a tree moves its focused node).
+    std::function<void(Move)> mover;
 
 private:
     void updateButtons();
