@@ -200,6 +200,7 @@ TEST(MachinesBrowser, DetailTabsFollowTheMachineOfTheTreeAndCloseWhenHidden) {
     BrowserTerminal t;
     t.strom(true);
     t.otevrit();
+    t.dm.tblStroje->open();
     t.dm.tblStroje->locate({QStringLiteral("EvidCislo")}, {QStringLiteral("LIS-01")});
     t.dm.tblStrojeHier->locate({QStringLiteral("EvidCislo")}, {QStringLiteral("VST-01")});
     const struct {
@@ -292,11 +293,11 @@ TEST(MachinesBrowser, TheTreeLayoutIsKeptPerLanguage) {
     } cases[] = {{translations::Czech, gridFolder() + QStringLiteral("/StrojeHier.grd")},
                  {translations::English, gridFolder() + QStringLiteral("/2/StrojeHier.grd")}};
     for (const auto& c : cases) {
-        translations::LanguageDispatcher::instance().setActiveLanguage(c.jazyk);
         QFile::remove(c.soubor);
-        EXPECT_EQ(TabStroje::souborRozvrzeni(), c.soubor);
         {
-            BrowserTerminal t;
+            BrowserTerminal t; // the form takes the stored language
+            translations::LanguageDispatcher::instance().setActiveLanguage(c.jazyk);
+            EXPECT_EQ(TabStroje::souborRozvrzeni(), c.soubor);
             QList<SloupecStromu> sloupce = t.b().SMDBGridStrojeHier->sloupce();
             sloupce[1].titulek = QStringLiteral("Jméno stroje");
             sloupce[2].viditelny = false;

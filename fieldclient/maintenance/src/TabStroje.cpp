@@ -219,8 +219,9 @@ TabStroje::TabStroje(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent)
 TabStroje::~TabStroje() {
     try {
         SMDBGridStrojeHier->ulozitRozvrzeni(souborRozvrzeni());
-    } catch (const std::exception&) {
-        // The program is closing; the old layout stays.
+    } catch (const std::exception& e) {
+        // The program is closing: the old layout stays, and the cause goes to the journal of the session.
+        qWarning("%s", e.what());
     }
 }
 
