@@ -14,13 +14,18 @@
 #include "vtx/fieldclient/TabZapisDiag.h"
 #include "vtx/fieldclient/TabZapisPoh.h"
 #include "vtx/fieldclient/TabZapisPrace.h"
+#include "vtx/gridkit/TEDBImage.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -337,15 +342,51 @@ TEST(MachinesBrowser, TheInventoryOnlyInstallationAlwaysUsesTheTreeAndRenamesIts
     }
 }
 
-TEST(MachinesBrowser, ThePhotoButtonSwitchesFitAndItsCaption) {
+// The browser's picture is read-only: nothing pushes machine rows, so a change here would be lost at the next
+// download; a copy still works.
+TEST(MachinesBrowser, ThePhotoFollowsTheMachineIsReadOnlyAndItsButtonSwitchesFit) {
     BrowserTerminal t;
+    QImage obrazek(40, 20, QImage::Format_RGB32);
+    obrazek.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(obrazek.save(&buffer, "JPEG"));
+    t.local()
+        .exec(QStringLiteral("UPDATE \"m_Stroje\" SET \"Foto\" = ? WHERE \"EvidCislo\" = 'LIS-01'"), {jpeg})
+        .finish();
     t.otevrit();
+    t.dm.tblStroje->locate({QStringLiteral("EvidCislo")}, {QStringLiteral("LIS-01")});
     t.b().PageControl2->setCurrentWidget(t.b().TabStrojeFoto);
+    gridkit::TEDBImage& foto = *t.b().DBImage1;
+    EXPECT_TRUE(foto.ReadOnly());
+    EXPECT_EQ(foto.borderStyle(), gridkit::TEDBImage::BorderStyle::None);
+    ASSERT_TRUE(foto.Picture().has_value());
+    EXPECT_EQ(foto.Picture()->size(), QSize(40, 20));
+
+    QImage jiny(10, 10, QImage::Format_RGB32);
+    jiny.fill(Qt::red);
+    QApplication::clipboard()->setImage(jiny);
+    foto.PasteFromClipboard();
+    foto.Clear();
+    EXPECT_EQ(t.dm.tblStroje->state(), db::DatasetState::Browse);
+    EXPECT_EQ(t.dm.tblStroje->value(QStringLiteral("Foto")).toByteArray(), jpeg) << "the row keeps its photo";
+    foto.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(40, 20)) << "a copy still works";
+
     EXPECT_EQ(t.b().btnPrizpusobitImage->text(), QStringLiteral("Přizpůsobit"));
-    for (const char* popisek : {"Původní velikost", "Přizpůsobit", "Původní velikost"}) {
+    EXPECT_FALSE(foto.ZoomToFit());
+    for (const auto& [popisek, prizpusobit] :
+         {std::pair{"Původní velikost", true}, std::pair{"Přizpůsobit", false},
+          std::pair{"Původní velikost", true}}) {
         t.b().btnPrizpusobitImage->click();
         EXPECT_EQ(t.b().btnPrizpusobitImage->text(), QString::fromUtf8(popisek));
+        EXPECT_EQ(foto.ZoomToFit(), prizpusobit);
+        EXPECT_EQ(foto.ShrinkToFit(), prizpusobit);
     }
+
+    t.dm.tblStroje->locate({QStringLiteral("EvidCislo")}, {QStringLiteral("LIS-02")});
+    EXPECT_FALSE(foto.Picture().has_value()) << "LIS-02 has no photo";
 }
 
 TEST(MainFormScreens, EachScreenFitsA1280x800Display) {

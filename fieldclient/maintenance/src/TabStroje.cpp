@@ -12,6 +12,7 @@
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/gridkit/FormGridSavers.h"
+#include "vtx/gridkit/TEDBImage.h"
 #include "vtx/gridkit/Utilities.h"
 #include "vtx/platform/DataFolders.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -183,11 +183,14 @@ TabStroje::TabStroje(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent)
     detailniStranka(TabStrojeDily, nazvyStroje)->addWidget(SMDBGridStrojeDily, 1);
     SMDBGridStrojePartneri = mrizka("SMDBGridStrojePartneri", TabStrojePartneri);
     detailniStranka(TabStrojePartneri, nazvyStroje)->addWidget(SMDBGridStrojePartneri, 1);
-    auto* foto = new QLabel(TabStrojeFoto); // the picture control takes this place
-    foto->setObjectName(QStringLiteral("DBImage1"));
-    foto->setAlignment(Qt::AlignCenter);
-    foto->setMinimumSize(1, 1);
-    DBImage1 = foto;
+    DBImage1 = new gridkit::TEDBImage(TabStrojeFoto);
+    DBImage1->setObjectName(QStringLiteral("DBImage1"));
+    DBImage1->setBorderStyle(gridkit::TEDBImage::BorderStyle::None);
+    DBImage1->setToolTip(QStringLiteral("Foto"));
+    DBImage1->setZoomToFit(false);
+    // Nothing pushes machine rows: a picture changed here would be lost at the next download.
+    DBImage1->setReadOnly(true);
+    DBImage1->setDataField(QStringLiteral("Foto"));
     btnPrizpusobitImage = tlacitko(ids(477), "btnPrizpusobitImage", TabStrojeFoto);
     QVBoxLayout* fotka = detailniStranka(TabStrojeFoto, nazvyStroje);
     fotka->addWidget(DBImage1, 1);
@@ -261,7 +264,7 @@ void TabStroje::vnitrniZalozka() {
         if (vnitrni_ == TabStrojeSeznam)
             TabStrojeSeznamShow();
         else if (vnitrni_ == TabStrojeFoto)
-            ukazatFoto();
+            DBImage1->setDataSource(zdrojStroju());
         else if (detail(vnitrni_))
             detailUkazan(vnitrni_);
     });
@@ -298,11 +301,8 @@ void TabStroje::pripojitPohled() {
         navigace->pripojit(zdroj, SMDBGridStroje);
     }
     disconnect(sledovaniZdroje_);
-    sledovaniZdroje_ = connect(zdroj, &db::Dataset::currentChanged, this, [this] {
-        ukazatNazevStroje();
-        if (PageControl2->currentWidget() == TabStrojeFoto)
-            ukazatFoto();
-    });
+    sledovaniZdroje_ = connect(zdroj, &db::Dataset::currentChanged, this, &TabStroje::ukazatNazevStroje);
+    DBImage1->setDataSource(zdroj);
     ukazatNazevStroje();
 }
 
@@ -412,17 +412,6 @@ void TabStroje::ukazatNazevStroje() {
         l->setText(nazev);
 }
 
-void TabStroje::ukazatFoto() {
-    auto* foto = static_cast<QLabel*>(DBImage1);
-    const db::Dataset* zdroj = zdrojStroju();
-    QPixmap obrazek;
-    if (zdroj && zdroj->isActive() && zdroj->recNo() >= 0)
-        obrazek.loadFromData(zdroj->value(QStringLiteral("Foto")).toByteArray());
-    if (prizpusobit_ && !obrazek.isNull())
-        obrazek = obrazek.scaled(foto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    foto->setPixmap(obrazek);
-}
-
 void TabStroje::ParamHierStrojePropertiesChange() {
     form_.WaitIcon->show();
     if (zdrojStroju()->isActive() || isVisible())
@@ -475,9 +464,10 @@ void TabStroje::SMDBGridStrojeDocDblClick() {
 }
 
 void TabStroje::btnPrizpusobitImageClick() {
-    prizpusobit_ = !prizpusobit_;
-    btnPrizpusobitImage->setText(ids(prizpusobit_ ? 476 : 477));
-    ukazatFoto();
+    const bool prizpusobit = !DBImage1->ZoomToFit();
+    DBImage1->setZoomToFit(prizpusobit);
+    DBImage1->setShrinkToFit(prizpusobit);
+    btnPrizpusobitImage->setText(ids(prizpusobit ? 476 : 477));
 }
 
 void TabStroje::NazvySloupcuHierarchie() {

@@ -19,6 +19,9 @@ class DatasetGrid;
 namespace vtx::db {
 class Dataset;
 }
+namespace vtx::gridkit {
+class TEDBImage;
+}
 
 namespace vtx::fieldclient {
 
@@ -90,7 +93,7 @@ public:
     QPushButton* btnFileOpen;
     core::DatasetGrid* SMDBGridStrojeDily;
     core::DatasetGrid* SMDBGridStrojePartneri;
-    QWidget* DBImage1; // the machine's photo
+    gridkit::TEDBImage* DBImage1; // the machine's photo, read-only here
     QPushButton* btnPrizpusobitImage;
     QList<QLabel*> nazvyStroje; // the machine's name at the top of each detail tab
 
@@ -106,7 +109,6 @@ private:
     void ukazatNazevStroje();
     void detailUkazan(QWidget* stranka);
     void detailSkryt(QWidget* stranka);
-    void ukazatFoto();
     db::Dataset* detail(QWidget* stranka) const;
 
     TfrmMain& form_;
@@ -114,7 +116,6 @@ private:
     QList<Zapis> zapisy_;
     QMetaObject::Connection sledovaniZdroje_;
     QWidget* vnitrni_ = nullptr; // the inner tab in front
-    bool prizpusobit_ = false;
     bool nazvyPrevzaty_ = false; // the inventory-only tree took the list's titles
 };
 
