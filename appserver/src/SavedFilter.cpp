@@ -1,56 +1,12 @@
 #include "vtx/appserver/SavedFilter.h"
 
-#include "vtx/appserver/ShortDate.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::appserver {
 
-namespace {
-
-const QString kToday = QStringLiteral("Today");
-const QString kBracket = QStringLiteral("(Today");
-
-// The days N of "(Today-N)" or "(Today+N)" starting at `from`, and the whole bracket.
-std::pair<qint64, QString> relativeDays(const QString& text, qsizetype from) {
-    const qsizetype numberStart = from + kBracket.size() + 1;
-    const qsizetype end = text.indexOf(QLatin1Char(')'), numberStart);
-    const QString number = end < 0 ? text.mid(numberStart) : text.mid(numberStart, end - numberStart);
-    bool whole = false;
-    const qint64 days = number.toLongLong(&whole);
-    if (end < 0 || !whole)
-        throw Error(ErrorCode::Filter,
-                    QStringLiteral("\"%1\" is not a whole number of days in the saved filter \"%2\"")
-                        .arg(number, text));
-    return {days, text.mid(from, end + 1 - from)};
-}
-
-} // namespace
-
 bool usesDateWords(const QString& text) {
     return text.contains(QStringLiteral("today"));
-}
-
-QString ReplaceDateWords(const QString& text, QDate today) {
-    QString result = text;
-    result.replace(kToday, kToday, Qt::CaseInsensitive);
-    for (qsizetype at = result.indexOf(kBracket); at >= 0; at = result.indexOf(kBracket)) {
-        const qsizetype after = at + kBracket.size();
-        const QChar next = after < result.size() ? result.at(after) : QChar();
-        QString target;
-        QDate date = today;
-        if (next == QLatin1Char('-') || next == QLatin1Char('+')) {
-            const auto [days, bracket] = relativeDays(result, at);
-            date = today.addDays(next == QLatin1Char('-') ? -days : days);
-            target = bracket;
-        } else if (next == QLatin1Char(')')) {
-            target = kBracket + QLatin1Char(')');
-        } else {
-            target = kToday;
-        }
-        result.replace(target, shortDate(date), Qt::CaseInsensitive);
-    }
-    return result;
 }
 
 db::FilterOptions savedFilterOptions(const db::Dataset& UISFiltr) {

@@ -73,6 +73,8 @@ QToolButton* DatasetNavigator::button(Button which) const {
 }
 
 void DatasetNavigator::act(Button which) {
+    if (mover && kMoves.testFlag(which))
+        return mover(which);
     try {
         switch (which) {
         case First:

@@ -233,4 +233,31 @@ bool Dataset::Private::goToFirst(const QList<FieldCondition>& conditions) {
     return false;
 }
 
+QList<QVariantList> Dataset::visibleValues(const QStringList& fields) const {
+    d_->requireActive();
+    QList<int> columns;
+    for (const QString& field : fields)
+        columns << d_->dataColumn(field);
+    QList<QVariantList> rows;
+    rows.reserve(d_->ids.size());
+    // Large batches, yet well below the engines' limit of bound parameters.
+    constexpr qsizetype kBatch = 8192;
+    for (qsizetype start = 0; start < d_->ids.size(); start += kBatch) {
+        const QList<qint64> batch = d_->ids.mid(start, kBatch);
+        const QHash<qint64, QVariantList> fetched = d_->storage->fetch(batch, columns);
+        for (qint64 id : batch) {
+            const QVariantList row = fetched.value(id, QVariantList(columns.size()));
+            if (!d_->storage->fetchesWholeRows()) {
+                rows << row;
+                continue;
+            }
+            QVariantList picked;
+            for (int column : columns)
+                picked << row.value(column);
+            rows << picked;
+        }
+    }
+    return rows;
+}
+
 } // namespace vtx::db

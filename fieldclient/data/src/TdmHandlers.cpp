@@ -65,9 +65,13 @@ int TDM::toolTipColour() {
     return core::windowsColourOf(core::colourOf(core::colour::clInfoBk));
 }
 
+QString TDM::NazevStroje(const QString& evidCislo, const QString& nazev) {
+    return QStringLiteral("[%1] %2").arg(evidCislo, nazev);
+}
+
 void TDM::tblStrojeCalcFields(db::Dataset& DataSet) {
-    DataSet.setValue(name("NazevCalc"), QStringLiteral("[%1] %2").arg(value(DataSet, "EvidCislo").toString(),
-                                                                      value(DataSet, "Nazev").toString()));
+    DataSet.setValue(name("NazevCalc"),
+                     NazevStroje(value(DataSet, "EvidCislo").toString(), value(DataSet, "Nazev").toString()));
 }
 
 void TDM::tblDenikDgDavkaDgChange(db::Dataset& DataSet) {

@@ -422,9 +422,7 @@ void TabNevyrizeneHlas::SMDBGrid8DblClick() {
 }
 
 void TabNevyrizeneHlas::otevritPrilohu(const QString& fileName, const QString& filePath) {
-    if (fieldclient::otevritPrilohu(fileName, filePath, [this] { return form_.PingServer(); }) ==
-        VysledekPrilohy::Chyba)
-        core::showWarning(TfrmMain::NazevProgramu(), ids(495));
+    otevritPrilohuSHlasenim(form_, fileName, filePath);
 }
 
 void TabNevyrizeneHlas::pmNevyHlasPopup() {

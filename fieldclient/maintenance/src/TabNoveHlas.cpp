@@ -170,7 +170,7 @@ void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
     // The data module builds its datasets anew whenever a database connects.
     dbEvidCisloHlas->setListSource(dm_.tblStroje);
     dbTypHlas->setListSource(dm_.tblTypHlas);
-    form_.PageControl1->showSheet(kZalozka);
+    ukazatStrojeVedleZapisu(form_, kZalozka);
     if (!dm_.tblStroje->isActive())
         dm_.tblStroje->open();
     dm_.tblTypHlas->open();

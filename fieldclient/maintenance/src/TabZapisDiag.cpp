@@ -136,7 +136,7 @@ void TabZapisDiag::OtevritZapisDiag(bool reopen) {
     if (!dm_.tblStroje->isActive())
         dm_.tblStroje->open();
     dbEvidCisloDG->setListSource(dm_.tblStroje);
-    form_.PageControl1->showSheet(kZalozka);
+    ukazatStrojeVedleZapisu(form_, kZalozka);
     form_.showInactivePanel(ids(424), !reopen);
     if (reopen)
         dbEvidCisloDG->setText(dbEvidCisloDG->text()); // finds the machine's row again

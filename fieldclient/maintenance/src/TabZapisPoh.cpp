@@ -124,7 +124,7 @@ void TabZapisPoh::OtevritZapisPoh(bool reopen) {
     dbEvidCisloPoh->setListSource(dm_.tblStroje);
     dbPripojenK->setListSource(dm_.tblStroje);
     dbPohyb->setListSource(dm_.tblCisDrPnastr);
-    form_.PageControl1->showSheet(kZalozka);
+    ukazatStrojeVedleZapisu(form_, kZalozka);
     form_.showInactivePanel(ids(429), !reopen);
     if (reopen)
         dbEvidCisloPoh->setText(dbEvidCisloPoh->text()); // finds the tool's row again

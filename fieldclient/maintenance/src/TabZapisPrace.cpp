@@ -370,9 +370,8 @@ void TabZapisPrace::OtevritZapisPrace(bool reopen) {
     form_.WaitIcon->show();
     QCoreApplication::processEvents();
     TabZapisPraceShow();
-    for (const char* zalozka : {"TabStroje", "TabMatCis"})
-        form_.PageControl1->showSheet(QLatin1String(zalozka));
-    form_.PageControl1->showSheet(kZalozka);
+    form_.PageControl1->showSheet(QStringLiteral("TabMatCis"));
+    ukazatStrojeVedleZapisu(form_, kZalozka);
     if (!dm_.tblStroje->isActive())
         dm_.tblStroje->open();
     for (db::Dataset* d : {dm_.tblHlaseni, dm_.tblMatCis})
@@ -383,8 +382,6 @@ void TabZapisPrace::OtevritZapisPrace(bool reopen) {
     PageControl5->setCurrentWidget(TabPracePopis);
     vyprazdnitFotky();
     ukazatPanel(377, !reopen);
-    if (form_.TabParametry->ParamHierStroje->isChecked())
-        form_.PageControl1->showSheet(QStringLiteral("TabStroje"));
     if (reopen) {
         // The machine is set again so that its handler runs as for a fresh choice.
         const QString stroj = dbEvidCisloUdr->text();

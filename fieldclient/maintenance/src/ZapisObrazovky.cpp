@@ -2,11 +2,14 @@
 
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
+#include "vtx/fieldclient/OtevreniPrilohy.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
+#include "vtx/fieldclient/TabStroje.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QCheckBox>
 #include <QWidget>
 
 namespace vtx::fieldclient {
@@ -62,6 +65,21 @@ void zavritZapis(TfrmMain& form, const QString& zalozka) {
     form.hideScreen(zalozka);
     form.hideScreen(QStringLiteral("TabStroje"));
     form.showMenuPanel();
+}
+
+void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka) {
+    const QString stroje = QStringLiteral("TabStroje");
+    if (auto* prohlizec = qobject_cast<TabStroje*>(form.PageControl1->sheet(stroje)))
+        prohlizec->ukazatVybrat();
+    form.PageControl1->showSheet(stroje);
+    form.PageControl1->showSheet(zalozka);
+    if (form.TabParametry->ParamHierStroje->isChecked())
+        form.PageControl1->showSheet(stroje);
+}
+
+void otevritPrilohuSHlasenim(TfrmMain& form, const QString& fileName, const QString& filePath) {
+    if (otevritPrilohu(fileName, filePath, [&form] { return form.PingServer(); }) == VysledekPrilohy::Chyba)
+        core::showWarning(TfrmMain::NazevProgramu(), ids(495));
 }
 
 } // namespace vtx::fieldclient

@@ -7,6 +7,7 @@
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
 #include "vtx/fieldclient/ObrazovkyPrace.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
+#include "vtx/fieldclient/ObrazovkyStroje.h"
 #include "vtx/fieldclient/PendingReportsDownload.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/SynchLogList.h"
@@ -17,6 +18,8 @@
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TabNevyrizeneHlas.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
+#include "vtx/fieldclient/TabZapisDiag.h"
+#include "vtx/fieldclient/TabZapisPoh.h"
 #include "vtx/fieldclient/TabZapisPrace.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
@@ -142,7 +145,12 @@ int main(int argc, char** argv) {
             if (!form->Instalace.JenInventura)
                 form->FiltryDlePrav();
         });
-        new ObrazovkyDiagPoh(*frmMain, *DM);
+        auto* diagPoh = new ObrazovkyDiagPoh(*frmMain, *DM);
+        new ObrazovkyStroje(*frmMain, *DM,
+                            {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
+                             {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
+                             {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
+                             {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

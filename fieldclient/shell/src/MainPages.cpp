@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/MainPages.h"
 
 #include <QTabBar>
+#include <utility>
 
 namespace vtx::fieldclient {
 
@@ -40,6 +41,19 @@ MainPages::MainPages(QWidget* parent) : QTabWidget(parent) {
         addTab(page, QString::fromUtf8(caption));
     }
     hideAll();
+    connect(this, &QTabWidget::currentChanged, this, &MainPages::followFront);
+}
+
+void MainPages::followFront() {
+    const int i = currentIndex();
+    QWidget* front = i >= 0 && isTabVisible(i) ? widget(i) : nullptr;
+    if (front == front_)
+        return;
+    QWidget* gone = std::exchange(front_, front);
+    if (gone)
+        emit sheetHidden(gone);
+    if (front)
+        emit sheetShown(front);
 }
 
 QWidget* MainPages::sheet(const QString& name) const {
@@ -57,12 +71,22 @@ void MainPages::replaceSheet(const QString& name, QWidget* page) {
     delete placeholder;
     insertTab(i, page, caption);
     setTabVisible(i, false);
+    followFront();
     emit sheetReplaced(name);
+}
+
+void MainPages::hideSheet(const QString& name) {
+    const int i = indexOf(sheet(name));
+    if (i < 0)
+        return;
+    setTabVisible(i, false);
+    followFront();
 }
 
 void MainPages::hideAll() {
     for (int i = 0; i < count(); ++i)
         setTabVisible(i, false);
+    followFront();
 }
 
 void MainPages::showSheet(const QString& name) {
@@ -71,6 +95,7 @@ void MainPages::showSheet(const QString& name) {
         return;
     setTabVisible(i, true);
     setCurrentIndex(i);
+    followFront();
 }
 
 bool MainPages::isSheetVisible(const QString& name) const {

@@ -315,8 +315,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::hideScreen(const QString& tabName) {
-    if (QWidget* sheet = PageControl1->sheet(tabName))
-        PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
+    PageControl1->hideSheet(tabName);
 }
 
 void TfrmMain::showMenuPanel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vtx/core/DateWords.h"
 #include "vtx/db/FilterExpression.h"
 
 #include <QDate>
@@ -21,10 +22,8 @@ struct TnxFilterDialog {
     bool Filtered = false;
 };
 
-// The relative dates of a saved filter ("(Today)", "(Today-N)", "(Today+N)", the word "today" in any case)
-// written as dates d.M.yyyy of `today`, which the filter layer reads as dates. A day count that is not a
-// whole number raises.
-QString ReplaceDateWords(const QString& text, QDate today);
+// The relative dates of a saved filter written as dates of the day; an empty day count raises here.
+using core::ReplaceDateWords;
 
 // A saved filter goes through the date replacement only when it writes "today" in lower case.
 bool usesDateWords(const QString& text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtx/core/DateWords.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,7 +10,7 @@ namespace vtx::appserver {
 // Dates and times as the server writes them into filters, mails and reports: the Czech short form, which the
 // filter layer also reads back.
 inline QString shortDate(QDate date) {
-    return date.toString(QStringLiteral("d.M.yyyy"));
+    return core::filterDate(date);
 }
 // Without the time when it is midnight.
 inline QString shortDateTime(const QDateTime& moment) {

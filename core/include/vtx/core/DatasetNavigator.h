@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QWidget>
+#include <functional>
 
 class QToolButton;
 
@@ -35,6 +36,10 @@ public:
 
     // nullptr for a button the navigator does not show.
     QToolButton* button(Button which) const;
+
+    // When set, the move buttons go through it instead of the dataset's cursor (a tree moves its focused
+    // node).
+    std::function<void(Button)> mover;
 
 private:
     void addButton(Button which);

@@ -81,6 +81,9 @@ public:
     bool isNull(const QString& field) const;
     // The value of any visible row, for grids.
     QVariant valueAt(int recNo, int column) const;
+    // The given data fields of every visible row, in order, read in a few large batches and not kept: what a
+    // tree needs of a large table to build its nodes.
+    QList<QVariantList> visibleValues(const QStringList& fields) const;
     // Data fields in edit or insert state, normalized to the field; calculated fields also while the
     // calculation handler runs.
     void setValue(const QString& field, const QVariant& value);

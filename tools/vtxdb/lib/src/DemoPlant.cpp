@@ -1,6 +1,7 @@
 #include "vtx/vtxdbcore/DemoPlant.h"
 
 #include "DemoData.h"
+#include "DemoPhotos.h"
 #include "DemoStock.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
@@ -26,9 +27,9 @@ QString builtInDemoData() {
 
 namespace {
 
-// A report's attachment in the document folder gets a small text file, so that opening it shows something;
-// a file already there is kept. A folder that cannot be written (a server path on this computer) leaves the
-// row without its file, as a terminal would find a file that went.
+// A report's attachment or a machine's document in the document folder gets a small text file, so that
+// opening it shows something; a file already there is kept. A folder that cannot be written (a server path on
+// this computer) leaves the row without its file, as a terminal would find a file that went.
 void napsatPrilohu(const DemoPlant& plant, const DemoRow& row) {
     const QString cesta = row.values.value(QStringLiteral("FilePath")).toString();
     if (plant.documentFolder.isEmpty() || !cesta.startsWith(plant.documentFolder) || QFileInfo::exists(cesta))
@@ -48,13 +49,14 @@ void seedDemoPlant(db::Database& db, const DemoPlant& plant) {
     for (const DemoRow& row : parseDemoData(plant)) {
         try {
             db::insertRecord(db, central.require(row.table), row.values);
-            if (row.table == QLatin1String("DokumentyHla"))
+            if (row.table == QLatin1String("DokumentyHla") || row.table == QLatin1String("Dokumenty"))
                 napsatPrilohu(plant, row);
         } catch (const Error& e) {
             throw Error(e.code(), QStringLiteral("demo data line %1 ([%2])").arg(row.line).arg(row.table),
                         std::current_exception());
         }
     }
+    seedDemoPhotos(db);
     seedDemoStock(db);
 }
 

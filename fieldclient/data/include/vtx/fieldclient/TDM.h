@@ -41,6 +41,8 @@ public:
     // The tool-tip background of the application palette as a Windows colour number ($00BBGGRR): the colour
     // of a report whose type has none.
     static int toolTipColour();
+    // A machine's name as its calculated `NazevCalc` shows it: "[EvidCislo] Nazev".
+    static QString NazevStroje(const QString& evidCislo, const QString& nazev);
 
     // Queries whose SQL their users set (result fields KodMat, NazevMat); values are bound, never pasted.
     QSqlQuery qMatCis(const QString& sql, const QVariantList& params = {}) const;

@@ -39,4 +39,12 @@ bool nabidnoutSynchronizaci(TfrmMain& form, const QString& otazka, const std::fu
 // back.
 void zavritZapis(TfrmMain& form, const QString& zalozka);
 
+// The machines browser beside an entry that was just opened, with its "Vybrat"; the browser in front when the
+// machine is picked in the tree (`ParamHierStroje`), else the entry.
+void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka);
+
+// Opens an attachment of a report or a machine (otevritPrilohu, pinging the central server first for a
+// network path); a file that cannot be found or opened is reported with IDS_495.
+void otevritPrilohuSHlasenim(TfrmMain& form, const QString& fileName, const QString& filePath);
+
 } // namespace vtx::fieldclient

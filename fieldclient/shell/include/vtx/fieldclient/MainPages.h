@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 
 namespace vtx::fieldclient {
@@ -16,12 +17,21 @@ public:
     void showSheet(const QString& name);
     // Puts a screen's own page in place of its empty sheet (same name, same caption).
     void replaceSheet(const QString& name, QWidget* page);
+    void hideSheet(const QString& name);
     void hideAll();
     bool isSheetVisible(const QString& name) const;
 
 signals:
     // A screen's page took its sheet's place.
     void sheetReplaced(const QString& name);
+    // The page in front changed: the one that went and the one now shown (a page of a visible sheet that is
+    // current); also while the form itself is not on the screen.
+    void sheetHidden(QWidget* page);
+    void sheetShown(QWidget* page);
+
+private:
+    void followFront();
+    QPointer<QWidget> front_;
 };
 
 } // namespace vtx::fieldclient
