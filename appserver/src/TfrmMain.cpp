@@ -3,6 +3,7 @@
 #include "CurrentRowEdit.h"
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
+#include "vtx/appserver/TabQTR.h"
 #include "vtx/appserver/TfrmMail.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/platform/SingleInstance.h"
@@ -50,15 +51,21 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = createSettingsTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("Nastavení"));
-    for (const InterfaceTab& tab : interfaceTabs()) {
-        auto* page = new QWidget(PageControl1);
-        page->setObjectName(tab.name);
-        PageControl1->addTab(page, tab.caption);
-    }
+    for (const InterfaceTab& tab : interfaceTabs())
+        PageControl1->addTab(createInterfaceTab(tab), tab.caption);
     setCentralWidget(PageControl1);
 }
 
 TfrmMain::~TfrmMain() = default;
+
+QWidget* TfrmMain::createInterfaceTab(const InterfaceTab& tab) {
+    if (tab.name == QLatin1String("tsQTR"))
+        return tsQTR = new TabQTR(server_, PageControl1);
+    // An interface whose screen is not built yet keeps an empty page.
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(tab.name);
+    return page;
+}
 
 QWidget* TfrmMain::createSettingsTab() {
     auto* page = new QWidget(PageControl1);

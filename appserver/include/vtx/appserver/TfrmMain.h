@@ -21,6 +21,9 @@ class SingleInstance;
 
 namespace vtx::appserver {
 
+struct InterfaceTab;
+class TabQTR;
+
 // The window of window mode: the settings tab, the tabs of the installation's interfaces, and the
 // database choice. What it shows lives in AppServer.
 class TfrmMain : public QMainWindow {
@@ -61,6 +64,7 @@ public:
     QPushButton* btnSave;
     QPushButton* btnSMTP;
     QAction* DenniTest1; // popup item of btnSMTP
+    TabQTR* tsQTR = nullptr;
 
     // An interface tab page by its object name (tsQTR...).
     QWidget* interfaceTab(const QString& name) const;
@@ -70,6 +74,7 @@ protected:
 
 private:
     QWidget* createSettingsTab();
+    QWidget* createInterfaceTab(const InterfaceTab& tab);
     void showConnection(const ServerConnection& connection);
     void showSettingsRow();
     void showInterfaceTabs();

@@ -1,6 +1,7 @@
 #include "vtx/vtxdbcore/DemoPlant.h"
 
 #include "DemoData.h"
+#include "DemoInterface.h"
 #include "DemoStock.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
@@ -56,6 +57,7 @@ void seedDemoPlant(db::Database& db, const DemoPlant& plant) {
         }
     }
     seedDemoStock(db);
+    seedDemoInterface(db, plant);
 }
 
 } // namespace vtx::vtxdb
