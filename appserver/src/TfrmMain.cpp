@@ -6,6 +6,7 @@
 #include "vtx/appserver/InterfaceTabs.h"
 #include "vtx/appserver/ProgramName.h"
 #include "vtx/appserver/TabZubra.h"
+#include "vtx/appserver/TabQTR.h"
 #include "vtx/appserver/TfrmMail.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/platform/SingleInstance.h"
@@ -54,7 +55,7 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
     TabSheet1 = createSettingsTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("Nastavení"));
     for (const InterfaceTab& tab : interfaceTabs()) {
-        QWidget* page = createInterfacePage(tab.name);
+        QWidget* page = createInterfaceTab(tab);
         page->setObjectName(tab.name);
         PageControl1->addTab(page, tab.caption);
     }
@@ -65,15 +66,18 @@ TfrmMain::TfrmMain(AppServer& server, QWidget* parent) : QMainWindow(parent), se
 
 TfrmMain::~TfrmMain() = default;
 
-QWidget* TfrmMain::createInterfacePage(const QString& name) {
-    if (name == QLatin1String("tsZUBRA"))
+QWidget* TfrmMain::createInterfaceTab(const InterfaceTab& tab) {
+    if (tab.name == QLatin1String("tsQTR"))
+        return tsQTR = new TabQTR(server_, PageControl1);
+    if (tab.name == QLatin1String("tsZUBRA"))
         return tsZUBRA = new TabZubra(server_, PageControl1);
-    if (name == QLatin1String("tsBrantel"))
+    if (tab.name == QLatin1String("tsBrantel"))
         return tsBrantel = new CsvExportTab(server_, QStringLiteral("btnTestBrantel"), ExportIssueRowsCsv,
                                             false, PageControl1);
-    if (name == QLatin1String("tsZentrak"))
-        return tsZentrak = new CsvExportTab(server_, QStringLiteral("btnTestZentrak"),
-                                            ExportMaintenanceChanges, true, PageControl1);
+    if (tab.name == QLatin1String("tsZentrak"))
+        return tsZentrak = new CsvExportTab(server_, QStringLiteral("btnTestZentrak"), ExportMaintenanceChanges,
+                                            true, PageControl1);
+    // tsHolvetra and tsDrevina get their controls from FaultReportTabs.
     return new QWidget(PageControl1);
 }
 

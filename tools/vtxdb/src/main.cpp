@@ -33,6 +33,12 @@ struct Options {
         QStringLiteral("data-dir"),
         QStringLiteral("Folder of the embedded databases (default: the programs' DataDir)."),
         QStringLiteral("D")};
+    QCommandLineOption installationCode{
+        QStringLiteral("installation-code"),
+        QStringLiteral(
+            "With --demo: the demo plant as the installation CODE (Param.AdrKod), its interface folder "
+            "filled with files its application server reads."),
+        QStringLiteral("CODE")};
     QCommandLineOption protocol{QStringLiteral("protocol"),
                                 QStringLiteral("0 TCP (default), 1 the local PostgreSQL socket."),
                                 QStringLiteral("N")};
@@ -61,7 +67,10 @@ Target targetFrom(const QCommandLineParser& parser, const Options& o, const QStr
     return target;
 }
 
-void runInit(const Target& target, bool demo, bool force, bool ifMissing, QTextStream& out) {
+void runInit(const Target& target, bool demo, const QString& installationCode, bool force, bool ifMissing,
+             QTextStream& out) {
+    if (!installationCode.isEmpty() && !demo)
+        throw Error(ErrorCode::General, QStringLiteral("--installation-code goes with --demo"));
     if (ifMissing) {
         const std::unique_ptr<db::Database> db = openTarget(target);
         if (summarize(*db).tableCount > 0) {
@@ -73,12 +82,17 @@ void runInit(const Target& target, bool demo, bool force, bool ifMissing, QTextS
     InitOptions options{force, std::nullopt};
     const QString documents =
         QDir(target.dataFolder).filePath(QStringLiteral("documents/") + target.settings.alias);
+    const QString interfaceFolder =
+        QDir(target.dataFolder).filePath(QStringLiteral("interface/") + target.settings.alias);
     if (demo)
-        options.demo = DemoPlant{builtInDemoData(), QDate::currentDate(), documents};
+        options.demo =
+            DemoPlant{builtInDemoData(), QDate::currentDate(), documents, installationCode, interfaceFolder};
     const QString description = initCentralDatabase(target, options);
     if (demo && !makePrivateFolder(documents))
         throw Error(ErrorCode::Io, QStringLiteral("cannot create the document folder %1").arg(documents));
     out << "Created the central tables in " << description << (demo ? " with the demo plant" : "") << ".\n";
+    if (!installationCode.isEmpty())
+        out << "Installation code " << installationCode << "; interface folder " << interfaceFolder << ".\n";
 }
 
 void runSummary(const Target& target, QTextStream& out) {
@@ -113,7 +127,8 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("connection"),
                                  QStringLiteral("ALIAS or SERVER/ALIAS[:PORT]"));
     const Options o;
-    parser.addOptions({o.demo, o.force, o.ifMissing, o.user, o.passwordFile, o.dataDir, o.protocol});
+    parser.addOptions(
+        {o.demo, o.force, o.ifMissing, o.user, o.passwordFile, o.dataDir, o.installationCode, o.protocol});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -127,7 +142,8 @@ int main(int argc, char** argv) {
     try {
         const Target target = targetFrom(parser, o, args[1]);
         if (command == QLatin1String("init"))
-            runInit(target, parser.isSet(o.demo), parser.isSet(o.force), parser.isSet(o.ifMissing), out);
+            runInit(target, parser.isSet(o.demo), parser.value(o.installationCode), parser.isSet(o.force),
+                    parser.isSet(o.ifMissing), out);
         else
             runSummary(target, out);
     } catch (const Error& e) {

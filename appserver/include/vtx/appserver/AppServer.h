@@ -78,6 +78,7 @@ public:
     static QString LocalIpAddress();
 
     const Clock& clock() const { return *options_.clock; }
+    RunMode mode() const { return options_.mode; }
     // The journal the jobs write to.
     EventLog& journal() const { return journal_; }
     const ServerConnection& connection() const { return connection_; }

@@ -24,6 +24,8 @@ public:
 
     // Builds the datasets on `central` (null: none) and reads the stock switches of its Param.
     void bind(db::Database* central);
+    // The database bound last; null while none is.
+    db::Database* central() const { return central_; }
     // Reads the stock switches of Param again (the defaults without a database).
     void readParam();
     core::StockParams Param;

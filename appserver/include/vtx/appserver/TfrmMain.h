@@ -24,6 +24,8 @@ namespace vtx::appserver {
 class FaultReportTabs;
 class CsvExportTab;
 class TabZubra;
+struct InterfaceTab;
+class TabQTR;
 
 // The window of window mode: the settings tab, the tabs of the installation's interfaces, and the
 // database choice. What it shows lives in AppServer.
@@ -65,6 +67,7 @@ public:
     QPushButton* btnSave;
     QPushButton* btnSMTP;
     QAction* DenniTest1; // popup item of btnSMTP
+    TabQTR* tsQTR = nullptr;
 
     // An interface tab page by its object name (tsQTR...).
     QWidget* interfaceTab(const QString& name) const;
@@ -80,7 +83,7 @@ protected:
 private:
     QWidget* createSettingsTab();
     // The page of an interface tab, with its controls where they are built.
-    QWidget* createInterfacePage(const QString& name);
+    QWidget* createInterfaceTab(const InterfaceTab& tab);
     void showConnection(const ServerConnection& connection);
     void showSettingsRow();
     void showInterfaceTabs();

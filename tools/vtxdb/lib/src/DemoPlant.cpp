@@ -1,6 +1,7 @@
 #include "vtx/vtxdbcore/DemoPlant.h"
 
 #include "DemoData.h"
+#include "DemoInterface.h"
 #include "DemoPhotos.h"
 #include "DemoStock.h"
 #include "vtx/db/RowInserter.h"
@@ -58,6 +59,7 @@ void seedDemoPlant(db::Database& db, const DemoPlant& plant) {
     }
     seedDemoPhotos(db);
     seedDemoStock(db);
+    seedDemoInterface(db, plant);
 }
 
 } // namespace vtx::vtxdb
