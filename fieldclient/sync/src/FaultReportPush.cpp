@@ -95,14 +95,15 @@ struct Push {
     QVariant idAlarmu() const { return row.value(f("IDalarmu")); }
 
     std::optional<CentralRow> noveHlaseni(PushFiles& files) {
-        // The flags below meet the work pushes' flag updates of the same machine.
-        lockMachine(central, row.value(f("EvidCislo")).toString());
-        const db::TableDef& hlaseni = centralTable("Hlaseni");
-        const QVariant porHlas = insertNumbered(central, hlaseni, copiedFields(row, hlaseni));
         QVariantMap flags;
         for (const char* flag : {"JeVystraha", "JeStop"})
             if (row.value(f(flag)).toBool())
                 flags.insert(f(flag), true);
+        // The flags meet the work pushes' flag updates of the same machine: both under the machine's lock.
+        if (!flags.isEmpty())
+            lockMachine(central, row.value(f("EvidCislo")).toString());
+        const db::TableDef& hlaseni = centralTable("Hlaseni");
+        const QVariant porHlas = insertNumbered(central, hlaseni, copiedFields(row, hlaseni));
         if (!flags.isEmpty())
             updateRows(central, centralTable("Stroje"), flags, equals(f("EvidCislo")),
                        {row.value(f("EvidCislo"))});
