@@ -358,7 +358,8 @@ TEST_F(WorkPushTest, TheRunPushesEveryFinishedRecordOnceAndCountsOnlyThose) {
     log.countsOf = S("Udrzby");
     runWorkStep();
     EXPECT_EQ(centralRecords().size(), 2);
-    EXPECT_EQ(log.counts, (QList<int>{1, 2, 3}));
+    // The two M1 records go first (in key order), then the refused XX record marks the line.
+    EXPECT_EQ(log.counts, (QList<int>{1, 2}));
     EXPECT_TRUE(log.lines.last().startsWith(S("Udrzby (error :"))) << log.lines.join(S("\n")).toStdString();
     EXPECT_TRUE(log.lines.last().contains(S("XX"))) << log.lines.last().toStdString();
     const QList<QVariantMap> left = rows(*local, localDef("m_Udrzby"));

@@ -152,11 +152,15 @@ void pridatZpravu(const QString& text) {
 }
 
 QString slozkaDokumentuPrace(const QString& docPath, const KlicUdrzby& klic) {
-    if (docPath.isEmpty())
+    // A machine number or kind with a separator would make folders of its own, even above the document folder.
+    const auto separator = [](const QString& name) {
+        return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    };
+    if (docPath.isEmpty() || separator(klic.EvidCisloStroje) || separator(klic.DruhUdrzby))
         return {};
     const QString relative = QStringLiteral("UDR/STROJ_") + klic.EvidCisloStroje + QLatin1Char('/') +
                              klic.DruhUdrzby + QLatin1Char('_') + QString::number(klic.ProfPC);
-    if (relative.contains(QLatin1Char('\\')) || !lieInside(docPath, relative))
+    if (!lieInside(docPath, relative))
         return {};
     return QDir::cleanPath(QDir(docPath).filePath(relative));
 }
