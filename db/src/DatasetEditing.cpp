@@ -86,10 +86,30 @@ void Dataset::edit() {
     emit currentChanged();
 }
 
+void Dataset::addRecordUpdater(QObject* owner, Handler updater) {
+    d_->recordUpdaters.append({owner, std::move(updater)});
+}
+
+void Dataset::removeRecordUpdaters(QObject* owner) {
+    d_->recordUpdaters.removeIf([owner](const auto& updater) { return updater.first == owner; });
+}
+
+void Dataset::updateRecord() {
+    if (!d_->isEditing())
+        return;
+    d_->recordUpdaters.removeIf([](const auto& updater) { return updater.first.isNull(); });
+    // A copy: an updater may add or remove updaters while it runs.
+    const auto updaters = d_->recordUpdaters;
+    for (const auto& [owner, updater] : updaters)
+        if (owner)
+            updater(*this);
+}
+
 void Dataset::post() {
     if (!d_->isEditing())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("%1 is not in edit or insert mode").arg(d_->label()));
+    updateRecord();
     d_->checkRequired();
     qint64 id = 0;
     if (d_->state == DatasetState::Insert) {

@@ -66,6 +66,7 @@ struct Dataset::Private {
     Handler calcHandler;
     QHash<int, Handler> changeHandlers;
     Handler newRecordHandler;
+    QList<std::pair<QPointer<QObject>, Handler>> recordUpdaters;
 
     QList<qint64> ids;                        // visible rows in order
     std::unordered_map<qint64, Record> cache; // nodes keep their address while others are added

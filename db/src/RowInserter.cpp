@@ -4,8 +4,8 @@
 #include "SqliteAutoNumber.h"
 #include "SqliteHandle.h"
 #include "SqliteStatement.h"
-#include "TransactionScope.h"
 #include "ValueRange.h"
+#include "vtx/db/TransactionScope.h"
 #include "vtx/platform/Error.h"
 
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "RowCopy.h"
-#include "TransactionScope.h"
+#include "vtx/db/TransactionScope.h"
 
 namespace vtx::db {
 

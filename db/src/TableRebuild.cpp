@@ -1,6 +1,6 @@
 #include "RowCopy.h"
-#include "TransactionScope.h"
 #include "vtx/db/Structure.h"
+#include "vtx/db/TransactionScope.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::db {

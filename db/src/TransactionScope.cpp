@@ -1,4 +1,4 @@
-#include "TransactionScope.h"
+#include "vtx/db/TransactionScope.h"
 
 namespace vtx::db {
 

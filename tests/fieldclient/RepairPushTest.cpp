@@ -273,9 +273,11 @@ TEST_F(WorkPushTest, DowntimeLogFollowsTheRecordsOwnDowntimeKind) {
         r.prostojDo = QDateTime(QDate(2026, 12, 17), QTime(9, 45));
         ASSERT_TRUE(push(saveRepair(r))) << ZpravaSynch.toStdString();
     }
-    ASSERT_EQ(downtimeLogged.size(), 1);
-    EXPECT_EQ(downtimeLogged[0].value(S("TypProstoje")).toString(), S("P"));
-    EXPECT_EQ(downtimeLogged[0].value(S("ProstojMin")).toInt(), 90);
+    const QList<QVariantMap> logged = rows(*central, centralDef("StrSledPro"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].value(S("TypProstoje")).toString(), S("P"));
+    EXPECT_EQ(logged[0].value(S("ProfPC")).toLongLong(), 1);
+    EXPECT_EQ(centralRecords()[0].value(S("ProstojMin")).toInt(), 90);
 }
 
 TEST_F(WorkPushTest, PhotosGoIntoTheRecordsFolderAndTheirSourcesAfterBothCommits) {

@@ -210,6 +210,8 @@ protected:
         EXPECT_EQ(count(*central, centralDef("UdrzbyPrac")), 2);
         EXPECT_EQ(count(*central, centralDef("UdrzbyProfs")), 1);
         EXPECT_EQ(count(*central, centralDef("DokProvUdr")), 1);
+        // The breakdown from 22:00 to 06:00 the next day: one row per day, once.
+        EXPECT_EQ(count(*central, centralDef("StrSledPro")), 2);
         EXPECT_EQ(filesIn(recordFolder(recordKind(), recordNumber())), QStringList{S("IMG_1.jpg")});
         if (kind() == Kind::Planned) {
             EXPECT_EQ(count(*central, centralDef("Plan")), 0);

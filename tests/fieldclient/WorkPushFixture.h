@@ -9,18 +9,18 @@ namespace vtx::test {
 
 // The push test's databases with the central tables of the work pushes: the maintenance kinds M1 (repair,
 // the user's personal repair code) and PL (planned repair kind), a breakdown downtime kind P and a
-// non-breakdown kind S, two workers with hourly rates, two materials and the machine LIS-01.
+// non-breakdown kind S, the downtime log, two workers with hourly rates, two materials and the machine
+// LIS-01.
 class WorkPushTest : public PushTest {
 protected:
     QList<fieldclient::UdrzbaVydejky> slips; // what the automatic issue slip was asked to post
     bool slipPosts = false;                  // whether the automatic issue slip posts
-    QList<QVariantMap> downtimeLogged;       // the central records handed to the downtime log
 
     void SetUp() override {
         PushTest::SetUp();
-        for (const char* t :
-             {"Udrzby", "UdrzbyMat", "UdrzbyProfs", "UdrzbyPrac", "DokProvUdr", "StupneUdrzby", "Plan",
-              "PlanProfs", "PlanPrac", "PlanMat", "StrojeProf", "CisProstoj", "Pracovnici", "MatCis"})
+        for (const char* t : {"Udrzby", "UdrzbyMat", "UdrzbyProfs", "UdrzbyPrac", "DokProvUdr",
+                              "StupneUdrzby", "Plan", "PlanProfs", "PlanPrac", "PlanMat", "StrojeProf",
+                              "CisProstoj", "Pracovnici", "MatCis", "StrSledPro"})
             db::createTable(*central, centralDef(t));
         prihlaseni.ImplOsOpr = QStringLiteral("M1");
         prihlaseni.CeleJmeno = QStringLiteral("Jan Novák");
@@ -169,10 +169,6 @@ protected:
 
     fieldclient::OdesilaniPrace odesilani() {
         fieldclient::OdesilaniPrace o;
-        o.zapisMTBF = [this](db::Database&, const QVariantMap& udrzba, QString*) {
-            downtimeLogged << udrzba;
-            return true;
-        };
         o.vydejka = [this](db::Database&, db::Database&, const fieldclient::UdrzbaVydejky& udrzba) {
             slips << udrzba;
             return slipPosts;
@@ -181,7 +177,7 @@ protected:
     }
 
     std::optional<fieldclient::OdeslanaPrace> push(const QString& key) {
-        return fieldclient::SynchOprava(*local, *central, prihlaseni, key, odesilani().zapisMTBF);
+        return fieldclient::SynchOprava(*local, *central, prihlaseni, key);
     }
 
     void runWorkStep() {

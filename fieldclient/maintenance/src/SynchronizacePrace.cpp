@@ -38,26 +38,14 @@ void ukazatZpravu() {
 
 // The push by the record's kind; nullopt when it did not go (ZpravaSynch says why).
 std::optional<OdeslanaPrace> odeslat(db::Database& local, db::Database& central, const TPrihlaseni& uzivatel,
-                                     const QString& key, DruhOdeslaniPrace druh,
-                                     const OdesilaniPrace& odesilani) {
+                                     const QString& key, DruhOdeslaniPrace druh) {
     if (druh == DruhOdeslaniPrace::Oprava)
-        return SynchOprava(local, central, uzivatel, key, odesilani.zapisMTBF);
-    ZpravaSynch.clear();
-    return odesilani.prevence(local, central, uzivatel, key);
+        return SynchOprava(local, central, uzivatel, key);
+    return SynchProvedenaPrevence(local, central, uzivatel, key);
 }
 
-bool odesila(const std::optional<QVariantMap>& udrzba, const OdesilaniPrace& odesilani) {
-    if (!udrzba)
-        return false;
-    switch (druhOdeslaniPrace(*udrzba)) {
-    case DruhOdeslaniPrace::Oprava:
-        return true;
-    case DruhOdeslaniPrace::Prevence:
-        return bool(odesilani.prevence);
-    case DruhOdeslaniPrace::Ceka:
-        break;
-    }
-    return false;
+bool odesila(const std::optional<QVariantMap>& udrzba) {
+    return udrzba && druhOdeslaniPrace(*udrzba) != DruhOdeslaniPrace::Ceka;
 }
 
 // The issue slip of the pushed record, in its own guard: a failure is warned of and the local slip waits
@@ -98,8 +86,8 @@ void addWorkUploadStep(SynchSteps& steps, OdesilaniPrace odesilani) {
                 const std::optional<QVariantMap> udrzba = zaznam(ctx.local, key);
                 if (!udrzba)
                     return std::nullopt; // gone since the step began: nothing to push
-                const std::optional<OdeslanaPrace> odeslana = odeslat(
-                    ctx.local, ctx.central, ctx.prihlaseni, key, druhOdeslaniPrace(*udrzba), odesilani);
+                const std::optional<OdeslanaPrace> odeslana =
+                    odeslat(ctx.local, ctx.central, ctx.prihlaseni, key, druhOdeslaniPrace(*udrzba));
                 const QString zprava = ZpravaSynch;
                 ukazatZpravu();
                 if (!odeslana)
@@ -107,7 +95,7 @@ void addWorkUploadStep(SynchSteps& steps, OdesilaniPrace odesilani) {
                 vydejkaPoOdeslani(ctx.local, ctx.central, *odeslana, odesilani);
                 return std::nullopt;
             },
-            [&ctx, &odesilani](const QString& key) { return odesila(zaznam(ctx.local, key), odesilani); });
+            [&ctx, &odesilani](const QString& key) { return odesila(zaznam(ctx.local, key)); });
     });
 }
 
@@ -115,12 +103,12 @@ bool SynchronizovatAktualniPraci(db::Database& local, db::Database& central, con
                                  const QString& key, const OdesilaniPrace& odesilani) {
     try {
         const std::optional<QVariantMap> udrzba = zaznam(local, key);
-        if (!odesila(udrzba, odesilani)) {
+        if (!odesila(udrzba)) {
             core::showWarning(kTitulek, idsPrace(372));
             return false;
         }
         const std::optional<OdeslanaPrace> odeslana =
-            odeslat(local, central, uzivatel, key, druhOdeslaniPrace(*udrzba), odesilani);
+            odeslat(local, central, uzivatel, key, druhOdeslaniPrace(*udrzba));
         ukazatZpravu();
         if (!odeslana) {
             core::showWarning(kTitulek, idsPrace(372));

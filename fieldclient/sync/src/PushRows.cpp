@@ -12,6 +12,13 @@ QString whereClause(const QString& where) {
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+QString orderClause(const QStringList& orderBy) {
+    QStringList order;
+    for (const QString& f : orderBy)
+        order << db::SqlDialect::quote(f);
+    return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString equals(const QString& field) {
@@ -23,15 +30,11 @@ QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const Q
     QStringList columns;
     for (const db::FieldDef& f : table.fields)
         columns << db::SqlDialect::quote(f.name);
-    QStringList order;
-    for (const QString& f : orderBy)
-        order << db::SqlDialect::quote(f);
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(table.name)) +
-                  whereClause(where);
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    QSqlQuery q = db.exec(sql, params);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM %2")
+                        .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(table.name)) +
+                    whereClause(where) + orderClause(orderBy),
+                params);
     QList<QVariantMap> rows;
     while (q.next()) {
         QVariantMap row;
@@ -40,6 +43,19 @@ QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const Q
         rows << row;
     }
     return rows;
+}
+
+QList<qint64> rowIds(db::Database& db, const db::TableDef& table, const QString& where,
+                     const QVariantList& params, const QStringList& orderBy) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM %2")
+                .arg(db::SqlDialect::quote(db.dialect().rowIdColumn()), db::SqlDialect::quote(table.name)) +
+            whereClause(where) + orderClause(orderBy),
+        params);
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 int updateRows(db::Database& db, const db::TableDef& table, const QVariantMap& values, const QString& where,

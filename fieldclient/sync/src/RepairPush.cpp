@@ -5,6 +5,9 @@
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/MachineLock.h"
+#include "vtx/fieldclient/MaintenanceBookkeeping.h"
+#include "vtx/fieldclient/MtbfLog.h"
+#include "vtx/fieldclient/PlanLines.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
@@ -70,6 +73,23 @@ qint64 highest(db::Database& central, const QString& sql, const QVariantList& pa
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
+QString recordKey() {
+    return both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("ProfPC")));
+}
+
+bool recordExists(db::Database& central, const KlicUdrzby& klic) {
+    return !readRows(central, centralTable("Udrzby"), recordKey(), detailValues(klic)).isEmpty();
+}
+
+// Records are never merged: a number already used names the work order that has it.
+QString pouzityPrikaz(const KlicUdrzby& klic) {
+    return QStringLiteral("Pracovní příkaz %1 už v centrální databázi je.").arg(klic.CisPracPri());
+}
+
+QVariantMap centralParam(db::Database& central) {
+    return readRows(central, centralTable("Param")).value(0);
+}
+
 // The fields the central record takes from the local one as they stand.
 const char* const kFromLocal[] = {
     "Datum",         "Zacatek",     "DatKonec", "Konec",   "EvidCisloStroje", "Stupen",    "NazevStroje",
@@ -79,95 +99,31 @@ const char* const kFromLocal[] = {
     "SkMod",         "TypOpr1",     "TypOpr2",  "TypOpr3", "TypOpr4",         "TypOpr5",   "TypOpr6",
     "JeNP",          "Poznamka"};
 
-class Oprava {
+// The central writes every work push shares: the record under the given kind and number, its material,
+// professions and workers, photos, totals, and the closing of the fault report it answers.
+class CentralniZapis {
 public:
-    Oprava(db::Database& central, const TPrihlaseni& uzivatel, const ZapisDoMTBF& zapisMTBF)
-        : central_(central), uzivatel_(uzivatel), zapisMTBF_(zapisMTBF) {}
+    CentralniZapis(db::Database& central, const TPrihlaseni& uzivatel, const ZaznamPrace& zaznam,
+                   PushFiles& files)
+        : central_(central), uzivatel_(uzivatel), zaznam_(zaznam), files_(files) {}
 
-    std::optional<KlicUdrzby> zapsat(const ZaznamPrace& zaznam, PushFiles& files) {
-        const QVariantMap& u = zaznam.udrzba;
+    QVariantMap zapsat(const QVariantMap& stupen, qint64 profPC) {
+        const QVariantMap& u = zaznam_.udrzba;
         stroj_ = u.value(f("EvidCisloStroje")).toString();
-        planPC_ = u.value(f("MotoHodiny")).toLongLong();
-        const QString druh = planPC_ > 0 ? u.value(f("DruhUdrzby")).toString() : uzivatel_.ImplOsOpr;
-        if (druh.isEmpty()) {
-            ZpravaSynch = ids(760);
-            return std::nullopt;
-        }
-        // Read under the machine's lock: another terminal may have fulfilled the line a moment ago.
-        if (planPC_ > 0 && !planLine(druh)) {
-            ZpravaSynch = ids(1002);
-            return std::nullopt;
-        }
-        const QList<QVariantMap> stupne =
-            readRows(central_, centralTable("StupneUdrzby"), equals(f("Nazev")), {druh});
-        if (stupne.isEmpty()) {
-            ZpravaSynch =
-                QStringLiteral("Druh údržby \"%1\" není v centrální databázi (StupneUdrzby).").arg(druh);
-            return std::nullopt;
-        }
-        const QVariantMap& stupen = stupne.first();
-        klic_ = {stroj_, stupen.value(f("Nazev")).toString(), 0};
-        if (planPC_ > 0) {
-            klic_.ProfPC = planPC_;
-            if (recordExists()) {
-                ZpravaSynch =
-                    QStringLiteral("Pracovní příkaz %1 už v centrální databázi je.").arg(klic_.CisPracPri());
-                return std::nullopt;
-            }
-        } else {
-            klic_.ProfPC = nextNumber() + 1;
-        }
-        const QString docPath = centralParam().value(f("DocPath")).toString();
+        klic_ = {stroj_, stupen.value(f("Nazev")).toString(), profPC};
+        if (recordExists(central_, klic_))
+            throw Error(ErrorCode::InvalidState, pouzityPrikaz(klic_));
         writeRecord(u, stupen);
-        writeMaterial(zaznam);
-        writeWorkers(zaznam);
-        zapsatDokumentyPrace(central_, files, zaznam, klic_, docPath);
+        writeMaterial();
+        writeWorkers();
+        zapsatDokumentyPrace(central_, files_, zaznam_, klic_,
+                             centralParam(central_).value(f("DocPath")).toString());
         SoucetHodinProfesi(central_, klic_);
         closeReport(u);
-        downtimeLog();
-        if (planPC_ > 0)
-            removePlanLine();
-        return klic_;
+        return readRows(central_, centralTable("Udrzby"), recordKey(), detailValues(klic_)).value(0);
     }
 
 private:
-    QVariantMap centralParam() {
-        const QList<QVariantMap> param = readRows(central_, centralTable("Param"));
-        return param.isEmpty() ? QVariantMap() : param.first();
-    }
-
-    QString planLineWhere() const {
-        return both(both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("PC"))),
-                    notSet("JeVynech"));
-    }
-
-    bool planLine(const QString& druh) {
-        return !readRows(central_, centralTable("Plan"), planLineWhere(), {stroj_, druh, planPC_, false})
-                    .isEmpty();
-    }
-
-    bool recordExists() {
-        return !readRows(
-                    central_, centralTable("Udrzby"),
-                    both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("ProfPC"))),
-                    detailValues(klic_))
-                    .isEmpty();
-    }
-
-    // The highest number of the machine and kind so far: its plan lines and its records.
-    qint64 nextNumber() {
-        const QString machineAndKind = both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby")));
-        const qint64 plan = highest(central_,
-                                    QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("PC"), q("Plan")) +
-                                        both(machineAndKind, notSet("JeVynech")),
-                                    {stroj_, klic_.DruhUdrzby, false});
-        const qint64 records = highest(
-            central_,
-            QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("ProfPC"), q("Udrzby")) + machineAndKind,
-            {stroj_, klic_.DruhUdrzby});
-        return std::max(plan, records);
-    }
-
     void writeRecord(const QVariantMap& u, const QVariantMap& stupen) {
         const db::TableDef& udrzby = centralTable("Udrzby");
         QVariantMap row;
@@ -202,7 +158,8 @@ private:
         return row;
     }
 
-    void writeMaterial(const ZaznamPrace& zaznam) {
+    void writeMaterial() {
+        const ZaznamPrace& zaznam = zaznam_;
         for (const QVariantMap& mat : zaznam.material)
             db::insertRecord(central_, centralTable("UdrzbyMat"),
                              keyed({{f("KodMat"), mat.value(f("KodMat"))},
@@ -218,7 +175,8 @@ private:
 
     // Each worker row goes under its profession; a row without one goes under the record's first profession,
     // or under "BEZ" while the record has none.
-    void writeWorkers(const ZaznamPrace& zaznam) {
+    void writeWorkers() {
+        const ZaznamPrace& zaznam = zaznam_;
         const QVariant datum = zaznam.udrzba.value(f("Datum"));
         QStringList professions;
         const auto addProfession = [&](const QString& kod) {
@@ -299,49 +257,86 @@ private:
             updateRows(central_, centralTable("Stroje"), flags, equals(f("EvidCislo")), {stroj_});
     }
 
-    // Only a downtime whose own kind is a breakdown counts; what the screen showed last does not.
-    void downtimeLog() {
-        if (!zapisMTBF_)
-            return;
+    db::Database& central_;
+    const TPrihlaseni& uzivatel_;
+    const ZaznamPrace& zaznam_;
+    PushFiles& files_;
+    QString stroj_;
+    KlicUdrzby klic_;
+};
+
+class Oprava {
+public:
+    Oprava(db::Database& central, const TPrihlaseni& uzivatel) : central_(central), uzivatel_(uzivatel) {}
+
+    std::optional<KlicUdrzby> zapsat(const ZaznamPrace& zaznam, PushFiles& files) {
+        const QVariantMap& u = zaznam.udrzba;
+        const QString stroj = u.value(f("EvidCisloStroje")).toString();
+        const qint64 planPC = u.value(f("MotoHodiny")).toLongLong();
+        const QString druh = planPC > 0 ? u.value(f("DruhUdrzby")).toString() : uzivatel_.ImplOsOpr;
+        if (druh.isEmpty()) {
+            ZpravaSynch = ids(760);
+            return std::nullopt;
+        }
+        // Read under the machine's lock: another terminal may have fulfilled the line a moment ago.
+        if (planPC > 0 && !jeRadekPlanu(central_, stroj, druh, planPC)) {
+            ZpravaSynch = ids(1002);
+            return std::nullopt;
+        }
+        const QList<QVariantMap> stupne =
+            readRows(central_, centralTable("StupneUdrzby"), equals(f("Nazev")), {druh});
+        if (stupne.isEmpty()) {
+            ZpravaSynch = zpravaChybiDruhUdrzby(druh);
+            return std::nullopt;
+        }
+        KlicUdrzby klic{stroj, stupne.first().value(f("Nazev")).toString(), planPC};
+        if (planPC > 0 && recordExists(central_, klic)) {
+            ZpravaSynch = pouzityPrikaz(klic);
+            return std::nullopt;
+        }
+        if (planPC <= 0)
+            klic.ProfPC = nextNumber(klic) + 1;
         const QVariantMap udrzba =
-            readRows(central_, centralTable("Udrzby"),
-                     both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("ProfPC"))),
-                     detailValues(klic_))
-                .value(0);
-        const QString typ = udrzba.value(f("TypProstoje")).toString();
-        if (udrzba.value(f("Prostoj")).toDouble() <= 0 || typ.isEmpty())
-            return;
-        const QList<QVariantMap> kind =
-            readRows(central_, centralTable("CisProstoj"), equals(f("Typ")), {typ});
-        if (kind.isEmpty() || !kind.first().value(f("JePorucha")).toBool())
-            return;
+            CentralniZapis(central_, uzivatel_, zaznam, files).zapsat(stupne.first(), klic.ProfPC);
         QString error;
-        if (!zapisMTBF_(central_, udrzba, &error))
+        if (!ZapisMTBF(central_, udrzba, &error))
             pridatZpravu(ids(1122));
+        if (planPC > 0)
+            removePlanLine(klic);
+        return klic;
     }
 
-    void removePlanLine() {
-        const QVariantList line{stroj_, klic_.DruhUdrzby, planPC_};
-        for (const char* detail : {"PlanPrac", "PlanProfs", "PlanMat"})
-            deleteRows(central_, centralTable(detail), detailKey(), line);
-        deleteRows(central_, centralTable("Plan"), planLineWhere(), line + QVariantList{false});
+private:
+    // The highest number of the machine and kind so far: its plan lines and its records.
+    qint64 nextNumber(const KlicUdrzby& klic) {
+        const QString machineAndKind = both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby")));
+        const qint64 plan = highest(central_,
+                                    QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("PC"), q("Plan")) +
+                                        both(machineAndKind, notSet("JeVynech")),
+                                    {klic.EvidCisloStroje, klic.DruhUdrzby, false});
+        const qint64 records = highest(
+            central_,
+            QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("ProfPC"), q("Udrzby")) + machineAndKind,
+            {klic.EvidCisloStroje, klic.DruhUdrzby});
+        return std::max(plan, records);
+    }
+
+    // The fulfilled line goes with its details; a one-off or repair kind's assignment to the machine with it.
+    void removePlanLine(const KlicUdrzby& klic) {
+        smazatRadekPlanu(central_, klic.EvidCisloStroje, klic.DruhUdrzby, klic.ProfPC);
         const QString machineKind = both(equals(f("EvidCislostroje")), equals(f("IDstupneU")));
-        const QList<QVariantMap> assigned =
-            readRows(central_, centralTable("StrojeProf"), machineKind, {stroj_, klic_.DruhUdrzby});
+        const QList<QVariantMap> assigned = readRows(central_, centralTable("StrojeProf"), machineKind,
+                                                     {klic.EvidCisloStroje, klic.DruhUdrzby});
         if (assigned.isEmpty())
             return;
         const QVariantMap& kind = assigned.first();
         if (kind.value(f("Interval")).toInt() == 0 || kind.value(f("TypUdr")).toString() == kOprava)
             deleteRows(central_, centralTable("StrojeProf"), both(machineKind, equals(f("PoslPC"))),
-                       {stroj_, klic_.DruhUdrzby, klic_.ProfPC - 1});
+                       {klic.EvidCisloStroje, klic.DruhUdrzby, klic.ProfPC - 1});
     }
 
     db::Database& central_;
     const TPrihlaseni& uzivatel_;
-    const ZapisDoMTBF& zapisMTBF_;
-    QString stroj_;
-    qint64 planPC_ = 0;
-    KlicUdrzby klic_;
 };
 
 } // namespace
@@ -390,16 +385,14 @@ void SoucetHodinProfesi(db::Database& central, const KlicUdrzby& klic) {
                           .value(f("Cena")));
         material += mat.value(f("Mnozstvi")).toDouble() * price;
     }
-    const QString recordKey =
-        both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("ProfPC")));
-    const QVariantMap udrzba = readRows(central, centralTable("Udrzby"), recordKey, key).value(0);
+    const QVariantMap udrzba = readRows(central, centralTable("Udrzby"), recordKey(), key).value(0);
     const double downtime = udrzba.value(f("Prostoj")).toDouble() * money(udrzba.value(f("CenaProstoje")));
     updateRows(central, centralTable("Udrzby"),
                {{f("IntNaklady"), QVariant::fromValue(db::Currency::fromDouble(internal))},
                 {f("MatNaklady"), QVariant::fromValue(db::Currency::fromDouble(material))},
                 {f("ProstojNaklady"), QVariant::fromValue(db::Currency::fromDouble(downtime))},
                 {f("SumaClovHod"), manHours}},
-               recordKey, key);
+               recordKey(), key);
 }
 
 std::optional<OdeslanaPrace> SynchOprava(db::Database& local, db::Database& central,
@@ -407,7 +400,7 @@ std::optional<OdeslanaPrace> SynchOprava(db::Database& local, db::Database& cent
                                          const ZapisDoMTBF& zapisMTBF) {
     ZpravaSynch.clear();
     try {
-        Oprava oprava(central, uzivatel, zapisMTBF);
+        Oprava oprava(central, uzivatel);
         return odeslatPraci(local, central, uzivatel, key, [&](const ZaznamPrace& zaznam, PushFiles& files) {
             return oprava.zapsat(zaznam, files);
         });
@@ -418,6 +411,37 @@ std::optional<OdeslanaPrace> SynchOprava(db::Database& local, db::Database& cent
         ZpravaSynch = ids(792) + QStringLiteral("\n\r") + errorText(e);
         return std::nullopt;
     }
+}
+
+} // namespace vtx::fieldclient
+
+namespace vtx::fieldclient {
+
+QVariantMap zapsatPraciCentralne(db::Database& central, const TPrihlaseni& uzivatel,
+                                 const ZaznamPrace& zaznam, PushFiles& files, const QVariantMap& stupen,
+                                 qint64 profPC) {
+    return CentralniZapis(central, uzivatel, zaznam, files).zapsat(stupen, profPC);
+}
+
+std::optional<OdeslanaPrace> SynchProvedenaPrevence(db::Database& local, db::Database& central,
+                                                    const TPrihlaseni& uzivatel, const QString& key) {
+    ZpravaSynch.clear();
+    return odeslatPraci(local, central, uzivatel, key,
+                        [&](const ZaznamPrace& zaznam, PushFiles& files) -> std::optional<KlicUdrzby> {
+                            const qint64 planPC = zaznam.udrzba.value(f("MotoHodiny")).toLongLong();
+                            QVariantMap udrzba;
+                            if (!zapsatProvedenouPrevenci(
+                                    central, zaznam.udrzba,
+                                    [&](const QVariantMap& stupen) {
+                                        return zapsatPraciCentralne(central, uzivatel, zaznam, files, stupen,
+                                                                    planPC);
+                                    },
+                                    &udrzba))
+                                return std::nullopt;
+                            return KlicUdrzby{udrzba.value(f("EvidCisloStroje")).toString(),
+                                              udrzba.value(f("DruhUdrzby")).toString(),
+                                              udrzba.value(f("ProfPC")).toLongLong()};
+                        });
 }
 
 } // namespace vtx::fieldclient

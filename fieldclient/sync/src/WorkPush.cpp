@@ -152,7 +152,8 @@ void pridatZpravu(const QString& text) {
 }
 
 QString slozkaDokumentuPrace(const QString& docPath, const KlicUdrzby& klic) {
-    // A machine number or kind with a separator would make folders of its own, even above the document folder.
+    // A machine number or kind with a separator would make folders of its own, even above the document
+    // folder.
     const auto separator = [](const QString& name) {
         return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
     };

@@ -89,7 +89,8 @@ public:
     void append();
     // On an empty dataset the same as append.
     void edit();
-    // Stores the buffer; the cursor stays on the stored row, read again so that defaults show.
+    // Stores the buffer after updateRecord; the cursor stays on the stored row, read again so that defaults
+    // show.
     void post();
     void cancel();
     // Deletes the current row; the cursor moves to the next row, or to the new last one.
@@ -126,6 +127,14 @@ public:
     void setFieldChangeHandler(const QString& field, Handler handler);
     // Runs in append after the link fields are preset.
     void setNewRecordHandler(Handler handler);
+
+    // A control bound to a field writes a change it still holds into the buffer when updateRecord runs, as
+    // every post does first; an error it raises stops the post with the buffer kept. The updater goes with
+    // its owner, or with removeRecordUpdaters.
+    void addRecordUpdater(QObject* owner, Handler updater);
+    void removeRecordUpdaters(QObject* owner);
+    // Lets the bound controls write their pending changes into the buffer (edit or insert state only).
+    void updateRecord();
 
     // Grids, their models and navigators stop following the dataset until the matching enableControls; the
     // last one lets them catch up once (controlsEnabled). Calls nest.

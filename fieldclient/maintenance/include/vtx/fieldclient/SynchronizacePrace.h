@@ -12,12 +12,6 @@ DruhOdeslaniPrace druhOdeslaniPrace(const QVariantMap& udrzba);
 
 // What the pushes of work records use besides the databases.
 struct OdesilaniPrace {
-    // The downtime log of a pushed repair.
-    ZapisDoMTBF zapisMTBF;
-    // The push of finished preventive work; without it such records wait.
-    std::function<std::optional<OdeslanaPrace>(db::Database& local, db::Database& central,
-                                               const TPrihlaseni& uzivatel, const QString& key)>
-        prevence;
     // The automatic issue slip of a pushed record's material (store choice, busy check, posting, warnings);
     // true when it was posted.
     std::function<bool(db::Database& local, db::Database& central, const UdrzbaVydejky& udrzba)> vydejka;

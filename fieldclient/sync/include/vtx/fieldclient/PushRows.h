@@ -16,6 +16,11 @@ namespace vtx::fieldclient {
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where = {},
                             const QVariantList& params = {}, const QStringList& orderBy = {});
 
+// The row identities (the engine's row id) of the rows that meet `where`, in the order of `orderBy`, for
+// editing exactly the rows read where the table has no unique key.
+QList<qint64> rowIds(db::Database& db, const db::TableDef& table, const QString& where = {},
+                     const QVariantList& params = {}, const QStringList& orderBy = {});
+
 // Sets the named fields of the rows that meet `where`; returns how many rows it changed.
 int updateRows(db::Database& db, const db::TableDef& table, const QVariantMap& values, const QString& where,
                const QVariantList& params);
