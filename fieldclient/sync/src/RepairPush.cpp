@@ -8,6 +8,7 @@
 #include "vtx/fieldclient/MaintenanceBookkeeping.h"
 #include "vtx/fieldclient/MtbfLog.h"
 #include "vtx/fieldclient/PlanLines.h"
+#include "vtx/fieldclient/PreventivePush.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
@@ -396,8 +397,7 @@ void SoucetHodinProfesi(db::Database& central, const KlicUdrzby& klic) {
 }
 
 std::optional<OdeslanaPrace> SynchOprava(db::Database& local, db::Database& central,
-                                         const TPrihlaseni& uzivatel, const QString& key,
-                                         const ZapisDoMTBF& zapisMTBF) {
+                                         const TPrihlaseni& uzivatel, const QString& key) {
     ZpravaSynch.clear();
     try {
         Oprava oprava(central, uzivatel);
