@@ -368,3 +368,35 @@ TEST_F(WorkPushTest, TheRunPushesEveryFinishedRecordOnceAndCountsOnlyThose) {
     ASSERT_EQ(left.size(), 3);
     EXPECT_EQ(count(*local, localDef("m_SklDokH")), 0);
 }
+
+// Finished preventive work goes through the same frame: the record under its plan line's number, the line
+// gone in both databases, the machine's next line of the kind marked for the terminals.
+TEST_F(WorkPushTest, TheRunPushesPreventiveWorkAndMarksTheNextPlanLine) {
+    kind("W", "Nestupnovita", 30);
+    insert(*central, centralDef("StrojeProf"),
+           {{"EvidCislostroje", "LIS-01"},
+            {"IDstupneU", "W"},
+            {"TypUdr", "Nestupnovita"},
+            {"Interval", 30},
+            {"PoslPC", 11}});
+    planLine("W", 12, false, "Nestupnovita");
+    planLine("W", 13, false, "Nestupnovita");
+    localPlanLine("W", 12);
+    Repair r;
+    r.druh = S("W");
+    r.typUdr = S("Nestupnovita");
+    r.planPC = 12;
+    saveRepair(r);
+    log.countsOf = S("Udrzby");
+    runWorkStep();
+    EXPECT_EQ(log.counts, QList<int>{1}) << log.lines.join(S("\n")).toStdString();
+    const QList<QVariantMap> records = centralRecords();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].value(S("ProfPC")).toLongLong(), 12);
+    const QList<QVariantMap> plan = rows(*central, centralDef("Plan"));
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_EQ(plan[0].value(S("PC")).toLongLong(), 13);
+    EXPECT_TRUE(plan[0].value(S("JeKzapisu")).toBool());
+    EXPECT_EQ(count(*local, localDef("m_Plan")), 0);
+    EXPECT_EQ(count(*local, localDef("m_Udrzby")), 0);
+}

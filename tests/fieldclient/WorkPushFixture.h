@@ -20,7 +20,7 @@ protected:
         PushTest::SetUp();
         for (const char* t : {"Udrzby", "UdrzbyMat", "UdrzbyProfs", "UdrzbyPrac", "DokProvUdr",
                               "StupneUdrzby", "Plan", "PlanProfs", "PlanPrac", "PlanMat", "StrojeProf",
-                              "CisProstoj", "Pracovnici", "MatCis", "StrSledPro"})
+                              "CisProstoj", "Pracovnici", "MatCis", "StrSledPro", "StrojeRadyStup"})
             db::createTable(*central, centralDef(t));
         prihlaseni.ImplOsOpr = QStringLiteral("M1");
         prihlaseni.CeleJmeno = QStringLiteral("Jan Novák");
@@ -51,15 +51,15 @@ protected:
     }
 
     // A central plan line of LIS-01 with a planned profession, worker and material.
-    void planLine(const char* druh, qint64 pc, bool skipped = false) {
+    void planLine(const char* druh, qint64 pc, bool skipped = false, const char* typUdr = "Oprava") {
         insert(*central, centralDef("Plan"),
                {{"EvidCisloStroje", "LIS-01"},
                 {"Nazev", "Lis"},
                 {"DruhUdrzby", druh},
                 {"PC", pc},
                 {"JeVynech", skipped},
-                {"TypUdr", "Oprava"},
-                {"DatumP", QDateTime(QDate(2026, 12, 20), QTime(0, 0))}});
+                {"TypUdr", typUdr},
+                {"DatumP", QDateTime(QDate(2026, 12, 20).addDays(pc), QTime(0, 0))}});
         const auto detail = [&](const char* table, const QVariantMap& extra) {
             QVariantMap row{{QStringLiteral("IDstroje"), QStringLiteral("LIS-01")},
                             {QStringLiteral("IDprof"), QString::fromLatin1(druh)},
