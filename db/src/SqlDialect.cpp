@@ -134,6 +134,7 @@ public:
     // A write transaction begins IMMEDIATE: it holds the file's write lock, after the busy timeout at most.
     QString lockTableStatement(const QString&) const override { return {}; }
     QStringList lockRowsStatements(const QString&, int) const override { return {}; }
+    QStringList lockRowsStatements(const QString&, const QString&, int) const override { return {}; }
 
     std::int64_t lastAutoInc(Database& db, const QString& table, const QString&) const override {
         return sqlite_autonumber::last(db, table);
@@ -246,10 +247,14 @@ public:
         return QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(quote(table));
     }
     QStringList lockRowsStatements(const QString& table, int waitMs) const override {
+        return lockRowsStatements(table, {}, waitMs);
+    }
+    QStringList lockRowsStatements(const QString& table, const QString& where, int waitMs) const override {
         // The wait ends with lock_not_available (55P03), which the layer raises as Busy; SET LOCAL ends with
         // the transaction.
+        const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
         return {QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(waitMs, 1)),
-                QStringLiteral("SELECT 1 FROM %1 FOR UPDATE").arg(quote(table))};
+                QStringLiteral("SELECT 1 FROM %1%2 FOR UPDATE").arg(quote(table), condition)};
     }
 
     QStringList prepareDatabase() const override {

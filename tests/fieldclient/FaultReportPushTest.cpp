@@ -129,15 +129,16 @@ TEST_F(FaultReportPush, FailedImmediatePushKeepsTheReportAndSaysWhy) {
     EXPECT_EQ(count(*central, centralDef("PushKeys")), 0);
 }
 
-// A report made from the work-record screen carries its own local number, which the work record holds; the
-// run points the work record to the central number.
+// A report made from the work-record screen carries its own local number, which the work record holds (marked
+// in SprazenoSpc); the run points that work record to the central number, and only that one: a record that
+// points to a central report of the same number stays.
 TEST_F(FaultReportPush, RunRepointsTheWorkRecordMadeWithTheReport) {
     earlierCentralReports();
     const int porHlas = saveReport(newReport("Z práce"));
     updateRows(*local, localDef("m_Hlaseni"), {{S("IDalarmu"), porHlas}}, equals(S("PorHlas")), {porHlas});
     insert(*local, localDef("m_Udrzby"),
            {{"PorHlas", porHlas},
-            {"SprazenoSpc", 7},
+            {"SprazenoSpc", porHlas},
             {"TypUdr", "Oprava"},
             {"EvidCisloStroje", "LIS-01"},
             {"NazevStroje", "Lis"}});
@@ -147,11 +148,14 @@ TEST_F(FaultReportPush, RunRepointsTheWorkRecordMadeWithTheReport) {
             {"TypUdr", "Oprava"},
             {"EvidCisloStroje", "LIS-01"},
             {"NazevStroje", "Lis"}});
+    insert(*local, localDef("m_Udrzby"),
+           {{"PorHlas", porHlas}, {"TypUdr", "Oprava"}, {"EvidCisloStroje", "LIS-01"}, {"NazevStroje", "Lis"}});
 
     runStep(SynchKrok::Hlaseni);
 
     const QList<QVariantMap> work = rows(*local, localDef("m_Udrzby"));
-    ASSERT_EQ(work.size(), 2);
+    ASSERT_EQ(work.size(), 3);
+    EXPECT_EQ(work[2].value(S("PorHlas")).toInt(), porHlas);
     EXPECT_EQ(work[0].value(S("PorHlas")).toInt(), 3);
     EXPECT_TRUE(work[0].value(S("SprazenoSpc")).isNull());
     EXPECT_EQ(work[1].value(S("PorHlas")).toInt(), 2);

@@ -932,6 +932,11 @@ void TabZapisPrace::UlozitPraci(bool preruseni) {
         dm_.tblHlaseniUdr->close();
         dm_.memUdrzbyMat->close();
     }
+    // A record linked to a report written here waits for the run, which pushes the report first.
+    if (preruseni || !SynchronizovatAktualniPraci || v.pushKey.isEmpty() ||
+        (!dbPorHlas->isHidden() && PosledniSynchHlaseni == 0))
+        return;
+    nabidnoutSynchronizaci(form_, ids(542), [&] { SynchronizovatAktualniPraci(v.pushKey); });
 }
 
 void TabZapisPrace::LMDButton3Click() {

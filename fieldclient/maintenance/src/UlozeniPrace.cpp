@@ -3,6 +3,7 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/db/SqlDialect.h"
+#include "vtx/fieldclient/SynchronizacePrace.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -268,6 +269,9 @@ private:
             zapsatFotky();
             transakce.commit();
             r_.ulozeno = true;
+            r_.pushKey = klicPrace(local_, udrzby.value(pole("EvidCisloStroje")).toString(),
+                                   udrzby.value(pole("DruhUdrzby")).toString(),
+                                   udrzby.value(pole("ProfPC")).toLongLong());
         } catch (const std::exception& e) {
             // The cached rows of the undone transaction must not be seen again. The details go first: a
             // master that moves would post their pending row.

@@ -12,6 +12,7 @@
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/SynchLogList.h"
 #include "vtx/fieldclient/SynchronizacePage.h"
+#include "vtx/fieldclient/SynchronizacePrace.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TDMLookUp.h"
 #include "vtx/fieldclient/TDMcheckTableNX3.h"
@@ -24,6 +25,8 @@
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmSplash.h"
 #include "vtx/fieldclient/TfrmVypis.h"
+#include "vtx/fieldclient/VyberSkladVydejkyUdrzby.h"
+#include "vtx/fieldclient/VystaveniSkladDokladu.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/DataFolders.h"
 #include "vtx/platform/Error.h"
@@ -120,6 +123,21 @@ int main(int argc, char** argv) {
         auto* sklad = new ObrazovkySklad(*frmMain, *DMsklad);
         sklad->pridatDoPrace = [zapis = prace->zapisPrace()](const QString& kodMat) {
             return zapis->pridatZKatalogu(kodMat);
+        };
+        OdesilaniPrace odesilaniPrace;
+        odesilaniPrace.vydejka = [sklad, &Prihlaseni](db::Database& local, db::Database& central,
+                                                      const UdrzbaVydejky& udrzba) {
+            const std::optional<SkladovyTerminal> terminal = sklad->terminal();
+            return terminal &&
+                   vystavitVydejkuPrace(*terminal,
+                                        VyberSkladVydejkyUdrzby(local, central, Prihlaseni, udrzba), udrzba);
+        };
+        addWorkUploadStep(frmMain->synchSteps(), odesilaniPrace);
+        prace->zapisPrace()->SynchronizovatAktualniPraci = [&connections, &Prihlaseni,
+                                                            odesilaniPrace](const QString& pushKey) {
+            if (connections.NxDbMain() && connections.NxDbMain2())
+                SynchronizovatAktualniPraci(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni,
+                                            pushKey, odesilaniPrace);
         };
         prace->zapisPrace()->btnPrevodkaZeZapisu->setEnabled(true);
         QObject::connect(prace->zapisPrace()->btnPrevodkaZeZapisu, &QPushButton::clicked, sklad,

@@ -39,15 +39,20 @@ void vystavitVydejku(SynchContext& ctx, const SkladovyTerminal& terminal, const 
     const UdrzbaVydejky udrzba{hlavicka.value(QStringLiteral("IDstroje")).toString(),
                                hlavicka.value(QStringLiteral("IDprof")).toString(),
                                hlavicka.value(QStringLiteral("ProfPC")).toLongLong()};
-    const std::optional<QString> sklad = vyberSkladu(ctx, udrzba);
-    if (!sklad || sklad->isEmpty()) {
-        core::showWarning(QStringLiteral("KivoVTX"), translations::IDS(QStringLiteral("TfrmMain"), 318));
-        return;
-    }
-    vystavitVydejkuUdrzby(terminal, {udrzba.EvidCisloStroje, udrzba.DruhUdrzby, udrzba.ProfPC, *sklad});
+    vystavitVydejkuPrace(terminal, vyberSkladu(ctx, udrzba), udrzba);
 }
 
 } // namespace
+
+bool vystavitVydejkuPrace(const SkladovyTerminal& terminal, const std::optional<QString>& sklad,
+                          const UdrzbaVydejky& udrzba) {
+    if (!sklad || sklad->isEmpty()) {
+        core::showWarning(QStringLiteral("KivoVTX"), translations::IDS(QStringLiteral("TfrmMain"), 318));
+        return false;
+    }
+    return vystavitVydejkuUdrzby(terminal,
+                                 {udrzba.EvidCisloStroje, udrzba.DruhUdrzby, udrzba.ProfPC, *sklad});
+}
 
 void addStockUploadSteps(SynchSteps& steps, std::function<SkladoveZpravy()> zpravy,
                          std::function<QDateTime()> ted, VyberSkladuUdrzby vyberSkladu) {

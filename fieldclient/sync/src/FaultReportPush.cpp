@@ -3,6 +3,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/Database.h"
 #include "vtx/db/RowInserter.h"
+#include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
@@ -94,12 +95,15 @@ struct Push {
     QVariant idAlarmu() const { return row.value(f("IDalarmu")); }
 
     std::optional<CentralRow> noveHlaseni(PushFiles& files) {
-        const db::TableDef& hlaseni = centralTable("Hlaseni");
-        const QVariant porHlas = insertNumbered(central, hlaseni, copiedFields(row, hlaseni));
         QVariantMap flags;
         for (const char* flag : {"JeVystraha", "JeStop"})
             if (row.value(f(flag)).toBool())
                 flags.insert(f(flag), true);
+        // The flags meet the work pushes' flag updates of the same machine: both under the machine's lock.
+        if (!flags.isEmpty())
+            lockMachine(central, row.value(f("EvidCislo")).toString());
+        const db::TableDef& hlaseni = centralTable("Hlaseni");
+        const QVariant porHlas = insertNumbered(central, hlaseni, copiedFields(row, hlaseni));
         if (!flags.isEmpty())
             updateRows(central, centralTable("Stroje"), flags, equals(f("EvidCislo")),
                        {row.value(f("EvidCislo"))});
@@ -186,10 +190,11 @@ struct Push {
         if (akce != AkceHlaseni::NoveHlaseni)
             return;
         // A report written from the work-record screen carries its own local number, which the work record
-        // holds until the report has its central one.
+        // holds (marked in SprazenoSpc) until the report has its central one. Only the marked record is
+        // repointed: a central report may carry the same number.
         if (kdo == OdesilaHlaseni::Beh && idAlarmu().toInt() > 0 && idAlarmu().toInt() == localPorHlas())
             updateRows(local, localTable("m_Udrzby"),
-                       {{f("PorHlas"), result.central.row}, {f("SprazenoSpc"), {}}}, equals(f("PorHlas")),
+                       {{f("PorHlas"), result.central.row}, {f("SprazenoSpc"), {}}}, equals(f("SprazenoSpc")),
                        {idAlarmu()});
         if (kdo == OdesilaHlaseni::Obrazovka) {
             const db::TableDef& pending = localTable("m_HlaseniVTX");

@@ -7,12 +7,15 @@
 namespace vtx::fieldclient {
 
 void runUploadLoop(SynchContext& ctx, const QString& logName, const QString& localTable,
-                   const QStringList& orderBy, const RowUpload& upload) {
+                   const QStringList& orderBy, const RowUpload& upload,
+                   const std::function<bool(const QString& key)>& counts) {
     ctx.log.LogSynchKrok(logName);
     deleteCopiedSources(ctx.local);
     int visited = 0;
     QString stays;
     for (const QString& key : pushKeys(ctx.local, localTable, orderBy)) {
+        if (counts && !counts(key))
+            continue;
         ++visited;
         try {
             if (const std::optional<QString> reason = upload(key))

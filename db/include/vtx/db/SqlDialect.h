@@ -59,6 +59,8 @@ public:
     // already took a lock that covers them (SQLite's immediate transaction, whose wait is the connection's
     // busy timeout).
     virtual QStringList lockRowsStatements(const QString& table, int waitMs) const = 0;
+    // The same for the rows that meet `where` (SQL with "?" for bound values).
+    virtual QStringList lockRowsStatements(const QString& table, const QString& where, int waitMs) const = 0;
 
     // Auto-number counter: statement reading the last number issued, and statements setting it.
     // Both take the table name and the field name as bound values where the engine allows it.

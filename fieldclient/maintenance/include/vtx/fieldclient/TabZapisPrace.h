@@ -87,6 +87,8 @@ public:
 
     // Opens the new-report entry for the machine; set by whoever composes the screens.
     std::function<void(const QString& evidCislo)> otevritZapisHlaseni;
+    // Pushes the saved record with this push key at once, with its messages (SynchronizovatAktualniPraci).
+    std::function<void(const QString& pushKey)> SynchronizovatAktualniPraci;
 
     LookupCombo* dbEvidCisloUdr;
     QLineEdit* dbNazevUdr;

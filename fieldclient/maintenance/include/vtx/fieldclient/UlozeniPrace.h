@@ -100,7 +100,8 @@ struct VysledekPrace {
     QTime konecCas;
     QDate konecProstoj;
     QTime konecCasProstoj;
-    QString chyba; // a database error that undid the save
+    QString chyba;   // a database error that undid the save
+    QString pushKey; // the saved record's push key, by which the offer to push finds it
 };
 
 // The questions and warnings of a save, answered by the screen (or a test).

@@ -25,6 +25,12 @@ struct UdrzbaVydejky {
 using VyberSkladuUdrzby =
     std::function<std::optional<QString>(SynchContext& ctx, const UdrzbaVydejky& udrzba)>;
 
+// Posts the issue slip of a pushed work record into `sklad`, the store chosen for it (IDS_318 when none was
+// chosen), with the warnings of vystavitVydejkuUdrzby. True when it was posted.
+struct SkladovyTerminal;
+bool vystavitVydejkuPrace(const SkladovyTerminal& terminal, const std::optional<QString>& sklad,
+                          const UdrzbaVydejky& udrzba);
+
 // Registers the stock steps of the run: the saved receipts, then transfers, then issue slips, each posted on
 // its own. Issue slips go only while the central Param.AutoVydej is set; those of a work record (IDstroje,
 // IDprof or ProfPC set) into the store vyberSkladu gives. The steps write no log line: a document that is
