@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "RawConnection.h"
+#include "ScratchCentral.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
@@ -42,27 +43,16 @@ const db::TableDef& centralDef(const char* table) {
 // The central database with its records and plan lines, and a working copy.
 struct Site {
     QTemporaryDir dir;
-    bool postgres = false;
-    QString pgHost = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    int pgPort = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
-    db::Credentials pgCredentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
-    QString pgName;
+    ScratchCentral scratch;
+    const bool postgres = scratch.postgres;
     std::unique_ptr<db::Database> local;
-    std::unique_ptr<db::Database> central;
+    std::unique_ptr<db::Database>& central = scratch.db;
     fieldclient::TPrihlaseni prihlaseni;
 
-    explicit Site(bool onPostgres) : postgres(onPostgres) {
+    explicit Site(bool onPostgres) : scratch(onPostgres, dir.path(), QStringLiteral("vtx_bench_repair")) {
         local = db::Database::openSqliteFile(dir.filePath(QStringLiteral("local.db")));
         for (const db::TableDef& t : db::Catalogue::local().tables())
             db::createTable(*local, t);
-        if (postgres) {
-            pgName = QStringLiteral("vtx_bench_repair_%1").arg(QCoreApplication::applicationPid());
-            admin()->exec(QStringLiteral("CREATE DATABASE ") + db::SqlDialect::quote(pgName)).finish();
-            central = db::Database::openPostgres(pgHost, pgPort, pgName, pgCredentials);
-            central->ensurePrepared();
-        } else {
-            central = db::Database::openSqliteFile(dir.filePath(QStringLiteral("central.db")));
-        }
         prihlaseni.JmenoUIS = QStringLiteral("NOVAK");
         prihlaseni.CeleJmeno = QStringLiteral("Jan Novák");
         prihlaseni.ImplOsOpr = QStringLiteral("M1");
@@ -108,26 +98,8 @@ struct Site {
         plan.finish();
         transaction.commit();
     }
-    ~Site() {
-        if (!postgres)
-            return;
-        central.reset();
-        admin()
-            ->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db::SqlDialect::quote(pgName)))
-            .finish();
-    }
-    std::unique_ptr<db::Database> admin() const {
-        return db::Database::openPostgres(pgHost, pgPort, QStringLiteral("postgres"), pgCredentials);
-    }
     void insert(const char* table, const QVariantMap& values) {
         db::insertRecord(*central, centralDef(table), values);
-    }
-    QByteArray pgConninfo() const {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-            .arg(pgHost)
-            .arg(pgPort)
-            .arg(pgName, pgCredentials.user)
-            .toUtf8();
     }
 
     // The terminal's finished repairs, one worker and one material each, outside the measured time; their
@@ -218,9 +190,9 @@ void rawPush(Site& site, const QStringList& keys) {
     RawSqlite local(site.dir.filePath(QStringLiteral("local.db")));
     std::unique_ptr<RawConnection> centralOwner;
     if (site.postgres)
-        centralOwner = std::make_unique<RawPostgres>(site.pgConninfo());
+        centralOwner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
     else
-        centralOwner = std::make_unique<RawSqlite>(site.dir.filePath(QStringLiteral("central.db")));
+        centralOwner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
     RawConnection& central = *centralOwner;
     const db::SqlDialect& dialect = site.central->dialect();
     const db::TableDef& udrzby = centralDef("Udrzby");

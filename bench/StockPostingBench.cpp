@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "RawConnection.h"
+#include "ScratchCentral.h"
 #include "vtx/core/StockPosting.h"
 #include "vtx/core/StockQuantity.h"
 #include "vtx/core/StockRowValues.h"
@@ -35,28 +36,19 @@ const QDateTime postingTime(QDate(2026, 3, 18), QTime(10, 30));
 // The central database of one benchmark: materials, a store with its locations, Param.
 struct Site {
     QTemporaryDir dir;
-    bool postgres = false;
+    ScratchCentral scratch;
+    const bool postgres = scratch.postgres;
     bool located = false;
-    QString pgHost = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    int pgPort = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
-    db::Credentials pgCredentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
-    QString pgName;
     std::unique_ptr<db::Database> local;
-    std::unique_ptr<db::Database> central;
+    std::unique_ptr<db::Database>& central = scratch.db;
     qint64 localDocument = 0;
 
-    Site(bool onPostgres, bool withLocations) : postgres(onPostgres), located(withLocations) {
+    Site(bool onPostgres, bool withLocations)
+        : scratch(onPostgres, dir.path(), QStringLiteral("vtx_bench_stock_%1").arg(withLocations)),
+          located(withLocations) {
         local = db::Database::openSqliteFile(dir.filePath(QStringLiteral("local.db")));
         for (const char* table : {"m_SklDokH", "m_SklDokR"})
             db::createTable(*local, db::Catalogue::local().require(table));
-        if (postgres) {
-            pgName = QStringLiteral("vtx_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(located);
-            admin()->exec(QStringLiteral("CREATE DATABASE ") + db::SqlDialect::quote(pgName)).finish();
-            central = db::Database::openPostgres(pgHost, pgPort, pgName, pgCredentials);
-            central->ensurePrepared();
-        } else {
-            central = db::Database::openSqliteFile(dir.filePath(QStringLiteral("central.db")));
-        }
         db::TransactionGuard transaction(*central);
         for (const char* table : {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis",
                                   "CisSklad", "CisSklUmist", "PushKeys", "PushKeyFiles"})
@@ -72,17 +64,6 @@ struct Site {
                               QStringLiteral("Spec %1").arg(i)});
         materials.finish();
         transaction.commit();
-    }
-    ~Site() {
-        if (!postgres)
-            return;
-        central.reset();
-        admin()
-            ->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db::SqlDialect::quote(pgName)))
-            .finish();
-    }
-    std::unique_ptr<db::Database> admin() const {
-        return db::Database::openPostgres(pgHost, pgPort, QStringLiteral("postgres"), pgCredentials);
     }
     void insert(const char* table, const QVariantMap& values) {
         db::insertRecord(*central, db::Catalogue::central().require(table), values);
@@ -107,14 +88,6 @@ struct Site {
                           located ? location(i % kLocations) : QString(), i + 1});
         lines.finish();
         transaction.commit();
-    }
-
-    QByteArray pgConninfo() const {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-            .arg(pgHost)
-            .arg(pgPort)
-            .arg(pgName, pgCredentials.user)
-            .toUtf8();
     }
 };
 
@@ -158,9 +131,9 @@ void rawPosting(Site& site) {
     RawSqlite local(site.dir.filePath(QStringLiteral("local.db")));
     std::unique_ptr<RawConnection> centralOwner;
     if (site.postgres)
-        centralOwner = std::make_unique<RawPostgres>(site.pgConninfo());
+        centralOwner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
     else
-        centralOwner = std::make_unique<RawSqlite>(site.dir.filePath(QStringLiteral("central.db")));
+        centralOwner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
     RawConnection& central = *centralOwner;
     const QString rowIdName = site.central->dialect().rowIdColumn();
     const QByteArray rowId = db::SqlDialect::quote(rowIdName).toUtf8();

@@ -10,6 +10,7 @@
 
 #include "BenchSupport.h"
 #include "RawConnection.h"
+#include "ScratchCentral.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/TerminalImport.h"
 #include "vtx/db/Catalogue.h"
@@ -58,28 +59,17 @@ Value rawValue(const QVariant& stored) {
 
 struct Site {
     QTemporaryDir dir;
-    bool postgres = false;
-    QString pgHost = qEnvironmentVariable("VTX_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    int pgPort = qEnvironmentVariableIntValue("VTX_TEST_PGPORT");
-    db::Credentials pgCredentials{qEnvironmentVariable("VTX_TEST_PGUSER"), {}};
-    QString pgName;
-    std::unique_ptr<db::Database> central;
+    ScratchCentral scratch;
+    const bool postgres = scratch.postgres;
+    std::unique_ptr<db::Database>& central = scratch.db;
     QString Cesta;
     appserver::EventLog journal{dir.filePath(QStringLiteral("VtxAppServ.txt"))};
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(6, 0))};
     int batches = 0;
 
-    explicit Site(bool onPostgres) : postgres(onPostgres) {
+    explicit Site(bool onPostgres) : scratch(onPostgres, dir.path(), QStringLiteral("vtx_bench_terminal")) {
         Cesta = dir.filePath(QStringLiteral("if"));
         QDir().mkpath(Cesta);
-        if (postgres) {
-            pgName = QStringLiteral("vtx_bench_terminal_%1").arg(QCoreApplication::applicationPid());
-            admin()->exec(QStringLiteral("CREATE DATABASE ") + db::SqlDialect::quote(pgName)).finish();
-            central = db::Database::openPostgres(pgHost, pgPort, pgName, pgCredentials);
-            central->ensurePrepared();
-        } else {
-            central = db::Database::openSqliteFile(dir.filePath(QStringLiteral("central.db")));
-        }
         db::TransactionGuard transaction(*central);
         for (const char* table :
              {"Param", "SklDokH", "SklDokR", "SkladStav", "SkladStavUmist", "MatCis", "CisSklad",
@@ -95,17 +85,6 @@ struct Site {
             materials.insert({material(i), QStringLiteral("Materiál %1").arg(i)});
         materials.finish();
         transaction.commit();
-    }
-    ~Site() {
-        if (!postgres)
-            return;
-        central.reset();
-        admin()
-            ->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db::SqlDialect::quote(pgName)))
-            .finish();
-    }
-    std::unique_ptr<db::Database> admin() const {
-        return db::Database::openPostgres(pgHost, pgPort, QStringLiteral("postgres"), pgCredentials);
     }
     void insert(const char* table, const QVariantMap& values) {
         db::insertRecord(*central, db::Catalogue::central().require(table), values);
@@ -141,14 +120,6 @@ struct Site {
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write the batch");
         return path;
-    }
-
-    QByteArray pgConninfo() const {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-            .arg(pgHost)
-            .arg(pgPort)
-            .arg(pgName, pgCredentials.user)
-            .toUtf8();
     }
 };
 
@@ -186,9 +157,9 @@ enum Statement {
 void rawImport(Site& site, const QString& path) {
     std::unique_ptr<RawConnection> owner;
     if (site.postgres)
-        owner = std::make_unique<RawPostgres>(site.pgConninfo());
+        owner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
     else
-        owner = std::make_unique<RawSqlite>(site.dir.filePath(QStringLiteral("central.db")));
+        owner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
     RawConnection& central = *owner;
     const db::SqlDialect& dialect = site.central->dialect();
     const db::TableDef& Pohyby = db::Catalogue::central().require(QStringLiteral("Pohyby"));
