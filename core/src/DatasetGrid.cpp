@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 
@@ -131,14 +132,38 @@ int DatasetGrid::columnTitleColor(int position) const {
     return columns_.at(position).titleColor.value_or(fixedColor_);
 }
 
+namespace {
+
+// What a field without a size shows at its widest: dates and times in the locale's form, whose digits are
+// wider than an average character; free text (memos, calculated texts) a fair share of a line.
+QString widestValueText(const db::FieldDef* def, QMetaType type) {
+    const QDate date(2000, 12, 28);
+    const QTime time(23, 58, 58);
+    switch (type.id()) {
+    case QMetaType::QDate:
+        return db::fieldDisplayText(def, date);
+    case QMetaType::QDateTime:
+        return db::fieldDisplayText(def, QDateTime(date, time));
+    case QMetaType::QTime:
+        return db::fieldDisplayText(def, time);
+    case QMetaType::QString:
+        return QString(def && def->size > 0 ? std::min(def->size, 40) : 30, QLatin1Char('x'));
+    default:
+        return QString(10, QLatin1Char('x'));
+    }
+}
+
+} // namespace
+
 int DatasetGrid::defaultColumnWidth(int position) const {
     const GridColumn& column = columns_.at(position);
     const int field = dataset_ ? dataset_->fieldIndex(column.fieldName) : -1;
     if (field < 0)
         return 64;
-    const db::FieldDef* def = dataset_->fieldDef(field);
-    const int characters = def && def->size > 0 ? std::min(def->size, 40) : 10;
-    const int width = characters * QFontMetrics(columnFont(position).toQFont()).averageCharWidth() + 4;
+    const QFontMetrics metrics(columnFont(position).toQFont());
+    const QString widest = widestValueText(dataset_->fieldDef(field), dataset_->fieldType(field));
+    const int width =
+        std::max(int(widest.size()) * metrics.averageCharWidth(), metrics.horizontalAdvance(widest)) + 4;
     if (!options_.testFlag(Titles))
         return width;
     return std::max(width,
