@@ -86,6 +86,7 @@ public:
     const QList<TableDef>& tables() const { return tables_; }
     const TableDef* table(const QString& name) const;
     const TableDef& require(const QString& name) const; // raises when unknown
+    const TableDef& require(const char* name) const { return require(QString::fromLatin1(name)); }
 
     // Central name of a local table: m_Hlaseni -> Hlaseni.
     static QString centralName(const QString& localName);
