@@ -47,6 +47,7 @@ QImage emptyDesk() {
     return frame;
 }
 
+const int kNoSuchCamera = 63; // a terminal has one or two
 const QString kEan = QStringLiteral("4006381333931");
 const QString kQr = QStringLiteral("dvorak/Dvořák1");
 
@@ -163,9 +164,8 @@ TEST_F(CameraReader, AFrameArrivingWhileTheLastIsDecodedIsDropped) {
 }
 
 TEST_F(CameraReader, WithoutTheCameraTheWindowSaysSo) {
-    CameraReaderWindow window(&form, memo,
-                              std::make_unique<CameraFrameSource>(QStringLiteral("/dev/video-none")));
-    EXPECT_EQ(window.lblStav->text(), QStringLiteral("Kamera nenalezena (/dev/video-none)."));
+    CameraReaderWindow window(&form, memo, std::make_unique<CameraFrameSource>(kNoSuchCamera));
+    EXPECT_EQ(window.lblStav->text(), QStringLiteral("Kamera nenalezena (/dev/video63)."));
 }
 
 TEST_F(CameraReader, ASecondStartRaisesTheSameToolWindowOverTheForm) {
@@ -184,8 +184,7 @@ TEST_F(CameraReader, ASecondStartRaisesTheSameToolWindowOverTheForm) {
 }
 
 TEST_F(CameraReader, ItsSmallestSizeFitsA1280x800ScreenWithNothingCutOff) {
-    CameraReaderWindow window(&form, memo,
-                              std::make_unique<CameraFrameSource>(QStringLiteral("/dev/video-none")));
+    CameraReaderWindow window(&form, memo, std::make_unique<CameraFrameSource>(kNoSuchCamera));
     window.show();
     const QSize smallest = window.minimumSizeHint();
     EXPECT_LE(smallest.width(), 1280);

@@ -1,11 +1,34 @@
 #include "vtx/fieldclient/CameraFrameSource.h"
 
+#include "vtx/fieldclient/BarcodeReader.h"
+
 #include <QMediaDevices>
+#include <optional>
 
 namespace vtx::fieldclient {
 
-CameraFrameSource::CameraFrameSource(QString devicePath, QObject* parent)
-    : FrameSource(parent), devicePath_(std::move(devicePath)) {
+namespace {
+
+// The camera of /dev/video<n>. The media framework names its cameras by their device node; one that names
+// them otherwise (PipeWire's node numbers) lists them in the order of their nodes, so the n-th is taken.
+std::optional<QCameraDevice> cameraOf(int videoDevice) {
+    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+    const QByteArray node = videoDevicePath(videoDevice).toUtf8();
+    bool namedByNode = false;
+    for (const QCameraDevice& camera : cameras) {
+        if (camera.id() == node)
+            return camera;
+        namedByNode = namedByNode || camera.id().startsWith("/dev/");
+    }
+    if (!namedByNode && videoDevice >= 0 && videoDevice < cameras.size())
+        return cameras[videoDevice];
+    return std::nullopt;
+}
+
+} // namespace
+
+CameraFrameSource::CameraFrameSource(int videoDevice, QObject* parent)
+    : FrameSource(parent), videoDevice_(videoDevice) {
     // The sink may be fed on the media framework's own thread.
     connect(&sink_, &QVideoSink::videoFrameChanged, this, &CameraFrameSource::takeFrame,
             Qt::DirectConnection);
@@ -21,20 +44,18 @@ CameraFrameSource::~CameraFrameSource() {
 }
 
 void CameraFrameSource::start() {
-    const QByteArray wanted = devicePath_.toUtf8();
-    for (const QCameraDevice& device : QMediaDevices::videoInputs()) {
-        if (device.id() != wanted)
-            continue;
-        camera_ = std::make_unique<QCamera>(device);
-        connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
-            emit failed(QStringLiteral("Chyba kamery: %1").arg(text));
-        });
-        session_.setCamera(camera_.get());
-        session_.setVideoSink(&sink_);
-        camera_->start();
+    const std::optional<QCameraDevice> device = cameraOf(videoDevice_);
+    if (!device) {
+        emit failed(QStringLiteral("Kamera nenalezena (%1).").arg(videoDevicePath(videoDevice_)));
         return;
     }
-    emit failed(QStringLiteral("Kamera nenalezena (%1).").arg(devicePath_));
+    camera_ = std::make_unique<QCamera>(*device);
+    connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
+        emit failed(QStringLiteral("Chyba kamery: %1").arg(text));
+    });
+    session_.setCamera(camera_.get());
+    session_.setVideoSink(&sink_);
+    camera_->start();
 }
 
 void CameraFrameSource::takeFrame(const QVideoFrame& frame) {

@@ -74,14 +74,13 @@ CameraReaderWindow* CameraReaderWindow::openOrRaise(QWidget* over, int videoDevi
     auto* window =
         form ? form->findChild<CameraReaderWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
-        window = new CameraReaderWindow(over, memoSnimac,
-                                        std::make_unique<CameraFrameSource>(videoDevicePath(videoDevice)));
+        window = new CameraReaderWindow(over, memoSnimac, std::make_unique<CameraFrameSource>(videoDevice));
         if (form) // beside the form's own fields, which the codes fill
             window->move(form->geometry().right() - window->sizeHint().width(), form->geometry().top());
     } else {
         window->memoSnimac_ = memoSnimac;
         if (window->videoDevice_ != videoDevice)
-            window->useSource(std::make_unique<CameraFrameSource>(videoDevicePath(videoDevice)));
+            window->useSource(std::make_unique<CameraFrameSource>(videoDevice));
     }
     window->videoDevice_ = videoDevice;
     window->show();

@@ -11,22 +11,21 @@
 
 namespace vtx::fieldclient {
 
-// The frames of one V4L2 camera through Qt Multimedia. Frames that arrive while the previous one still
-// waits for the main thread replace it, so a busy main thread sees the newest picture, not a backlog.
+// The frames of the camera /dev/video<n> through Qt Multimedia. Frames that arrive while the previous one
+// still waits for the main thread replace it, so a busy main thread sees the newest picture, not a backlog.
 class CameraFrameSource final : public FrameSource {
     Q_OBJECT
 public:
-    explicit CameraFrameSource(QString devicePath, QObject* parent = nullptr);
+    explicit CameraFrameSource(int videoDevice, QObject* parent = nullptr);
     ~CameraFrameSource() override;
 
-    const QString& devicePath() const { return devicePath_; }
     void start() override;
 
 private:
     void takeFrame(const QVideoFrame& frame);
     void deliverLatest();
 
-    QString devicePath_;
+    int videoDevice_;
     std::unique_ptr<QCamera> camera_;
     QMediaCaptureSession session_;
     QVideoSink sink_;
