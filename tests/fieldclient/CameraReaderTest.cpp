@@ -11,10 +11,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vtx::fieldclient;
 
@@ -161,6 +165,29 @@ TEST_F(CameraReader, AFrameArrivingWhileTheLastIsDecodedIsDropped) {
     frames->show(printedCode(ZXing::BarcodeFormat::QRCode, kQr));
     showDecoded(*window, *frames, printedCode(ZXing::BarcodeFormat::EAN13, kEan));
     EXPECT_EQ(memo->toPlainText(), kQr + u'\n');
+}
+
+// A camera frame of one grey level.
+QVideoFrame greyFrame(int level) {
+    QVideoFrame frame(QVideoFrameFormat(QSize(64, 48), QVideoFrameFormat::Format_BGRA8888));
+    frame.map(QVideoFrame::WriteOnly);
+    std::memset(frame.bits(0), level, static_cast<size_t>(frame.mappedBytes(0)));
+    frame.unmap();
+    return frame;
+}
+
+TEST(CameraFrames, ThoseComingFasterThanTheFormTakesThemReachItNewestOnly) {
+    CameraFrameSource camera(kNoSuchCamera);
+    QList<int> shown;
+    QObject::connect(&camera, &FrameSource::frameReady,
+                     [&shown](const QImage& frame) { shown << qGray(frame.pixel(0, 0)); });
+    std::thread stream([&camera] {
+        for (int level = 10; level <= 200; level += 10)
+            camera.videoSink()->setVideoFrame(greyFrame(level));
+    });
+    stream.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QList<int>{200});
 }
 
 TEST_F(CameraReader, WithoutTheCameraTheWindowSaysSo) {

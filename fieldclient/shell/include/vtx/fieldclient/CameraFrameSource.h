@@ -20,6 +20,8 @@ public:
     ~CameraFrameSource() override;
 
     void start() override;
+    // What the camera feeds, possibly from a thread of the media framework.
+    QVideoSink* videoSink() { return &sink_; }
 
 private:
     void takeFrame(const QVideoFrame& frame);
