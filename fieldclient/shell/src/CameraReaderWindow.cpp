@@ -75,8 +75,9 @@ CameraReaderWindow* CameraReaderWindow::openOrRaise(QWidget* over, int videoDevi
         form ? form->findChild<CameraReaderWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
         window = new CameraReaderWindow(over, memoSnimac, std::make_unique<CameraFrameSource>(videoDevice));
-        if (form) // beside the form's own fields, which the codes fill
-            window->move(form->geometry().right() - window->sizeHint().width(), form->geometry().top());
+        if (form) // in the form's bottom right corner, off the entry fields the codes fill
+            window->move(form->geometry().bottomRight() -
+                         QPoint(window->sizeHint().width(), window->sizeHint().height()));
     } else {
         window->memoSnimac_ = memoSnimac;
         if (window->videoDevice_ != videoDevice)

@@ -12,7 +12,7 @@ public:
     explicit FrameView(QWidget* parent = nullptr);
 
     void showFrame(const QImage& frame);
-    QSize sizeHint() const override { return {640, 480}; }
+    QSize sizeHint() const override { return {480, 360}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
