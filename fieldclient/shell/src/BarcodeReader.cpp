@@ -12,13 +12,13 @@ CameraReader cameraReaderIn(const QString& folder) {
     return CameraReader::None;
 }
 
-ProgramCall katanshiCall(const BarcodeReaderSettings& settings) {
-    return {QDir(settings.WebcamAppPath).filePath(QStringLiteral("Katanshi Barcode Reader")), {}};
+QString videoDevicePath(int videoDevice) {
+    return QStringLiteral("/dev/video%1").arg(videoDevice);
 }
 
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings) {
     return {QDir(settings.WebcamAppPath).filePath(QStringLiteral("zbarcam")),
-            {settings.video0 ? QStringLiteral("/dev/video0") : QStringLiteral("/dev/video1")}};
+            {videoDevicePath(videoDevice(settings))}};
 }
 
 QString OdstranitKonceRadku(const QString& text) {
