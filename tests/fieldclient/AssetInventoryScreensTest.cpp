@@ -2,6 +2,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/ObrazovkyInventury.h"
 #include "vtx/fieldclient/ObrazovkyStroje.h"
 #include "vtx/fieldclient/ParametryPage.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -388,6 +390,62 @@ TEST(AssetInventoryScreens, PushingAllFinishedInventoriesNeedsTheServer) {
         EXPECT_EQ(t.pushes, c.pushes);
         EXPECT_FALSE(t.dm.tblInvHl->isFiltered());
     }
+}
+
+TEST(AssetInventoryScreens, AStartThatFailsShowsTheErrorAndLeavesNoInventory) {
+    InventoryTerminal t;
+    t.local().exec(QStringLiteral("DROP TABLE \"m_InvRd\"")).finish();
+    t.start("KANC-A");
+    const QStringList texts = t.boxTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("KivoVTX: Chyba startu inventury!\n\r")))
+        << texts[1].toStdString();
+    EXPECT_TRUE(t.rows("m_InvHl", {"PorInv"}).isEmpty()) << "the header went with the failed rows";
+    EXPECT_FALSE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabInventura")));
+    EXPECT_TRUE(t.inventury->PanelProgress->isHidden());
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(0)"}));
+}
+
+TEST(AssetInventoryScreens, TheLocationAndCountCellsEditThroughTheirBoxes) {
+    InventoryTerminal t;
+    t.start("KANC-A");
+    core::DatasetGrid& grid = *t.screen().SMDBGridInvRd;
+    auto column = [&](const char* field) {
+        for (int i = 0; i < grid.columns().size(); ++i)
+            if (grid.column(i).fieldName == QLatin1String(field))
+                return i;
+        return -1;
+    };
+    const QModelIndex location = grid.model()->index(1, column("Umisteni"));
+    grid.setCurrentIndex(location);
+    QAbstractItemDelegate* locations = grid.itemDelegateForColumn(location.column());
+    ASSERT_TRUE(locations);
+    std::unique_ptr<QWidget> editor(locations->createEditor(grid.viewport(), {}, location));
+    auto* box = qobject_cast<LookupCombo*>(editor.get());
+    ASSERT_TRUE(box);
+    locations->setEditorData(box, location);
+    EXPECT_EQ(box->listSource(), t.dm.tblUmisteni);
+    EXPECT_TRUE(t.dm.tblUmisteni->isActive()) << "the locations open with the screen";
+    EXPECT_EQ(box->text(), QStringLiteral("U-A"));
+    box->setText(QStringLiteral("u-b"));
+    locations->setModelData(box, grid.model(), location);
+
+    const QModelIndex count = grid.model()->index(1, column("Pocet"));
+    grid.setCurrentIndex(count);
+    QAbstractItemDelegate* counts = grid.itemDelegateForColumn(count.column());
+    ASSERT_TRUE(counts);
+    std::unique_ptr<QWidget> spinner(counts->createEditor(grid.viewport(), {}, count));
+    auto* spin = qobject_cast<QSpinBox*>(spinner.get());
+    ASSERT_TRUE(spin);
+    counts->setEditorData(spin, count);
+    EXPECT_EQ(spin->value(), 3);
+    spin->setValue(7);
+    counts->setModelData(spin, grid.model(), count);
+    t.dm.tblInvRd->post();
+    EXPECT_EQ(t.rowsOf(), "KANC-A|false|NS2|U-A|1\nPC-01|false|NS4|U-B|7\nPC-02|false|NS4|U-A|1");
+
+    t.screen().btnPreruseniInventury->click();
+    EXPECT_FALSE(t.dm.tblUmisteni->isActive()) << "and close when it goes";
 }
 
 } // namespace
