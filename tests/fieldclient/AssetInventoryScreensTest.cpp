@@ -1,4 +1,5 @@
 #include "EntryTerminal.h"
+#include "LocalUsers.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -446,6 +448,60 @@ TEST(AssetInventoryScreens, TheLocationAndCountCellsEditThroughTheirBoxes) {
 
     t.screen().btnPreruseniInventury->click();
     EXPECT_FALSE(t.dm.tblUmisteni->isActive()) << "and close when it goes";
+}
+
+TEST(AssetInventoryScreens, TheFirstShowOfAnInventoryTerminalCountsItsInventories) {
+    const struct {
+        const char* adrKod;
+        QStringList captions;
+    } cases[] = {
+        {"200027", {"Neukončená (1)", "Ukončená\n(2)"}},
+        {"100001", {"Neukončená", "Ukončená"}}, // a plain terminal has no inventory menu to count for
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adrKod);
+        QTemporaryDir data;
+        RegistryKey databases(QStringLiteral("\\Software\\Qorv\\Databases"));
+        databases.writeString(QStringLiteral("DataDir"), data.path());
+        test::ScriptedMessageBoxes boxes;
+        test::NoDetectionDialog chooser;
+        TPrihlaseni prihlaseni;
+        StartupOptions startup;
+        startup.parameter2 = QStringLiteral("NOVAK");
+        startup.parameter3 = QStringLiteral("novak");
+        struct TreeLayoutRemoved {
+            ~TreeLayoutRemoved() { QFile::remove(TabStroje::souborRozvrzeni()); }
+        } treeLayoutRemoved; // written when the form goes
+        TDM dm;
+        TfrmMain form(startup, chooser, prihlaseni);
+        ASSERT_TRUE(form.connections().OtevritLokalniDB());
+        db::Database& local = *form.connections().NxDbMain();
+        test::LocalUsers::fill(local);
+        for (const db::TableDef& table : db::Catalogue::local().tables())
+            if (!local.tableExists(table.name))
+                db::createTable(local, table);
+        const db::Catalogue& catalogue = db::Catalogue::local();
+        db::insertRecord(local, catalogue.require(QStringLiteral("m_Param")),
+                         {{QStringLiteral("AdrKod"), QLatin1String(c.adrKod)}});
+        const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+        for (const QVariant& konec : {QVariant(), QVariant(start.addDays(1)), QVariant(start.addDays(2))})
+            db::insertRecord(local, catalogue.require(QStringLiteral("m_InvHl")),
+                             {{QStringLiteral("DatumInv"), start},
+                              {QStringLiteral("KdoInv"), QStringLiteral("Petr Novák")},
+                              {QStringLiteral("DatumKonce"), konec}});
+        dm.setEnvironment({&prihlaseni, &form.Instalace, {}, &Clock::system(), QLocale(QLocale::Czech)});
+        dm.bind(&local, nullptr);
+        auto* stroje = new ObrazovkyStroje(form, dm, {});
+        new ObrazovkyInventury(form, dm, *stroje->stroje());
+
+        form.FormShow();
+
+        ASSERT_FALSE(form.terminated());
+        EXPECT_EQ((QStringList{form.Panel->button(QStringLiteral("btnInventuraNeukoncena"))->text(),
+                               form.Panel->button(QStringLiteral("btnInventuraUkoncena"))->text()}),
+                  c.captions);
+        databases.remove(QStringLiteral("DataDir"));
+    }
 }
 
 } // namespace
