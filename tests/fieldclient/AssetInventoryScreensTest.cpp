@@ -226,17 +226,22 @@ TEST(AssetInventoryScreens, PlusAddsAMachineByItsNumberOnce) {
 }
 
 TEST(AssetInventoryScreens, FinishingCountsTheUnfoundRowsAndPushesAsTheOnlineSettingSays) {
+    const QString ask =
+        QStringLiteral("WIFI spojení je ONLINE.\n\rChcete inventuru okamžitě sesynchronizovat?");
     const struct {
         const char* name;
         int rgOnlineSynch;
         bool reachable;
-        QList<MessageButton> answers; // after "finish?"
+        QList<MessageButton> answers; // the first to "finish?"
+        QStringList laterBoxes;
         QList<bool> pushes;
     } cases[] = {
-        {"always", 0, true, {}, {true}},
-        {"never", 1, true, {}, {}},
-        {"ask, yes", 2, true, {MessageButton::Yes}, {true}},
-        {"always, server away", 0, false, {}, {}},
+        {"not finished", 0, true, {MessageButton::No}, {}, {}},
+        {"always", 0, true, {MessageButton::Yes}, {}, {true}},
+        {"never", 1, true, {MessageButton::Yes}, {}, {}},
+        {"ask, yes", 2, true, {MessageButton::Yes, MessageButton::Yes}, {ask}, {true}},
+        {"ask, no", 2, true, {MessageButton::Yes, MessageButton::No}, {ask}, {}},
+        {"always, server away", 0, false, {MessageButton::Yes}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,18 +250,24 @@ TEST(AssetInventoryScreens, FinishingCountsTheUnfoundRowsAndPushesAsTheOnlineSet
         t.start("KANC-A");
         t.screen().NaskenovanyKod(QStringLiteral("PC-02"));
         const qsizetype before = t.boxes.shown().size();
-        t.boxes.answer(QList<MessageButton>{MessageButton::Yes} + c.answers);
+        t.boxes.answer(c.answers);
         t.screen().btnKonecInventury->click();
-        ASSERT_GT(t.boxes.shown().size(), before);
-        EXPECT_EQ(t.boxes.shown()[before].text,
-                  QStringLiteral("Chcete opravdu ukončit inventuru?\n\rPoložek bez provedené inventury:2"));
+        QStringList shown;
+        for (const auto& box : t.boxes.shown().mid(before))
+            shown << box.text;
+        EXPECT_EQ(shown, QStringList{QStringLiteral(
+                             "Chcete opravdu ukončit inventuru?\n\rPoložek bez provedené inventury:2")} +
+                             c.laterBoxes);
         EXPECT_EQ(t.pushes, c.pushes);
-        EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(1)"}));
+        const bool finished = c.answers.first() == MessageButton::Yes;
+        const QStringList finishedCaptions{"Neukončená (0)", "Ukončená\n(1)"};
+        const QStringList openCaptions{"Neukončená (1)", "Ukončená\n(0)"};
+        EXPECT_EQ(t.captions(), finished ? finishedCaptions : openCaptions);
         const QList<QVariantList> header = t.rows("m_InvHl", {"DatumKonce", "KdoKon"});
         ASSERT_EQ(header.size(), 1);
-        EXPECT_EQ(header[0][0].toDateTime(), t.clock.now());
-        EXPECT_EQ(header[0][1].toString(), QStringLiteral("Jan Novák"));
-        EXPECT_FALSE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabInventura")));
+        EXPECT_EQ(header[0][0].toDateTime(), finished ? t.clock.now() : QDateTime());
+        EXPECT_EQ(header[0][1].toString(), finished ? QStringLiteral("Jan Novák") : QString());
+        EXPECT_EQ(t.form->PageControl1->isSheetVisible(QStringLiteral("TabInventura")), !finished);
     }
 }
 
