@@ -320,7 +320,9 @@ TEST(AssetInventoryScreens, ListsShowTheirStateAndAFinishedInventoryIsReadOnly) 
                 editable << grid.column(i).fieldName;
         const QStringList unfinishedEditable{"Umisteni", "Pocet", "Vyrazeno", "Pozn"};
         EXPECT_EQ(editable, l.finished ? QStringList{} : unfinishedEditable);
-        t.screen().btnPreruseniInventury->click();
+        (l.finished ? t.screen().LMDButton27 : t.screen().btnPreruseniInventury)->click();
+        EXPECT_FALSE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabInventura")));
+        EXPECT_EQ(t.dm.tblInvHl->isFiltered(), !l.finished) << "\"Zavřít\" lets the list's filter go";
     }
 }
 
