@@ -492,8 +492,11 @@ void TabStroje::ukazatVybrat() {
 }
 
 void TabStroje::btnVybratStrojClick() {
-    if (form_.Instalace.JenInventura)
-        return; // the inventory start of the inventory-only installation
+    if (form_.Instalace.JenInventura) {
+        if (VybratKancelar)
+            VybratKancelar();
+        return;
+    }
     for (const Zapis& z : std::as_const(zapisy_)) {
         if (!z.stroj || !form_.PageControl1->isSheetVisible(z.zalozka))
             continue;

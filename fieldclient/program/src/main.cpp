@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
+#include "vtx/fieldclient/ObrazovkyInventury.h"
 #include "vtx/fieldclient/ObrazovkyPrace.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ObrazovkyStroje.h"
@@ -164,11 +165,13 @@ int main(int argc, char** argv) {
                 form->FiltryDlePrav();
         });
         auto* diagPoh = new ObrazovkyDiagPoh(*frmMain, *DM);
-        new ObrazovkyStroje(*frmMain, *DM,
-                            {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
-                             {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
-                             {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
-                             {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
+        auto* stroje =
+            new ObrazovkyStroje(*frmMain, *DM,
+                                {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
+                                 {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
+                                 {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
+                                 {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
+        new ObrazovkyInventury(*frmMain, *DM, *stroje->stroje());
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

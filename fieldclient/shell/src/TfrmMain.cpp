@@ -221,6 +221,8 @@ void TfrmMain::FormShow() {
     AutoSynchMinPropertiesChange(TabParametry->AutoSynchMin->value());
     TimerKontrolaSpojeni->start();
     applyMenu();
+    if (Instalace.JenInventura && PoctyInventur)
+        PoctyInventur();
     Panel->setColour(TabParametry->ColorMainMenu->colorValue());
     splash_.reset();
     Panel->show();

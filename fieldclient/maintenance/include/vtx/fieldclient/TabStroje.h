@@ -70,6 +70,9 @@ public:
     void pmHierPopup();
     void Zmnitnzvy1Click();
     void btnVybratStrojClick();
+    // What the select button does in the inventory-only installation (the office of a new inventory); set
+    // by the inventory screens.
+    std::function<void()> VybratKancelar;
     // btnVybratStroj shown and enabled beside an entry.
     void ukazatVybrat();
 

@@ -99,6 +99,10 @@ public:
     std::function<db::Dataset*()> nevyrizenaHlaseni;
     // The user's machine and report filters, applied at the first show and after each synchronisation.
     std::function<void()> FiltryDlePrav;
+    // The captions of the inventory list buttons with their counts, refreshed at the first show of the
+    // inventory-only installation and after every push of inventories; none until the inventory screens set
+    // it.
+    std::function<void()> PoctyInventur;
     int PosledniPorHlas = 0;          // the highest pending report number seen
     bool ZobrazenoUpozorneni = false; // the automatic run's new-report box is on screen
 
