@@ -9,6 +9,7 @@
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TabInvPoriz.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/testsupport/TableRows.h"
 
 #include <QAction>
@@ -207,6 +208,20 @@ TEST(StockTakingCapture, ScannedLocationsAndMaterials) {
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(t.tab->eUmisteniInvPoriz->text(), QLatin1String(c.location));
     }
+}
+
+// The location is a required field of a captured row: before one is read, a material only marks the box.
+TEST(StockTakingCapture, MaterialBeforeAnyLocationMarksTheLocationBox) {
+    CaptureTerminal t;
+    t.open();
+    t.tab->nacistMaterial(QStringLiteral("M1"));
+    EXPECT_EQ(t.captured(), "");
+    EXPECT_TRUE(t.boxes.shown().isEmpty());
+    EXPECT_TRUE(oznaceno(t.tab->eUmisteniInvPoriz->edit()));
+    t.tab->nacistUmisteni(QStringLiteral("A1"));
+    EXPECT_FALSE(oznaceno(t.tab->eUmisteniInvPoriz->edit()));
+    t.tab->nacistMaterial(QStringLiteral("M1"));
+    EXPECT_EQ(t.captured(), "M1|S1|A1|1");
 }
 
 TEST(StockTakingCapture, ANewRowSaysWhoAndWhenAndACountAddedSaysTheLastChange) {

@@ -12,6 +12,7 @@
 #include "vtx/fieldclient/SkladovyZapis.h"
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/fieldclient/ZapisObrazovky.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -82,6 +83,8 @@ TabInvPoriz::TabInvPoriz(TfrmMain& form, TDMsklad& dm, ObrazovkySklad& obrazovky
     connect(LMDButton11, &QPushButton::clicked, this, &TabInvPoriz::LMDButton11Click);
     connect(eUmisteniInvPoriz, &LookupCombo::dropDownOpening, this,
             &TabInvPoriz::eUmisteniInvPorizPropertiesInitPopup);
+    connect(eUmisteniInvPoriz, &LookupCombo::changed, this,
+            [this] { obarvitNormalne(eUmisteniInvPoriz->edit()); });
 }
 
 TabInvPoriz::~TabInvPoriz() = default;
@@ -177,9 +180,16 @@ void TabInvPoriz::nacistUmisteni(const QString& kod) {
         return;
     }
     eUmisteniInvPoriz->setText(*umisteni);
+    obarvitNormalne(eUmisteniInvPoriz->edit());
 }
 
 void TabInvPoriz::nacistMaterial(const QString& kod) {
+    // A count needs its location: the box is marked, as an entry marks a missing input, and nothing is
+    // counted.
+    if (eUmisteniInvPoriz->text().isEmpty()) {
+        obarvit(eUmisteniInvPoriz->edit(), kBarvaChybi);
+        return;
+    }
     const KusInventury kus{eSkladInvPoriz->text(), eUmisteniInvPoriz->text(), form_.Prihlaseni.JmenoUIS,
                            form_.clock().now()};
     const NacteniMaterialu vysledek = fieldclient::nacistMaterial(
