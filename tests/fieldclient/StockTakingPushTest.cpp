@@ -284,3 +284,50 @@ VTX_INSTANTIATE_FOR_ENGINES(StockTakingPush);
 VTX_INSTANTIATE_FOR_ENGINES(DemoStockTaking);
 
 } // namespace
+
+namespace {
+
+// The central link drops while a count is written: the push ends there with the lost link, for the
+// terminal's recovery, instead of a message for every row left; nothing goes locally.
+TEST(StockTakingPushLink, ALostCentralLinkEndsThePush) {
+    test::ScratchDatabase workingCopy{db::Engine::Sqlite};
+    test::ScratchDatabase centralDb{db::Engine::Postgres};
+    std::unique_ptr<db::Database> local = workingCopy.connect();
+    std::unique_ptr<db::Database> central = centralDb.connect();
+    test::ScriptedMessageBoxes boxes;
+    db::createTable(*local, db::Catalogue::local().require(QStringLiteral("m_InvPoriz")));
+    for (const char* table : {"InvHl", "InvRd"})
+        db::createTable(*central, db::Catalogue::central().require(QLatin1String(table)));
+    db::insertRecord(*central, db::Catalogue::central().require(QStringLiteral("InvHl")),
+                     {{QStringLiteral("PorInv"), 1}});
+    for (const char* kodMat : {"M1", "M2"}) {
+        db::insertRecord(*central, db::Catalogue::central().require(QStringLiteral("InvRd")),
+                         {{QStringLiteral("PorInv"), 1},
+                          {QStringLiteral("Sklad"), QStringLiteral("S1")},
+                          {QStringLiteral("KodMat"), QLatin1String(kodMat)}});
+        db::insertRecord(*local, db::Catalogue::local().require(QStringLiteral("m_InvPoriz")),
+                         {{QStringLiteral("Sklad"), QStringLiteral("S1")},
+                          {QStringLiteral("Umisteni"), QStringLiteral("A1")},
+                          {QStringLiteral("KodMat"), QLatin1String(kodMat)},
+                          {QStringLiteral("InvStav"), 2.0}});
+    }
+    central->exec(
+        QStringLiteral(R"(CREATE FUNCTION "drop_link"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
+                       R"(PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$)"));
+    central->exec(QStringLiteral(R"(CREATE TRIGGER "drop_link" BEFORE UPDATE ON "InvRd" FOR EACH ROW )"
+                                 R"(EXECUTE FUNCTION "drop_link"())"));
+    boxes.answer({MessageButton::Yes});
+    try {
+        odeslatPorizeniInventury(*local, QStringLiteral("S1"), [&] { return central.get(); });
+        ADD_FAILURE() << "the lost link was not raised";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::LinkLost) << e.fullMessage().toStdString();
+    }
+    EXPECT_EQ(boxes.shown().size(), 1) << "only the question";
+    EXPECT_EQ(
+        test::rowsText(test::tableRows(*local, db::Catalogue::local().require(QStringLiteral("m_InvPoriz")),
+                                       {QStringLiteral("KodMat")})),
+        "M1\nM2");
+}
+
+} // namespace
