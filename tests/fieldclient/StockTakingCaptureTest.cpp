@@ -285,6 +285,12 @@ TEST(StockTakingCapture, GridEditsOnlyLocationCountAndNote) {
     EXPECT_EQ(box->listSource()->recordCount(), 2) << "the locations of S1";
     box->setText(QStringLiteral("a2"));
     EXPECT_EQ(box->text(), QStringLiteral("A2"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(box->edit(), &tab);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.findChild<LookupCombo*>(QStringLiteral("dbUmisteniInvPoriz")), nullptr)
+        << "Tab closed the box";
+    EXPECT_EQ(model.data(model.index(0, umisteni)).toString(), QStringLiteral("A2"));
 
     const int invStav = columnOf(grid, "InvStav");
     grid.setCurrentIndex(model.index(0, invStav));

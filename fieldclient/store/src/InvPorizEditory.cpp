@@ -44,6 +44,7 @@ QWidget* InvPorizEditory::createEditor(QWidget* parent, const QStyleOptionViewIt
         box->setObjectName(QStringLiteral("dbUmisteniInvPoriz"));
         box->setListSource(umisteni_());
         box->setFocusProxy(box->edit()); // a typed character goes on to the box
+        box->edit()->installEventFilter(const_cast<InvPorizEditory*>(this));
         return box;
     }
     if (p.compare(kInvStav, Qt::CaseInsensitive) == 0) {
@@ -83,6 +84,9 @@ bool InvPorizEditory::eventFilter(QObject* watched, QEvent* event) {
             dbInvStavClick_();
         return false;
     }
+    // The location box's input has the focus: Tab, Enter, Escape and leaving it close the box as its own.
+    if (auto* box = qobject_cast<LookupCombo*>(watched->parent()); box && watched == box->edit())
+        return QStyledItemDelegate::eventFilter(box, event);
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
