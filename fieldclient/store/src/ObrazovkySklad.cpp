@@ -7,6 +7,7 @@
 #include "vtx/fieldclient/SkladovyZapis.h"
 #include "vtx/fieldclient/StoreRights.h"
 #include "vtx/fieldclient/TDMsklad.h"
+#include "vtx/fieldclient/TabInvPoriz.h"
 #include "vtx/fieldclient/TabMatCis.h"
 #include "vtx/fieldclient/TabSkladDoklad.h"
 #include "vtx/fieldclient/TabUlozSklDok.h"
@@ -16,6 +17,8 @@
 #include "vtx/fieldclient/VyberSkladVydejkyUdrzby.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QGroupBox>
+#include <QMenu>
 #include <QPushButton>
 
 namespace vtx::fieldclient {
@@ -58,7 +61,9 @@ ObrazovkySklad::ObrazovkySklad(TfrmMain& form, TDMsklad& dm) : QObject(&form), f
     prevodka_ = new TabSkladDoklad(StockDocumentKind::Transfer, form, dm, *this, form.PageControl1);
     matCis_ = new TabMatCis(form.PageControl1);
     ulozene_ = new TabUlozSklDok(dm, form.PageControl1);
-    for (QWidget* sheet : std::initializer_list<QWidget*>{prijemka_, vydejka_, prevodka_, matCis_, ulozene_})
+    invPoriz_ = new TabInvPoriz(form, dm, *this, form.PageControl1);
+    for (QWidget* sheet :
+         std::initializer_list<QWidget*>{prijemka_, vydejka_, prevodka_, matCis_, ulozene_, invPoriz_})
         form.PageControl1->replaceSheet(sheet->objectName(), sheet);
     connect(matCis_, &TabMatCis::SMDBGridMatCisDblClick, this, &ObrazovkySklad::SMDBGridMatCisDblClick);
     // Other screens (the work entry) show the catalogue beside them: it reads its rows when first looked at.
@@ -89,6 +94,21 @@ ObrazovkySklad::ObrazovkySklad(TfrmMain& form, TDMsklad& dm) : QObject(&form), f
     for (TabSkladDoklad* doklad : {prijemka_, vydejka_, prevodka_})
         form.registerScreen(doklad->aktualniZalozka(), [doklad] { doklad->otevritZnovu(); });
     form.registerScreen(matCis_->objectName(), [this] { Materil1Click(); });
+    form.registerScreen(invPoriz_->objectName(), [this] { invPoriz_->otevritZnovu(); });
+
+    // Where the menu pops up is ours to choose: over the group of the other store screens.
+    pmInvPoriz = new QMenu(form.Panel->GroupSklad);
+    pmInvPoriz->setObjectName(QStringLiteral("pmInvPoriz"));
+    Pozeninventury1 = pmInvPoriz->addAction(QStringLiteral("Pořízení inventury"));
+    Pozeninventury1->setObjectName(QStringLiteral("Pozeninventury1"));
+    Materil1 = pmInvPoriz->addAction(QStringLiteral("Materiál"));
+    Materil1->setObjectName(QStringLiteral("Materil1"));
+    connect(Pozeninventury1, &QAction::triggered, invPoriz_, &TabInvPoriz::Pozeninventury1Click);
+    connect(Materil1, &QAction::triggered, this, &ObrazovkySklad::Materil1Click);
+    QGroupBox* skupina = form.Panel->GroupSklad;
+    skupina->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(skupina, &QWidget::customContextMenuRequested, this,
+            [this, skupina](const QPoint& pos) { pmInvPoriz->popup(skupina->mapToGlobal(pos)); });
 
     addStockUploadSteps(
         form.synchSteps(), [this] { return zpravy(); }, [this] { return form_.clock().now(); },

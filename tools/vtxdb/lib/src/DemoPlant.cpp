@@ -4,6 +4,7 @@
 #include "DemoInterface.h"
 #include "DemoPhotos.h"
 #include "DemoStock.h"
+#include "DemoStockTaking.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/platform/Error.h"
 
@@ -59,6 +60,7 @@ void seedDemoPlant(db::Database& db, const DemoPlant& plant) {
     }
     seedDemoPhotos(db);
     seedDemoStock(db);
+    seedDemoStockTaking(db, plant.today);
     seedDemoInterface(db, plant);
 }
 

@@ -6,8 +6,12 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
+class QMenu;
+
 namespace vtx::fieldclient {
 
+class TabInvPoriz;
 class TabMatCis;
 class TabSkladDoklad;
 class TabUlozSklDok;
@@ -22,8 +26,9 @@ struct VolbaSkladu {
 };
 
 // The stock screens on the main form: the receipt, issue slip and transfer entries, the material catalogue,
-// the saved documents, the menu group "Sklad" that opens them, and the run's stock upload steps. Owned by the
-// form, which keeps the transfer's stores here between transfers.
+// the saved documents, the stock-taking capture, the menu group "Sklad" that opens them (the capture and the
+// catalogue from its context menu `pmInvPoriz`), and the run's stock upload steps. Owned by the form, which
+// keeps the transfer's stores here between transfers.
 class ObrazovkySklad : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +39,12 @@ public:
     TabSkladDoklad* prevodka() const { return prevodka_; }
     TabMatCis* matCis() const { return matCis_; }
     TabUlozSklDok* ulozene() const { return ulozene_; }
+    TabInvPoriz* invPoriz() const { return invPoriz_; }
+
+    // The context menu of the menu group "Sklad": "Pořízení inventury" and "Materiál".
+    QMenu* pmInvPoriz;
+    QAction* Pozeninventury1;
+    QAction* Materil1;
 
     // The store the user picks; empty when cancelled or the list is empty. Tests answer it.
     std::function<QString(const VolbaSkladu& volba)> vybratSklad;
@@ -76,6 +87,7 @@ private:
     TabSkladDoklad* prevodka_;
     TabMatCis* matCis_;
     TabUlozSklDok* ulozene_;
+    TabInvPoriz* invPoriz_;
 };
 
 } // namespace vtx::fieldclient

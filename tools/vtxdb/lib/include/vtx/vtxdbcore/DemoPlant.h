@@ -8,7 +8,8 @@
 namespace vtx::vtxdb {
 
 // A small plant that both programs can start on: parameters, users, workers, machines and tools, maintenance
-// kinds and plan lines, report and repair kinds, two stores with locations, materials and their stock.
+// kinds and plan lines, report and repair kinds, two stores with locations, materials and their stock, and an
+// open stock-taking of the first store.
 //
 // The rows come from a data text, one section per table:
 //   [Table] Field | Field | ...
