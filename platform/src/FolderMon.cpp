@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -28,7 +29,7 @@ constexpr TMonitoredEvents kAttributes =
 // The system's events behind the monitored ones. Names always need the making and the closing of files: a
 // file counts as new only once it is closed after writing.
 uint32_t inotifyMask(TMonitoredEvents events, bool subtree) {
-    uint32_t mask = IN_ONLYDIR | IN_EXCL_UNLINK;
+    uint32_t mask = IN_ONLYDIR;
     if (events & kNames)
         mask |= IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
     if (subtree)
@@ -125,6 +126,20 @@ void TFolderMonWorker::addSubfolders(const QString& relative) {
         addWatch(QDir(root_).relativeFilePath(it.next()));
 }
 
+QString TFolderMonWorker::linkedName(const QString& closed) const {
+    const QString base = closed.section(QLatin1Char('/'), -1);
+    bool number = false;
+    const qulonglong inode = base.mid(1).toULongLong(&number);
+    if (!base.startsWith(QLatin1Char('#')) || !number)
+        return closed;
+    for (const QString& made : made_) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(joined(root_, made)).constData(), &st) == 0 && st.st_ino == inode)
+            return made;
+    }
+    return closed;
+}
+
 bool TFolderMonWorker::report(const QString& name, TFolderChange change) {
     if (owner_ && owner_->OnFolderEvent)
         owner_->OnFolderEvent(*owner_, TFolderItemInfo{name, change});
@@ -161,10 +176,11 @@ void TFolderMonWorker::readChanges() {
                 else if (!folder)
                     made_.insert(name);
             } else if (event->mask & IN_CLOSE_WRITE) {
-                if (made_.remove(name) && (events_ & TMonitoredEvent::FileName))
-                    going = report(name, TFolderChange::New);
+                const QString file = made_.contains(name) ? name : linkedName(name);
+                if (made_.remove(file) && (events_ & TMonitoredEvent::FileName))
+                    going = report(file, TFolderChange::New);
                 else if (events_ & kContent)
-                    going = report(name, TFolderChange::Modified);
+                    going = report(file, TFolderChange::Modified);
             } else if (event->mask & IN_DELETE) {
                 made_.remove(name);
                 if (names)

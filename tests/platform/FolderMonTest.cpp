@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vtx;
 
@@ -93,6 +95,20 @@ TEST(FolderMon, EachChangeOfAFileGivesItsKinds) {
          },
          {QStringLiteral("New: IMG_0002.jpg.tmp"), QStringLiteral("Old Name: IMG_0002.jpg.tmp"),
           QStringLiteral("New name: IMG_0002.jpg")}},
+        {"a file written without a name and linked into place",
+         {},
+         [](Watched& w, const QString&) {
+             const int fd = ::open(QFile::encodeName(w.dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "jpeg", 4), 4);
+             const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(fd);
+             ASSERT_EQ(::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD,
+                                QFile::encodeName(w.path(QStringLiteral("IMG_0006.jpg"))).constData(),
+                                AT_SYMLINK_FOLLOW),
+                       0);
+             ::close(fd);
+         },
+         {QStringLiteral("New: IMG_0006.jpg")}},
         {"a file moved in",
          [](Watched&, const QString& outside) { write(outside + QStringLiteral("/IMG_0003.jpg")); },
          [](Watched& w, const QString& outside) {

@@ -43,7 +43,6 @@ enum class TMonitoredEvent {
     Security = 256,
 };
 Q_DECLARE_FLAGS(TMonitoredEvents, TMonitoredEvent)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TMonitoredEvents)
 
 class TFolderMon;
 
@@ -65,6 +64,9 @@ private:
     void addWatch(const QString& relative);
     void addSubfolders(const QString& relative);
     void readChanges();
+    // A file written without a name (O_TMPFILE, as QSaveFile does) and then linked into the folder is closed
+    // under "#" and its inode number: the name it was made under, or `closed` itself.
+    QString linkedName(const QString& closed) const;
     // Hands one change over; false when the monitor stopped listening meanwhile.
     bool report(const QString& name, TFolderChange change);
 
@@ -115,3 +117,6 @@ private:
 };
 
 } // namespace vtx
+
+// Beside the other flag operators of the project: one in namespace vtx would hide those.
+Q_DECLARE_OPERATORS_FOR_FLAGS(vtx::TMonitoredEvents)
