@@ -159,22 +159,31 @@ TEST(CameraPhotos, ACameraThatReusesANameLeavesBothPhotosIntact) {
 }
 
 TEST(CameraPhotos, APictureGoneBeforeItIsTakenIsSkippedAndTheNextCounts) {
-    test::CameraTerminal t;
-    QFile::remove(t.cameraApp.filePath(S("Fotoaparát"))); // pictures come by hand
-    t.openEntry();
-    t.entry().btnCameraHlas->click(); // no camera program: the monitor waits all the same
-    EXPECT_TRUE(t.form->FolderMon->IsMonitoring());
-    const QString gone = t.cameraFiles.filePath(S("IMG_0001.jpg"));
-    QFile(t.cameraApp.filePath(S("shot.jpg"))).copy(gone);
-    test::CameraTerminal::await([] { return false; }, 50);
-    QFile::remove(gone);
-    test::CameraTerminal::await([] { return false; }, 600);
-    EXPECT_TRUE(t.form->FolderMon->IsMonitoring()) << "monitoring goes on";
-    EXPECT_EQ(shownTabs(t.entry()), QList<int>());
-
-    QFile(t.cameraApp.filePath(S("shot.jpg"))).copy(t.cameraFiles.filePath(S("IMG_0002.jpg")));
-    ASSERT_TRUE(t.awaitPhoto());
-    EXPECT_EQ(shownTabs(t.entry()), QList<int>{1});
+    const struct {
+        const char* name;
+        bool pause; // the next picture comes after the gone one was given up
+    } cases[] = {{"the next comes later", true}, {"the next comes at once", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CameraTerminal t;
+        QFile::remove(t.cameraApp.filePath(S("Fotoaparát"))); // pictures come by hand
+        t.openEntry();
+        t.entry().btnCameraHlas->click(); // no camera program: the monitor waits all the same
+        EXPECT_TRUE(t.form->FolderMon->IsMonitoring());
+        const QString gone = t.cameraFiles.filePath(S("IMG_0001.jpg"));
+        QFile(t.cameraApp.filePath(S("shot.jpg"))).copy(gone);
+        test::CameraTerminal::await([] { return false; }, 50);
+        QFile::remove(gone);
+        if (c.pause) {
+            test::CameraTerminal::await([] { return false; }, 600);
+            EXPECT_TRUE(t.form->FolderMon->IsMonitoring()) << "monitoring goes on";
+            EXPECT_EQ(shownTabs(t.entry()), QList<int>());
+        }
+        QFile(t.cameraApp.filePath(S("shot.jpg"))).copy(t.cameraFiles.filePath(S("IMG_0002.jpg")));
+        ASSERT_TRUE(t.awaitPhoto());
+        EXPECT_EQ(shownTabs(t.entry()), QList<int>{1});
+        EXPECT_EQ(t.filesIn(t.cameraFiles.path()), QStringList());
+    }
 }
 
 TEST(CameraPhotos, APostponementTakesPicturesOnItsPanelAndSavesThemWithTheAction) {

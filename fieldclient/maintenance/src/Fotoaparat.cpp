@@ -86,16 +86,12 @@ void Fotoaparat::NovaFotografie(TFolderMon& monitor, const TFolderItemInfo& zmen
     const QString cesta = QDir(monitor.MonitoredFolder()).filePath(zmena.Name);
     switch (zmena.Action) {
     case TFolderChange::OldName:
-        if (cesta == cekajici_) { // its new name follows
-            cekajici_.clear();
-            usazeni_.stop();
-        }
+        cekajici_.removeAll(cesta); // its new name follows
         return;
     case TFolderChange::New:
     case TFolderChange::NewName:
-        if (!cekajici_.isEmpty())
-            return; // the first picture is taken
-        cekajici_ = cesta;
+        if (!cekajici_.contains(cesta))
+            cekajici_.append(cesta);
         usazeni_.start();
         return;
     case TFolderChange::Removed:
@@ -105,11 +101,16 @@ void Fotoaparat::NovaFotografie(TFolderMon& monitor, const TFolderItemInfo& zmen
 }
 
 void Fotoaparat::prevzit() {
-    const QString cesta = std::exchange(cekajici_, QString());
-    if (cesta.isEmpty() || !form_.FolderMon->IsMonitoring())
+    const QStringList cekajici = std::exchange(cekajici_, QStringList());
+    if (!form_.FolderMon->IsMonitoring())
         return;
-    if (QFile soubor(cesta); !soubor.open(QIODevice::ReadOnly))
-        return; // gone or unreadable: the next picture counts
+    // The first picture that is still there and readable; one gone meanwhile is skipped.
+    const auto cesta = std::find_if(cekajici.cbegin(), cekajici.cend(), [](const QString& c) {
+        QFile soubor(c);
+        return soubor.open(QIODevice::ReadOnly);
+    });
+    if (cesta == cekajici.cend())
+        return; // the next picture counts
     const auto cil = std::find_if(cile_.cbegin(), cile_.cend(), [](const Cil& c) { return c.prijima(); });
     if (cil == cile_.cend() || cil->plno()) {
         ukoncit(); // no screen takes it: it stays in the camera's folder
@@ -117,7 +118,7 @@ void Fotoaparat::prevzit() {
     }
     QString foto;
     try {
-        foto = presunout(cesta);
+        foto = presunout(*cesta);
     } catch (const Error&) {
         return; // gone meanwhile: the next picture counts
     }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -48,7 +49,7 @@ private:
     // folder (raises for a folder missing or changed while monitoring; the camera then stays off) and the
     // camera started unless it runs.
     void vyfotit(const Cil& cil);
-    void prevzit(); // the picture waited for, once no rename followed
+    void prevzit(); // the first finished picture, once no rename followed
     // The picture into the photo folder as date-time, sequence and its own extension; raises when it is gone.
     QString presunout(const QString& cesta);
     void ukoncit(); // monitor stopped, camera ended
@@ -57,8 +58,8 @@ private:
     QString slozkaFotek_;
     QList<Cil> cile_;
     QProcess* kamera_;
-    QTimer usazeni_;   // a finished picture is taken when it keeps its name this long
-    QString cekajici_; // the picture waited for
+    QTimer usazeni_;       // a finished picture is taken when the folder has been quiet this long
+    QStringList cekajici_; // the finished pictures, in the order they came
 };
 
 } // namespace vtx::fieldclient
