@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class QSocketNotifier;
 

@@ -35,7 +35,6 @@ public:
     void NovaFotografie(TFolderMon& monitor, const TFolderItemInfo& zmena);
     // The camera program runs.
     bool kameraBezi() const;
-    QString slozkaFotek() const { return slozkaFotek_; }
 
 private:
     // A screen that takes photos.
