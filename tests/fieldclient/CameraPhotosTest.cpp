@@ -58,6 +58,9 @@ TEST(CameraPhotos, EachPictureTakesTheNextSlotOfTheReportEntryAndMovesIntoThePho
     }
     EXPECT_EQ(t.filesIn(t.cameraFiles.path()), QStringList()) << "nothing stays in the camera's folder";
     EXPECT_EQ(t.filesIn(t.photos.path()).size(), 3);
+    FotoProhlizec& viewer = *t.entry().ImageBoxHlas[0];
+    viewer.resize(200, 100);
+    EXPECT_EQ(viewer.obdelnik(), QRect(33, 0, 133, 100)) << "the 40 x 30 picture fitted and centred";
 
     t.entry().btnCameraHlas->click();
     ASSERT_EQ(t.boxTexts(), QStringList{S("KivoVTX: Max 3 foto!")});
