@@ -178,7 +178,7 @@ TEST(CameraPhotos, APictureGoneBeforeItIsTakenIsSkippedAndTheNextCounts) {
         test::CameraTerminal::await([] { return false; }, 50);
         QFile::remove(gone);
         if (c.pause) {
-            test::CameraTerminal::await([] { return false; }, 600);
+            test::CameraTerminal::await([] { return false; }, 1500);
             EXPECT_TRUE(t.form->FolderMon->IsMonitoring()) << "monitoring goes on";
             EXPECT_EQ(shownTabs(t.entry()), QList<int>());
         }

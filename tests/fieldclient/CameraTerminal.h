@@ -97,7 +97,7 @@ struct CameraTerminal : EntryTerminal {
     }
     // The camera button has been pressed: waits until its picture was taken and the camera ended.
     bool awaitPhoto() {
-        return await([this] { return !form->FolderMon->IsMonitoring() && !camera->kameraBezi(); });
+        return await([this] { return !form->FolderMon->IsMonitoring() && !camera->kameraBezi(); }, 10000);
     }
     static QStringList filesIn(const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

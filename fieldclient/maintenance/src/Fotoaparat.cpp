@@ -23,8 +23,9 @@ namespace {
 
 const QString kFotoaparat = QStringLiteral("Fotoaparát");
 
-// A camera renames its file, when at all, right after it closed it.
-constexpr int kUsazeniMs = 300;
+// A camera renames its file, when at all, right after it closed it; the folder is quiet this long before a
+// picture is taken.
+constexpr int kUsazeniMs = 1000;
 
 // A camera program that ignores the request to end is ended hard after this.
 constexpr int kUkonceniMs = 3000;
@@ -87,17 +88,18 @@ void Fotoaparat::NovaFotografie(TFolderMon& monitor, const TFolderItemInfo& zmen
     switch (zmena.Action) {
     case TFolderChange::OldName:
         cekajici_.removeAll(cesta); // its new name follows
-        return;
+        break;
     case TFolderChange::New:
     case TFolderChange::NewName:
         if (!cekajici_.contains(cesta))
             cekajici_.append(cesta);
-        usazeni_.start();
-        return;
+        break;
     case TFolderChange::Removed:
     case TFolderChange::Modified:
-        return;
+        break;
     }
+    if (!cekajici_.isEmpty())
+        usazeni_.start(); // the camera is still at work in the folder
 }
 
 void Fotoaparat::prevzit() {
