@@ -22,4 +22,9 @@ QString gridFolder() {
            QStringLiteral("/Qorv/KivoVTX/Gridy");
 }
 
+QString photoFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Qorv/KivoVTX/Fotky");
+}
+
 } // namespace vtx

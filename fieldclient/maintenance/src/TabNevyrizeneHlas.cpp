@@ -5,6 +5,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/FotoProhlizec.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/OtevreniPrilohy.h"
@@ -29,6 +30,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtx::fieldclient {
 
@@ -245,15 +247,27 @@ TabNevyrizeneHlas::TabNevyrizeneHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, 
     MemoOdsunutiHlas->viewport()->installEventFilter(this);
     LMDButton19 = tlacitko(QStringLiteral("OK"), "LMDButton19", PanelOdsunutiHlas);
     LMDButton20 = tlacitko(QStringLiteral("Zrušit"), "LMDButton20", PanelOdsunutiHlas);
+    btnCameraNevyrHlas = tlacitko(QStringLiteral("Foto"), "btnCameraNevyrHlas", PanelOdsunutiHlas);
+    auto* radekFotek = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        ImageBoxNevyrHlas[i] = new FotoProhlizec(PanelOdsunutiHlas);
+        ImageBoxNevyrHlas[i]->setObjectName(QStringLiteral("ImageBoxNevyrHlas%1").arg(i + 1));
+        ImageBoxNevyrHlas[i]->setFixedSize(120, 90);
+        ImageBoxNevyrHlas[i]->hide();
+        radekFotek->addWidget(ImageBoxNevyrHlas[i]);
+    }
+    radekFotek->addStretch(1);
     auto* panel = new QGridLayout(PanelOdsunutiHlas);
     panel->addWidget(Label8, 0, 0, 1, 3);
     panel->addWidget(Label46, 1, 0);
     panel->addWidget(dbTypRes, 1, 1, 1, 2);
     panel->addWidget(Label47, 2, 0, Qt::AlignTop);
     panel->addWidget(MemoOdsunutiHlas, 2, 1, 1, 2);
-    panel->addWidget(LMDButton19, 3, 1);
-    panel->addWidget(LMDButton20, 3, 2);
-    PanelOdsunutiHlas->resize(520, 300);
+    panel->addLayout(radekFotek, 3, 1, 1, 2);
+    panel->addWidget(btnCameraNevyrHlas, 4, 0);
+    panel->addWidget(LMDButton19, 4, 1);
+    panel->addWidget(LMDButton20, 4, 2);
+    PanelOdsunutiHlas->resize(520, 400);
     PanelOdsunutiHlas->hide();
     for (QWidget* w : {static_cast<QWidget*>(PanelOdsunutiHlas), static_cast<QWidget*>(Label8)})
         w->installEventFilter(this);
@@ -271,6 +285,7 @@ TabNevyrizeneHlas::TabNevyrizeneHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, 
     connect(SMDBGrid8, &QAbstractItemView::doubleClicked, this, &TabNevyrizeneHlas::SMDBGrid8DblClick);
     connect(LMDButton19, &QPushButton::clicked, this, &TabNevyrizeneHlas::LMDButton19Click);
     connect(LMDButton20, &QPushButton::clicked, this, &TabNevyrizeneHlas::LMDButton20Click);
+    connect(btnCameraNevyrHlas, &QPushButton::clicked, this, &TabNevyrizeneHlas::btnCameraNevyrHlasClick);
     connect(DBEdit1, &QLineEdit::textChanged, this, &TabNevyrizeneHlas::DBEdit1Change);
     connect(&dm_, &TDM::bound, this, &TabNevyrizeneHlas::pripojitSeznam);
     pripojitSeznam();
@@ -333,8 +348,7 @@ void TabNevyrizeneHlas::Synchronizovan1Click() {
         dm_.tblNevyrHlasDok->open();
     barvy_ = nacistBarvyHlaseni(*dm_.tblParam);
     povolitOvladani(true);
-    for (QString& foto : fotky_)
-        foto.clear();
+    vyprazdnitFotky();
     PanelOdsunutiHlas->hide();
     seznam.last();
     form_.PosledniPorHlas = seznam.recNo() >= 0 ? seznam.value(QStringLiteral("PorHlas")).toInt() : 0;
@@ -467,7 +481,9 @@ void TabNevyrizeneHlas::otevritPanel(RezimAkce rezim) {
     }
     MemoOdsunutiHlas->clear();
     dbTypRes->clear();
-    for (QWidget* w : {static_cast<QWidget*>(Label46), static_cast<QWidget*>(dbTypRes)})
+    vyprazdnitFotky(); // a cancelled action's photos are not the next one's
+    for (QWidget* w : {static_cast<QWidget*>(Label46), static_cast<QWidget*>(dbTypRes),
+                       static_cast<QWidget*>(btnCameraNevyrHlas)})
         w->setVisible(odsunuti);
     QPalette popis = Label47->palette();
     popis.setColor(QPalette::WindowText,
@@ -489,6 +505,39 @@ void TabNevyrizeneHlas::zavritPanel() {
     povolitOvladani(true);
 }
 
+void TabNevyrizeneHlas::vyprazdnitFotky() {
+    for (int i = 0; i < 3; ++i) {
+        fotky_[i].clear();
+        ImageBoxNevyrHlas[i]->vyprazdnit();
+        ImageBoxNevyrHlas[i]->hide();
+    }
+}
+
+void TabNevyrizeneHlas::btnCameraNevyrHlasClick() {
+    if (SpustitFotoaparat)
+        SpustitFotoaparat();
+}
+
+bool TabNevyrizeneHlas::prijimaFoto() const {
+    return !PanelOdsunutiHlas->isHidden() && rezim_ == RezimAkce::Odsunuti;
+}
+
+bool TabNevyrizeneHlas::plnoFotek() const {
+    return std::none_of(fotky_.begin(), fotky_.end(), [](const QString& foto) { return foto.isEmpty(); });
+}
+
+bool TabNevyrizeneHlas::vlozitFoto(const QString& cesta) {
+    const auto volny =
+        std::find_if(fotky_.begin(), fotky_.end(), [](const QString& foto) { return foto.isEmpty(); });
+    if (volny == fotky_.end())
+        return false;
+    *volny = cesta;
+    FotoProhlizec* prohlizec = ImageBoxNevyrHlas[volny - fotky_.begin()];
+    prohlizec->show();
+    prohlizec->nacist(cesta);
+    return true;
+}
+
 void TabNevyrizeneHlas::LMDButton19Click() {
     const int porHlas = aktualniPorHlas();
     if (!ano(otazkaAkce(rezim_, porHlas)))
@@ -502,6 +551,7 @@ void TabNevyrizeneHlas::LMDButton19Click() {
     const std::optional<int> porAkce =
         UlozitAkci(*form_.connections().NxDbMain(), form_.Prihlaseni, porHlas, zapis);
     zavritPanel();
+    vyprazdnitFotky();
     db::Dataset& seznam = *dm_.tblNevyrHlas;
     seznam.refresh();
     seznam.locate({QStringLiteral("PorHlas")}, {porHlas});
@@ -515,6 +565,7 @@ void TabNevyrizeneHlas::LMDButton19Click() {
 
 void TabNevyrizeneHlas::LMDButton20Click() {
     zavritPanel();
+    vyprazdnitFotky();
     form_.synchBusy().PanelAkceHlaseni = false;
 }
 

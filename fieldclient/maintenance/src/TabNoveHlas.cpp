@@ -85,29 +85,23 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     pmFotoHlas->setObjectName(QStringLiteral("pmFotoHlas"));
     connect(pmFotoHlas->addAction(QStringLiteral("Odstranit")), &QAction::triggered, this,
             &TabNoveHlas::OdstranitFotoHlasClick);
-    for (int i = 0; i < 3; ++i) {
-        TabHlasFoto[i] = new QWidget(PageControl4);
-        TabHlasFoto[i]->setObjectName(QStringLiteral("TabHlasFoto%1").arg(i + 1));
-        ImageBoxHlas[i] = new QLabel(TabHlasFoto[i]);
-        ImageBoxHlas[i]->setObjectName(QStringLiteral("ImageBoxHlas%1").arg(i + 1));
-        ImageBoxHlas[i]->setAlignment(Qt::AlignCenter);
-        ImageBoxHlas[i]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(ImageBoxHlas[i], &QWidget::customContextMenuRequested, this,
-                [this, i](const QPoint& at) { pmFotoHlas->popup(ImageBoxHlas[i]->mapToGlobal(at)); });
-        (new QVBoxLayout(TabHlasFoto[i]))->addWidget(ImageBoxHlas[i]);
-        PageControl4->addTab(TabHlasFoto[i], QStringLiteral("Foto %1").arg(i + 1));
-    }
+    fotoZalozky_.emplace(*PageControl4, *TabHlasPopis, fotky_, QStringLiteral("TabHlasFoto"),
+                         QStringLiteral("ImageBoxHlas"), pmFotoHlas);
+    std::copy(std::begin(fotoZalozky_->zalozky), std::end(fotoZalozky_->zalozky), TabHlasFoto);
+    std::copy(std::begin(fotoZalozky_->prohlizece), std::end(fotoZalozky_->prohlizece), ImageBoxHlas);
     cbJeVystraha = new QCheckBox(this);
     cbJeVystraha->setObjectName(QStringLiteral("cbJeVystraha"));
     cbJeVystraha->hide();
     cbJeStop = new QCheckBox(this);
     cbJeStop->setObjectName(QStringLiteral("cbJeStop"));
     cbJeStop->hide();
+    btnCameraHlas = new QPushButton(QStringLiteral("Foto"), this);
+    btnCameraHlas->setObjectName(QStringLiteral("btnCameraHlas"));
     LMDButton4 = new QPushButton(QStringLiteral("Uložit"), this);
     LMDButton4->setObjectName(QStringLiteral("LMDButton4"));
     LMDButton5 = new QPushButton(QStringLiteral("Zrušit"), this);
     LMDButton5->setObjectName(QStringLiteral("LMDButton5"));
-    for (QPushButton* b : {LMDButton4, LMDButton5})
+    for (QPushButton* b : {btnCameraHlas, LMDButton4, LMDButton5})
         b->setMinimumHeight(48);
 
     auto* prostoj = new QHBoxLayout;
@@ -121,6 +115,7 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     vstupy->addRow(QStringLiteral("Typ"), dbTypHlas);
     vstupy->addRow(QStringLiteral("Prostoj od"), prostoj);
     auto* tlacitka = new QHBoxLayout;
+    tlacitka->addWidget(btnCameraHlas);
     tlacitka->addStretch(1);
     tlacitka->addWidget(LMDButton4);
     tlacitka->addWidget(LMDButton5);
@@ -134,6 +129,7 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     connect(dbTypHlas, &LookupCombo::changed, this, &TabNoveHlas::dbTypHlasPropertiesChange);
     connect(dbProstojOd, &QDateEdit::dateChanged, this, &TabNoveHlas::dbProstojOdPropertiesChange);
     connect(brnClearProstoj, &QPushButton::clicked, this, &TabNoveHlas::brnClearProstojClick);
+    connect(btnCameraHlas, &QPushButton::clicked, this, &TabNoveHlas::btnCameraHlasClick);
     connect(LMDButton4, &QPushButton::clicked, this, &TabNoveHlas::LMDButton4Click);
     connect(LMDButton5, &QPushButton::clicked, this, &TabNoveHlas::LMDButton5Click);
     vyprazdnitFotky();
@@ -194,42 +190,25 @@ void TabNoveHlas::vyprazdnit() {
 }
 
 void TabNoveHlas::vyprazdnitFotky() {
-    for (int i = 0; i < 3; ++i) {
-        PageControl4->setTabVisible(PageControl4->indexOf(TabHlasFoto[i]), false);
-        ImageBoxHlas[i]->clear();
-        fotky_[i].clear();
-    }
+    fotoZalozky_->vyprazdnit();
     PageControl4->setCurrentWidget(TabHlasPopis);
+}
+
+void TabNoveHlas::btnCameraHlasClick() {
+    if (SpustitFotoaparat)
+        SpustitFotoaparat();
+}
+
+bool TabNoveHlas::plnoFotek() const {
+    return fotoZalozky_->plno();
 }
 
 bool TabNoveHlas::vlozitFoto(const QString& cesta) {
-    for (int i = 0; i < 3; ++i) {
-        const int tab = PageControl4->indexOf(TabHlasFoto[i]);
-        if (PageControl4->isTabVisible(tab))
-            continue;
-        fotky_[i] = cesta;
-        PageControl4->setTabVisible(tab, true);
-        PageControl4->setCurrentIndex(tab);
-        const QPixmap obrazek(cesta);
-        ImageBoxHlas[i]->setPixmap(
-            obrazek.isNull()
-                ? obrazek
-                : obrazek.scaled(ImageBoxHlas[i]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        return true;
-    }
-    return false;
+    return fotoZalozky_->vlozit(cesta);
 }
 
 void TabNoveHlas::OdstranitFotoHlasClick() {
-    const auto aktivni =
-        std::find(std::begin(TabHlasFoto), std::end(TabHlasFoto), PageControl4->currentWidget());
-    if (aktivni != std::end(TabHlasFoto)) {
-        const auto i = aktivni - std::begin(TabHlasFoto);
-        PageControl4->setTabVisible(PageControl4->indexOf(TabHlasFoto[i]), false);
-        ImageBoxHlas[i]->clear();
-        fotky_[i].clear();
-    }
-    PageControl4->setCurrentWidget(TabHlasPopis);
+    fotoZalozky_->odstranitAktivni();
 }
 
 void TabNoveHlas::dbEvidCisloPropertiesChange() {

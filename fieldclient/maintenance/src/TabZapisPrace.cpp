@@ -16,6 +16,7 @@
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -24,12 +25,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtx::fieldclient {
 
@@ -218,7 +221,8 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     };
     LMDButton13 = vypnute("LMDButton13", QStringLiteral("Čtečka"), TabPraceMat);
     btnPrevodkaZeZapisu = vypnute("btnPrevodkaZeZapisu", QStringLiteral("Převodka"), TabPraceMat);
-    btnCameraPrace = vypnute("btnCameraPrace", QStringLiteral("Foto"), this);
+    btnCameraPrace = new QPushButton(QStringLiteral("Foto"), this);
+    btnCameraPrace->setObjectName(QStringLiteral("btnCameraPrace"));
     auto* materialTlacitka = new QHBoxLayout;
     materialTlacitka->addWidget(DBNavigator8);
     materialTlacitka->addWidget(SMDBGrid1EditButton);
@@ -229,15 +233,14 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     material->addWidget(SMDBGrid1, 1);
     material->addLayout(materialTlacitka);
 
-    for (int i = 0; i < 3; ++i) {
-        TabPraceFoto[i] = new QWidget(PageControl5);
-        TabPraceFoto[i]->setObjectName(QStringLiteral("TabPraceFoto%1").arg(i + 1));
-        ImageBoxPrace[i] = new QLabel(TabPraceFoto[i]);
-        ImageBoxPrace[i]->setObjectName(QStringLiteral("ImageBoxPrace%1").arg(i + 1));
-        ImageBoxPrace[i]->setAlignment(Qt::AlignCenter);
-        (new QVBoxLayout(TabPraceFoto[i]))->addWidget(ImageBoxPrace[i]);
-        PageControl5->addTab(TabPraceFoto[i], QStringLiteral("Foto %1").arg(i + 1));
-    }
+    pmFotoPrace = new QMenu(this);
+    pmFotoPrace->setObjectName(QStringLiteral("pmFotoPrace"));
+    connect(pmFotoPrace->addAction(QStringLiteral("Odstranit")), &QAction::triggered, this,
+            &TabZapisPrace::OdstranitFotoPraceClick);
+    fotoZalozky_.emplace(*PageControl5, *TabPracePopis, fotky_, QStringLiteral("TabPraceFoto"),
+                         QStringLiteral("ImageBoxPrace"), pmFotoPrace);
+    std::copy(std::begin(fotoZalozky_->zalozky), std::end(fotoZalozky_->zalozky), TabPraceFoto);
+    std::copy(std::begin(fotoZalozky_->prohlizece), std::end(fotoZalozky_->prohlizece), ImageBoxPrace);
 
     LMDButton10 = new QPushButton(QStringLiteral("HOTOVO"), this);
     LMDButton10->setObjectName(QStringLiteral("LMDButton10"));
@@ -312,6 +315,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     connect(btnPopisUdr, &QPushButton::clicked, this, &TabZapisPrace::btnPopisUdrClick);
     connect(dbPorHlasUdr2, &LookupCombo::changed, this, &TabZapisPrace::dbPorHlasUdr2PropertiesChange);
     connect(btnHlasZprace, &QPushButton::clicked, this, &TabZapisPrace::btnHlasZpraceClick);
+    connect(btnCameraPrace, &QPushButton::clicked, this, &TabZapisPrace::btnCameraPraceClick);
     connect(dbTypOpravy[0], &LookupCombo::changed, this, &TabZapisPrace::dbTypOpravy1PropertiesChange);
     connect(dbTypOpravy[1], &LookupCombo::changed, this, &TabZapisPrace::dbTypOpravy2PropertiesChange);
     connect(PageControl5, &QTabWidget::currentChanged, this,
@@ -465,11 +469,24 @@ void TabZapisPrace::zamknoutCasy150819(bool zamknout) {
 }
 
 void TabZapisPrace::vyprazdnitFotky() {
-    for (int i = 0; i < 3; ++i) {
-        PageControl5->setTabVisible(PageControl5->indexOf(TabPraceFoto[i]), false);
-        ImageBoxPrace[i]->clear();
-        fotky_[i].clear();
-    }
+    fotoZalozky_->vyprazdnit();
+}
+
+void TabZapisPrace::btnCameraPraceClick() {
+    if (SpustitFotoaparat)
+        SpustitFotoaparat();
+}
+
+bool TabZapisPrace::plnoFotek() const {
+    return fotoZalozky_->plno();
+}
+
+bool TabZapisPrace::vlozitFoto(const QString& cesta) {
+    return fotoZalozky_->vlozit(cesta);
+}
+
+void TabZapisPrace::OdstranitFotoPraceClick() {
+    fotoZalozky_->odstranitAktivni();
 }
 
 void TabZapisPrace::TabZapisPraceShow() {

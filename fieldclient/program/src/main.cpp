@@ -2,6 +2,7 @@
 #include "vtx/fieldclient/DetectionDialogChooser.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/FiltryDlePrav.h"
+#include "vtx/fieldclient/Fotoaparat.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
         frmMain->nevyrizenaHlaseni = [&DM] { return DM->tblNevyrHlas; };
         auto* hlaseni = new ObrazovkyHlaseni(*frmMain, *DM); // the form owns its screens
         auto* prace = new ObrazovkyPrace(*frmMain, *DM, hlaseni->fotky(), *hlaseni->noveHlaseni());
+        new Fotoaparat(*frmMain, *hlaseni->noveHlaseni(), *prace->zapisPrace(),
+                       *hlaseni->nevyrizenaHlaseni());
         hlaseni->noveHlaseni()->SynchHlaseni = [&connections, &Prihlaseni](int porHlas) {
             if (!connections.NxDbMain() || !connections.NxDbMain2())
                 return false; // the report waits for the synchronisation

@@ -111,6 +111,7 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     connect(TimerKontrolaSpojeni, &QTimer::timeout, this, [this] { recovery_.TimerKontrolaSpojeniTimer(); });
 
     createSynchronisation();
+    FolderMon = new TFolderMon(this);
     connections_.terminate = [this] { terminateProgram(EXIT_FAILURE); };
 
     // The list grids come with their screens' pages; each saver binds once its grid is there.

@@ -12,4 +12,9 @@ QString dataFolder();
 // $XDG_DATA_HOME/Qorv/KivoVTX/Gridy, a per-user folder that the program may write, unlike its own.
 QString gridFolder();
 
+// The field client's own folder of photos taken on the terminal until a push takes them to the central
+// document folder: $XDG_DATA_HOME/Qorv/KivoVTX/Fotky. The camera's folder is no place to keep them: a camera
+// that reuses a name would overwrite a photo that waits.
+QString photoFolder();
+
 } // namespace vtx

@@ -24,6 +24,7 @@ class DatasetGrid;
 
 namespace vtx::fieldclient {
 
+class FotoProhlizec;
 class LookupCombo;
 class TDM;
 class TfrmMain;
@@ -62,6 +63,14 @@ public:
     void Nastavitzptvyzenhlennaodsunut1Click();
     void LMDButton19Click(); // OK
     void LMDButton20Click(); // Zrušit
+    // Takes a photo for the postponement with the terminal's camera; unset: the button does nothing.
+    std::function<void()> SpustitFotoaparat;
+    void btnCameraNevyrHlasClick();
+    // The action panel is open for a postponement, which takes photos.
+    bool prijimaFoto() const;
+    bool plnoFotek() const;
+    // A picture for the postponement's next free slot, shown on the panel; false when all three hold one.
+    bool vlozitFoto(const QString& cesta);
     void TabNevyrizeneHlasHide();
 
     // The installations that take reports over: their texts and the "Převzít" button.
@@ -91,6 +100,8 @@ public:
     QPlainTextEdit* MemoOdsunutiHlas;
     QPushButton* LMDButton19;
     QPushButton* LMDButton20;
+    QPushButton* btnCameraNevyrHlas;
+    FotoProhlizec* ImageBoxNevyrHlas[3];
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +111,7 @@ private:
     void pripojitSeznam();
     void otevritPanel(RezimAkce rezim);
     void zavritPanel();
+    void vyprazdnitFotky();
     void povolitOvladani(bool povolit);
     void otevritPrilohu(const QString& fileName, const QString& filePath);
     int aktualniPorHlas() const;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "vtx/fieldclient/FotoSloty.h"
+#include "vtx/fieldclient/FotoZalozky.h"
 #include "vtx/fieldclient/UlozeniHlaseni.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -19,6 +20,7 @@ class QTimeEdit;
 namespace vtx::fieldclient {
 
 class LookupCombo;
+class FotoProhlizec;
 class TDM;
 class TfrmMain;
 
@@ -51,6 +53,11 @@ public:
     void dbProstojOdPropertiesChange();
     void brnClearProstojClick();
 
+    // Takes a photo with the terminal's camera; unset: the button does nothing.
+    std::function<void()> SpustitFotoaparat;
+    void btnCameraHlasClick();
+    // All three photo tabs hold a picture.
+    bool plnoFotek() const;
     // A picture for the next free photo tab; false when all three hold one.
     bool vlozitFoto(const QString& cesta);
     // "Odstranit": the photo on the active tab goes (its file stays); the description tab becomes active.
@@ -69,10 +76,11 @@ public:
     QWidget* TabHlasPopis;
     QPlainTextEdit* MemoHlas;
     QWidget* TabHlasFoto[3];
-    QLabel* ImageBoxHlas[3];
+    FotoProhlizec* ImageBoxHlas[3];
     QMenu* pmFotoHlas;
     QCheckBox* cbJeVystraha;
     QCheckBox* cbJeStop;
+    QPushButton* btnCameraHlas;
     QPushButton* LMDButton4;
     QPushButton* LMDButton5;
 
@@ -93,6 +101,7 @@ private:
     TfrmMain& form_;
     TDM& dm_;
     FotoSloty& fotky_;
+    std::optional<FotoZalozky> fotoZalozky_;
     bool zPrace_ = false;
 };
 

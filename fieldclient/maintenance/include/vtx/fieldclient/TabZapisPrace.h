@@ -1,13 +1,16 @@
 #pragma once
 
 #include "vtx/fieldclient/FotoSloty.h"
+#include "vtx/fieldclient/FotoZalozky.h"
 #include "vtx/fieldclient/UlozeniPrace.h"
 
 #include <QWidget>
+#include <optional>
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -89,6 +92,15 @@ public:
     std::function<void(const QString& evidCislo)> otevritZapisHlaseni;
     // Pushes the saved record with this push key at once, with its messages (SynchronizovatAktualniPraci).
     std::function<void(const QString& pushKey)> SynchronizovatAktualniPraci;
+    // Takes a photo with the terminal's camera; unset: the button does nothing.
+    std::function<void()> SpustitFotoaparat;
+    void btnCameraPraceClick();
+    // All three photo tabs hold a picture.
+    bool plnoFotek() const;
+    // A picture for the next free photo tab; false when all three hold one.
+    bool vlozitFoto(const QString& cesta);
+    // "Odstranit": the photo on the active tab goes (its file stays); the note tab becomes active.
+    void OdstranitFotoPraceClick();
 
     LookupCombo* dbEvidCisloUdr;
     QLineEdit* dbNazevUdr;
@@ -129,11 +141,12 @@ public:
     core::DatasetGrid* SMDBGrid1;
     QToolButton* SMDBGrid1EditButton;
     core::DatasetNavigator* DBNavigator8;
-    // The scanner, camera and transfer buttons wait for their screens; they stay disabled until then.
+    // The scanner and transfer buttons wait for their screens; they stay disabled until then.
     QPushButton* LMDButton13;
     QPushButton* btnCameraPrace;
     QPushButton* btnPrevodkaZeZapisu;
-    QLabel* ImageBoxPrace[3];
+    FotoProhlizec* ImageBoxPrace[3];
+    QMenu* pmFotoPrace;
     QPushButton* LMDButton10;
     QPushButton* LMDButton12;
     QPushButton* LMDButton3;
@@ -160,6 +173,7 @@ private:
     TfrmMain& form_;
     TDM& dm_;
     FotoSloty& fotky_;
+    std::optional<FotoZalozky> fotoZalozky_;
     bool pokracovani_ = false;
 };
 

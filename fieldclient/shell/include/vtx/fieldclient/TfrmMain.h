@@ -17,6 +17,7 @@
 #include "vtx/fieldclient/TimeEntryPanel.h"
 #include "vtx/gridkit/FormGridSavers.h"
 #include "vtx/platform/Clock.h"
+#include "vtx/platform/FolderMon.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -121,6 +122,8 @@ public:
     SoundPlayer* Zvuky;
     ParametryPage* TabParametry;
     TimeEntryPanel* TimePanel;
+    // Watches the camera's folder while a photo is taken; idle otherwise.
+    TFolderMon* FolderMon;
     core::IcmpClient IdIcmpClient1;
     TInstalace Instalace;
     TPrihlaseni& Prihlaseni;
