@@ -44,7 +44,10 @@ ObrazovkyStroje::ObrazovkyStroje(TfrmMain& form, TDM& dm, const QList<TabStroje:
     for (const TabStroje::Zapis& z : zapisy)
         if (z.stroj)
             connect(z.stroj, &LookupCombo::changed, stroje_,
-                    [this](const QString& text) { stroje_->btnVybratStroj->setEnabled(text.isEmpty()); });
+                    [this](const QString& text) {
+                        stroje_->btnVybratStroj->setEnabled(text.isEmpty());
+                        stroje_->btnFindStrojSeznam->setEnabled(text.isEmpty());
+                    });
 }
 
 } // namespace vtx::fieldclient

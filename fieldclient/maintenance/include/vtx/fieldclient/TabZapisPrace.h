@@ -129,8 +129,8 @@ public:
     core::DatasetGrid* SMDBGrid1;
     QToolButton* SMDBGrid1EditButton;
     core::DatasetNavigator* DBNavigator8;
-    // The scanner, camera and transfer buttons wait for their screens; they stay disabled until then.
-    QPushButton* LMDButton13;
+    QPushButton* LMDButton13; // reads a material
+    // The camera and transfer buttons wait for their screens; they stay disabled until then.
     QPushButton* btnCameraPrace;
     QPushButton* btnPrevodkaZeZapisu;
     QLabel* ImageBoxPrace[3];
