@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntryTerminal.h"
+#include "vtx/core/FolderEdit.h"
 #include "vtx/fieldclient/FiltryDlePrav.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
@@ -41,8 +42,8 @@ private:
 };
 
 // A stand-in for zbarcam in a folder named "zbar": each start prints the next line of its script file
-// (a zbarcam line, "libtbd ...", or an empty line for a preview closed without a code) and notes the device it
-// was given.
+// (a zbarcam line, "libtbd ...", or an empty line for a preview closed without a code) and notes the device
+// it was given.
 struct FakeZbarcam {
     QTemporaryDir dir;
     QString folder = QDir(dir.path()).filePath(QStringLiteral("zbar"));
@@ -79,23 +80,27 @@ struct FakeZbarcam {
 // user may see and one outside the user's rights (TAJ-9), a report type, two materials (M1 usually at A1)
 // and a store S1 with a location A1 and a movement kind of each document kind. NOVAK is logged in.
 struct ScanTerminal : EntryTerminal {
-    TDMsklad sklad{prihlaseni};
-    ObrazovkyHlaseni* hlaseni = nullptr;
-    ObrazovkyPrace* prace = nullptr;
-    ObrazovkyDiagPoh* diagPoh = nullptr;
-    ObrazovkyStroje* stroje = nullptr;
-    ObrazovkySklad* skladovky = nullptr;
+    fieldclient::TDMsklad sklad{prihlaseni};
+    fieldclient::ObrazovkyHlaseni* hlaseni = nullptr;
+    fieldclient::ObrazovkyPrace* prace = nullptr;
+    fieldclient::ObrazovkyDiagPoh* diagPoh = nullptr;
+    fieldclient::ObrazovkyStroje* stroje = nullptr;
+    fieldclient::ObrazovkySklad* skladovky = nullptr;
     std::shared_ptr<CyclingKeyboardLayouts> layouts =
         std::make_shared<CyclingKeyboardLayouts>(QStringList{"Czech", "English (US)"});
     QStringList sounds;
 
     ScanTerminal() {
-        insert("m_Stroje", {{"ID", 1}, {"ParentID", -1}, {"EvidCislo", "LIS-01"}, {"Nazev", "Lis"}, {"Typ1", "L"}});
         insert("m_Stroje",
-               {{"ID", 2}, {"ParentID", -1}, {"EvidCislo", "VST-01"}, {"Nazev", "Vstřikolis"}, {"Typ1", "V"}});
+               {{"ID", 1}, {"ParentID", -1}, {"EvidCislo", "LIS-01"}, {"Nazev", "Lis"}, {"Typ1", "L"}});
+        insert(
+            "m_Stroje",
+            {{"ID", 2}, {"ParentID", -1}, {"EvidCislo", "VST-01"}, {"Nazev", "Vstřikolis"}, {"Typ1", "V"}});
         insert("m_Stroje",
                {{"ID", 3}, {"ParentID", -1}, {"EvidCislo", "TAJ-9"}, {"Nazev", "Tajný"}, {"Typ1", "X"}});
         insert("m_UiStRightFiltry", {{"KODUIS", 1}, {"Filtr", "[Typ1] <> 'X'"}});
+        insert("m_Pracovnici",
+               {{"OsobniCislo", 5}, {"Prijmeni", "Novák"}, {"Jmeno", "Jan"}, {"KodProfs", "UDR"}});
         insert("m_TypHlas", {{"Typ", "POR"}, {"Nazev", "Porucha"}});
         insert("m_MatCis",
                {{"KodMat", "M1"}, {"NazevMat", "Ložisko"}, {"Jednotka", "ks"}, {"Umisteni", "A1"}});
@@ -105,6 +110,7 @@ struct ScanTerminal : EntryTerminal {
         for (const char* zn : {"P", "V", "M"})
             insert("m_DruhyPoh", {{"Zn", zn}, {"DrP", QStringLiteral("D") + zn}, {"NazevDrP", zn}});
         prihlaseni.KodUIS = 1;
+        prihlaseni.OsCis = 5;
         prihlaseni.TypUIS = 2;
         prihlaseni.StrojeRights = true;
         prihlaseni.SkladKamPrijem = QStringLiteral("S1");
@@ -116,16 +122,17 @@ struct ScanTerminal : EntryTerminal {
         bind();
         FiltrStrojuDlePrav(dm, prihlaseni);
         sklad.bind(&local(), form->connections().NxDbMain2());
-        hlaseni = new ObrazovkyHlaseni(*form, dm);
-        prace = new ObrazovkyPrace(*form, dm, hlaseni->fotky(), *hlaseni->noveHlaseni());
-        diagPoh = new ObrazovkyDiagPoh(*form, dm);
-        stroje = new ObrazovkyStroje(*form, dm,
-                                     {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
-                                      {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
-                                      {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
-                                      {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
-        skladovky = new ObrazovkySklad(*form, sklad);
-        skladovky->vybratSklad = [](const VolbaSkladu&) { return QStringLiteral("S1"); };
+        hlaseni = new fieldclient::ObrazovkyHlaseni(*form, dm);
+        prace = new fieldclient::ObrazovkyPrace(*form, dm, hlaseni->fotky(), *hlaseni->noveHlaseni());
+        diagPoh = new fieldclient::ObrazovkyDiagPoh(*form, dm);
+        stroje = new fieldclient::ObrazovkyStroje(
+            *form, dm,
+            {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
+             {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
+             {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
+             {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
+        skladovky = new fieldclient::ObrazovkySklad(*form, sklad);
+        skladovky->vybratSklad = [](const fieldclient::VolbaSkladu&) { return QStringLiteral("S1"); };
         new fieldclient::RozeslaniKodu(*form, dm,
                                        {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
                                         diagPoh->zapisPoh(), stroje->stroje(), skladovky});
@@ -144,7 +151,8 @@ struct ScanTerminal : EntryTerminal {
         form->TabParametry->paramCtecka->setItemIndex(fieldclient::BarcodeReaderSettings::Webcam);
         form->TabParametry->WebcamAppPath->setPath(folder);
     }
-    // What a keyboard-wedge scanner types into the focused MemoSnimac: the code's characters, then its suffix.
+    // What a keyboard-wedge scanner types into the focused MemoSnimac: the code's characters, then its
+    // suffix.
     void type(const QString& text) {
         for (const QChar c : text) {
             const int key = c == QLatin1Char('\r')   ? Qt::Key_Return

@@ -16,6 +16,7 @@
 #include "vtx/fieldclient/TabZapisPrace.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 

@@ -79,7 +79,8 @@ void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka) {
 }
 
 void spustitCteckuPriZapisu(TfrmMain& form, QAbstractButton* ctecka) {
-    if (!form.TabParametry->ParamHierStroje->isChecked() && form.TabParametry->ParamAutoCteckaZapis->isChecked())
+    if (!form.TabParametry->ParamHierStroje->isChecked() &&
+        form.TabParametry->ParamAutoCteckaZapis->isChecked())
         ctecka->click();
 }
 

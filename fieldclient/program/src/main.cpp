@@ -165,14 +165,15 @@ int main(int argc, char** argv) {
                 form->FiltryDlePrav();
         });
         auto* diagPoh = new ObrazovkyDiagPoh(*frmMain, *DM);
-        auto* stroje = new ObrazovkyStroje(*frmMain, *DM,
-                            {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
-                             {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
-                             {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
-                             {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
+        auto* stroje =
+            new ObrazovkyStroje(*frmMain, *DM,
+                                {{QStringLiteral("TabNoveHlas"), hlaseni->noveHlaseni()->dbEvidCisloHlas},
+                                 {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
+                                 {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
+                                 {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
         new RozeslaniKodu(*frmMain, *DM,
-                          {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(), diagPoh->zapisPoh(),
-                           stroje->stroje(), sklad});
+                          {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
+                           diagPoh->zapisPoh(), stroje->stroje(), sklad});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

@@ -49,7 +49,8 @@ BarcodeReaderSettings TfrmMain::nastaveniCtecky() const {
 }
 
 void TfrmMain::pripojitCtecku(QAbstractButton* tlacitko, const TlacitkoCtecky& volby) {
-    connect(tlacitko, &QAbstractButton::clicked, this, [this, tlacitko, volby] { SpustitCteni(tlacitko, volby); });
+    connect(tlacitko, &QAbstractButton::clicked, this,
+            [this, tlacitko, volby] { SpustitCteni(tlacitko, volby); });
 }
 
 void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& volby) {
@@ -70,9 +71,9 @@ void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& vol
         SpustitKatanshi();
         break;
     case CameraReader::ZBar: {
-        const bool opakovat = volby.opakovani == Opakovani::Vzdy ||
-                              (volby.opakovani == Opakovani::SAutoCteckou &&
-                               TabParametry->ParamAutoCteckaZapis->isChecked());
+        const bool opakovat =
+            volby.opakovani == Opakovani::Vzdy ||
+            (volby.opakovani == Opakovani::SAutoCteckou && TabParametry->ParamAutoCteckaZapis->isChecked());
         // The next read starts from the event loop, so a long row of reads does not pile up on the stack; a
         // read without a code ends the row.
         if (SnimatZBar() && opakovat)
@@ -109,7 +110,8 @@ void TfrmMain::MemoSnimacKeyPress() {
 }
 
 bool TfrmMain::SnimatZBar() {
-    const QString kod = OdstranitKonceRadku(SpustitKonzolovyProgram(zbarcamCall(nastaveniCtecky()), QDir::rootPath()));
+    const QString kod =
+        OdstranitKonceRadku(SpustitKonzolovyProgram(zbarcamCall(nastaveniCtecky()), QDir::rootPath()));
     if (kod.isEmpty())
         return false; // the preview was closed without a code
     Zvuky->play(SoundPlayer::Barcode);

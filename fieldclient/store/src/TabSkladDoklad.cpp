@@ -47,16 +47,16 @@ struct Podoba {
 
 const Podoba& podoba(StockDocumentKind druh) {
     static const Podoba prijemka{
-        "TabPrijemka",      "eSkladPrijem", "dbDruhPohybuP", "dbNaklStredPrijemka",
-        "SMDBGridPrijemka", "LMDButton31",  "LMDButton34",   "Chcete příjemku okamžitě sesynchronizovat?",
+        "TabPrijemka",      "eSkladPrijem",    "dbDruhPohybuP", "dbNaklStredPrijemka",
+        "SMDBGridPrijemka", "LMDButton31",     "LMDButton34",   "Chcete příjemku okamžitě sesynchronizovat?",
         "TabPrijemka",      "btnBarcodePrijem"};
     static const Podoba vydejka{
-        "tabVydejka",      "eSkladVydej", "dbDruhPohybuV", "dbNaklStredVydejka",
-        "SMDBGridVydejka", "LMDButton32", "LMDButton33",   "Chcete výdejku okamžitě sesynchronizovat?",
+        "tabVydejka",      "eSkladVydej",    "dbDruhPohybuV", "dbNaklStredVydejka",
+        "SMDBGridVydejka", "LMDButton32",    "LMDButton33",   "Chcete výdejku okamžitě sesynchronizovat?",
         "TabVydejka",      "btnBarcodeVydej"};
     static const Podoba prevodka{
-        "tabPrevodka",      "eSkladOdPrevod", "dbDruhPohybuM", "",
-        "SMDBGridPrevodka", "LMDButton30",    "LMDButton29",   "Chcete převodku okamžitě sesynchronizovat?",
+        "tabPrevodka",      "eSkladOdPrevod",  "dbDruhPohybuM", "",
+        "SMDBGridPrevodka", "LMDButton30",     "LMDButton29",   "Chcete převodku okamžitě sesynchronizovat?",
         "TabPrevodka",      "btnBarcodePrevod"};
     switch (druh) {
     case StockDocumentKind::Receipt:

@@ -45,8 +45,8 @@ void zavritZapis(TfrmMain& form, const QString& zalozka);
 // machine is picked in the tree (`ParamHierStroje`), else the entry.
 void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka);
 
-// At the opening of an entry whose machine is not picked in the tree: with the option ParamAutoCteckaZapis the
-// reader starts at once through the entry's reader button.
+// At the opening of an entry whose machine is not picked in the tree: with the option ParamAutoCteckaZapis
+// the reader starts at once through the entry's reader button.
 void spustitCteckuPriZapisu(TfrmMain& form, QAbstractButton* ctecka);
 
 // A reader button of an entry screen ("Čtečka").

@@ -26,8 +26,8 @@ struct ProgramCall {
 };
 // The Katanshi reader types its codes like a keyboard; it runs beside the terminal.
 ProgramCall katanshiCall(const BarcodeReaderSettings& settings);
-// zbarcam prints each code it sees as "<symbology>:<data>". The reader folder's own zbarcam when it holds one,
-// else the one on the PATH (Debian's zbar-tools).
+// zbarcam prints each code it sees as "<symbology>:<data>". The reader folder's own zbarcam when it holds
+// one, else the one on the PATH (Debian's zbar-tools).
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings);
 
 // A key that ends a code typed by a keyboard-wedge or bluetooth scanner: its suffix CR, LF or Tab.

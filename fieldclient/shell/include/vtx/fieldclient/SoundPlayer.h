@@ -17,7 +17,7 @@ public:
 
     // The sound of a new pending report.
     static inline const QString NoveHlaseni = QStringLiteral("NoveHlaseni");
-    static inline const QString OK = QStringLiteral("OK"); // a list was refreshed
+    static inline const QString OK = QStringLiteral("OK");           // a list was refreshed
     static inline const QString Barcode = QStringLiteral("Barcode"); // a line read by a barcode reader
 
     // Plays one of the program's sounds by name.

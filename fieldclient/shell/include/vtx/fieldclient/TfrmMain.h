@@ -139,7 +139,7 @@ public:
     // it when the option ParamAutoCteckaZapis is on.
     enum class Opakovani { Ne, Vzdy, SAutoCteckou };
     struct TlacitkoCtecky {
-        int cil = 0; // the scan target the button sets; 0 leaves it as it is
+        int cil = 0;                // the scan target the button sets; 0 leaves it as it is
         bool vsechnyKamery = false; // bcWebCam and Fun2D serve this button too
         Opakovani opakovani = Opakovani::Ne;
     };
