@@ -69,13 +69,13 @@ RozeslaniKodu::RozeslaniKodu(TfrmMain& form, TDM& dm, const Obrazovky& obrazovky
     };
     for (const auto& [tlacitko, volby] : tlacitka)
         form.pripojitCtecku(tlacitko, volby);
-    form.rozeslatKod = [this](const QString& kod, Cesta cesta) { return rozeslat(kod, cesta); };
+    form.rozeslatKod = [this](const QString& kod, Cesta cesta) { rozeslat(kod, cesta); };
 }
 
-bool RozeslaniKodu::rozeslat(const QString& kod, Cesta cesta) {
+void RozeslaniKodu::rozeslat(const QString& kod, Cesta cesta) {
     QWidget* zalozka = form_.PageControl1->currentWidget();
     if (!zalozka || !form_.PageControl1->isSheetVisible(zalozka->objectName()))
-        return false;
+        return;
     const int cil = form_.CilSnimani;
     const Obrazovky& o = obrazovky_;
     if (zalozka == o.stroje) {
@@ -102,10 +102,7 @@ bool RozeslaniKodu::rozeslat(const QString& kod, Cesta cesta) {
     } else if (zalozka == o.sklad->prevodka() || zalozka == o.sklad->vydejka() ||
                zalozka == o.sklad->prijemka()) {
         materialDokladu(zalozka, kod, cesta);
-    } else {
-        return false;
     }
-    return true;
 }
 
 bool RozeslaniKodu::najit(db::Dataset& seznam, const QString& pole, const QString& kod) {

@@ -34,9 +34,9 @@ public:
     };
     RozeslaniKodu(TfrmMain& form, TDM& dm, const Obrazovky& obrazovky);
 
-    // A code for the tab in front; false when that tab takes no codes. A code that names nothing is
+    // A code for the tab in front; nothing when that tab takes no codes. A code that names nothing is
     // reported; on the keyboard path MemoSnimac then takes the focus back for the next one.
-    bool rozeslat(const QString& kod, TfrmMain::CestaKodu cesta);
+    void rozeslat(const QString& kod, TfrmMain::CestaKodu cesta);
 
 private:
     using Cesta = TfrmMain::CestaKodu;

@@ -155,9 +155,8 @@ public:
     void SpustitBcWebCam();
     void SpustitFun2D();
     BarcodeReaderSettings nastaveniCtecky() const;
-    // Dispatches a code by the tab in front and the scan target; false when that tab takes no codes. Set by
-    // whoever composes the screens.
-    std::function<bool(const QString& kod, CestaKodu cesta)> rozeslatKod;
+    // Dispatches a code by the tab in front and the scan target; set by whoever composes the screens.
+    std::function<void(const QString& kod, CestaKodu cesta)> rozeslatKod;
     QPlainTextEdit* MemoSnimac;
     int CilSnimani = 1; // 1 the machine (the location on stock-taking), 2 the tab's second kind of code
     // The display's keyboard layouts, switched for a bluetooth scanner.
