@@ -1,6 +1,7 @@
 #include "ScanTerminal.h"
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/CameraReaderWindow.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/StromStrojuView.h"
 #include "vtx/fieldclient/TabMatCis.h"
@@ -469,6 +470,38 @@ TEST(BarcodeInput, TheCameraKeepsReadingOnStockDocuments) {
     finishReads();
     EXPECT_EQ(t.diagPoh->zapisDiag()->dbEvidCisloDG->text(), S("LIS-01"));
     EXPECT_EQ(zbarcam.devices().size(), 6);
+}
+
+// The reader programs that typed their codes become one built-in reader window; bcWebCam and Fun2D serve only
+// the machines browser and the catalogue, and a folder that names no reader starts nothing.
+TEST(BarcodeInput, TheReaderProgramsOpenOneReaderWindow) {
+    const struct {
+        const char* folder;
+        std::function<void(Terminal&)> open;
+        const char* reader;
+        int clicks;
+        bool window;
+    } cases[] = {
+        {"Katanshi", [](Terminal& t) { t.menu("btnZapisDG"); }, "btnBarcodeDG", 2, true},
+        {"bcWebCam", [](Terminal& t) { t.menu("btnZapisDG"); }, "btnBarcodeDG", 1, false},
+        {"bcWebCam", [](Terminal& t) { t.menu("btnStroje"); }, "btnFindStrojSeznam", 1, true},
+        {"Fun2D", openCatalogue, "LMDButton22", 2, true},
+        {"reader", [](Terminal& t) { t.menu("btnStroje"); }, "btnFindStrojSeznam", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.reader);
+        Terminal t;
+        QTemporaryDir dir;
+        t.camera(QDir(dir.path()).filePath(c.folder));
+        c.open(t);
+        for (int i = 0; i < c.clicks; ++i)
+            t.form->findChild<QAbstractButton*>(c.reader)->click();
+        EXPECT_EQ(t.form->findChildren<CameraReaderWindow*>(QString(), Qt::FindDirectChildrenOnly).size(),
+                  c.window ? 1 : 0);
+        if (c.window) {
+            EXPECT_EQ(t.form->focusWidget(), t.form->MemoSnimac);
+        }
+    }
 }
 
 // With "automaticky spustit čtečku při zápisech" an entry starts its machine reader as it opens, unless the
