@@ -504,6 +504,22 @@ TEST(BarcodeInput, TheReaderProgramsOpenOneReaderWindow) {
     }
 }
 
+// A camera read on the diagnostics entry closes a reader window left open there.
+TEST(BarcodeInput, AZbarcamReadClosesAReaderWindowOnTheDiagnostics) {
+    Terminal t;
+    QTemporaryDir dir;
+    t.camera(QDir(dir.path()).filePath("Katanshi"));
+    t.menu("btnZapisDG");
+    t.diagPoh->zapisDiag()->btnBarcodeDG->click();
+    test::FakeZbarcam zbarcam;
+    t.camera(zbarcam.folder);
+    zbarcam.script({"EAN-13:LIS-01"});
+    t.diagPoh->zapisDiag()->btnBarcodeDG->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(t.form->findChildren<CameraReaderWindow*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    EXPECT_EQ(t.diagPoh->zapisDiag()->dbEvidCisloDG->text(), S("LIS-01"));
+}
+
 // With "automaticky spustit čtečku při zápisech" an entry starts its machine reader as it opens, unless the
 // machine is picked in the tree.
 TEST(BarcodeInput, EntriesStartTheReaderWhenTheOptionSaysSo) {

@@ -115,6 +115,11 @@ bool TfrmMain::SnimatZBar() {
     if (kod.isEmpty())
         return false; // the preview was closed without a code
     Zvuky->play(SoundPlayer::Barcode);
+    // These screens take a code once: a reader window still open there would type the next one over it.
+    QWidget* zalozka = PageControl1->currentWidget();
+    if (zalozka && QStringList{"TabZapisDiag", "TabZapisPoh", "TabMatCis"}.contains(zalozka->objectName()))
+        if (auto* okno = findChild<CameraReaderWindow*>(QString(), Qt::FindDirectChildrenOnly))
+            okno->close();
     if (rozeslatKod)
         rozeslatKod(kod, CestaKodu::Kamera);
     return true;
