@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/TfrmLogin.h"
 
 #include "LocalUsers.h"
+#include "vtx/fieldclient/CameraReaderWindow.h"
 #include "vtx/platform/KeyboardLayouts.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -149,6 +151,22 @@ TEST_F(LoginDialog, CameraReaderStartsWithTheDialogAndItsCodeLogsIn) {
     QFile args(reader + QStringLiteral(".args"));
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(args.readAll().trimmed(), QByteArray("/dev/video1"));
+}
+
+TEST_F(LoginDialog, KatanshiFolderOpensTheCameraReaderOverTheDialogAndTheLineItTypesClosesIt) {
+    environment.reader = {BarcodeReaderSettings::Webcam, QStringLiteral("/opt/Katanshi"), true};
+    auto dialog = shown();
+    dialog->btnBarcode->click();
+    const QPointer<CameraReaderWindow> reader = dialog->findChild<CameraReaderWindow*>();
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->isVisible());
+    EXPECT_EQ(dialog->MemoSnimac, QApplication::focusWidget()) << "the reader types into the memo";
+
+    type(dialog->MemoSnimac, QStringLiteral("dvorak/Dvořák1"));
+    pressReturn(dialog->MemoSnimac);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->entry(), (LoginEntry{QStringLiteral("DVORAK"), QStringLiteral("Dvořák1")}));
+    EXPECT_TRUE(!reader || !reader->isVisible());
 }
 
 TEST_F(LoginDialog, BluetoothScannerWarnsWhenTheLayoutStaysCzechAndStillTakesTheCode) {

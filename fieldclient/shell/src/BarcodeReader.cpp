@@ -18,15 +18,15 @@ CameraReader cameraReaderIn(const QString& folder) {
     return CameraReader::None;
 }
 
-ProgramCall katanshiCall(const BarcodeReaderSettings& settings) {
-    return {QDir(settings.WebcamAppPath).filePath(QStringLiteral("Katanshi Barcode Reader")), {}};
+QString videoDevicePath(int videoDevice) {
+    return QStringLiteral("/dev/video%1").arg(videoDevice);
 }
 
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings) {
     const QString own = QDir(settings.WebcamAppPath).filePath(QStringLiteral("zbarcam"));
     const QFileInfo program(own);
     return {program.isFile() && program.isExecutable() ? own : QStringLiteral("zbarcam"),
-            {settings.video0 ? QStringLiteral("/dev/video0") : QStringLiteral("/dev/video1")}};
+            {videoDevicePath(videoDevice(settings))}};
 }
 
 bool isLineEnd(const QKeyEvent& key) {

@@ -3,6 +3,7 @@
 #include "TouchComboStyle.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/DatasetModel.h"
+#include "vtx/fieldclient/CameraReaderWindow.h"
 #include "vtx/fieldclient/ConsoleProgram.h"
 #include "vtx/fieldclient/UsersCopy.h"
 #include "vtx/platform/KeyboardLayouts.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -263,14 +263,8 @@ void TfrmLogin::btnBarcodeClick() {
 }
 
 void TfrmLogin::SpustitKatanshi() {
-    // The reader types the code into the focused memo; it is closed again when a code arrives.
-    if (!katanshi_)
-        katanshi_ = new QProcess(this);
-    if (katanshi_->state() == QProcess::NotRunning) {
-        const ProgramCall call = katanshiCall(environment_.reader);
-        katanshi_->setWorkingDirectory(environment_.reader.WebcamAppPath);
-        katanshi_->start(call.program, call.arguments);
-    }
+    // The reader types the code into the memo; it is closed again when a line arrives.
+    reader_ = CameraReaderWindow::openOrRaise(this, videoDevice(environment_.reader), MemoSnimac);
     MemoSnimac->setFocus();
 }
 
@@ -287,8 +281,8 @@ void TfrmLogin::PrihlaseniCteckouKamera() {
 void TfrmLogin::MemoSnimacKeyPress() {
     const QString code = OdstranitKonceRadku(MemoSnimac->toPlainText().trimmed());
     MemoSnimac->clear();
-    if (katanshi_)
-        katanshi_->terminate();
+    if (reader_)
+        reader_->close();
     if (environment_.playBarcode)
         environment_.playBarcode();
     if (!code.isEmpty())

@@ -127,7 +127,7 @@ bool TfrmMain::SnimatZBar() {
 
 void TfrmMain::SpustitKatanshi() {
     // One reader window serves all three programs' starts; a second start raises it.
-    CameraReaderWindow::openOrRaise(this, nastaveniCtecky().video0 ? 0 : 1, MemoSnimac);
+    CameraReaderWindow::openOrRaise(this, videoDevice(nastaveniCtecky()), MemoSnimac);
     MemoSnimac->setFocus();
 }
 

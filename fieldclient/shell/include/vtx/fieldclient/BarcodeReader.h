@@ -20,12 +20,16 @@ struct BarcodeReaderSettings {
 enum class CameraReader { None, Katanshi, ZBar, BcWebCam, Fun2D };
 CameraReader cameraReaderIn(const QString& folder);
 
+// The camera the settings choose: 0 for /dev/video0, 1 for /dev/video1.
+inline int videoDevice(const BarcodeReaderSettings& settings) {
+    return settings.video0 ? 0 : 1;
+}
+QString videoDevicePath(int videoDevice);
+
 struct ProgramCall {
     QString program;
     QStringList arguments;
 };
-// The Katanshi reader types its codes like a keyboard; it runs beside the terminal.
-ProgramCall katanshiCall(const BarcodeReaderSettings& settings);
 // zbarcam prints each code it sees as "<symbology>:<data>". The reader folder's own zbarcam when it holds
 // one, else the one on the PATH (Debian's zbar-tools).
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings);

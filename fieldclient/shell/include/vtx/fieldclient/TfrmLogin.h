@@ -6,6 +6,7 @@
 #include "vtx/fieldclient/StartupOptions.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -13,7 +14,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProcess;
 class QPushButton;
 class QTimer;
 
@@ -26,6 +26,8 @@ class DatasetModel;
 }
 
 namespace vtx::fieldclient {
+
+class CameraReaderWindow;
 
 // What the login dialog takes from the main form.
 struct LoginEnvironment {
@@ -90,7 +92,7 @@ private:
     LoginEnvironment environment_;
     db::Dataset tblUISall;
     std::unique_ptr<db::DatasetModel> dsUISall; // goes before the dataset it shows
-    QProcess* katanshi_ = nullptr;
+    QPointer<CameraReaderWindow> reader_;       // the camera reader window, closed by the line it types
     bool shown_ = false;
 };
 
