@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 namespace vtx::fieldclient {
 
@@ -53,12 +52,16 @@ void TfrmMain::pripojitCtecku(QAbstractButton* tlacitko, const TlacitkoCtecky& v
             [this, tlacitko, volby] { SpustitCteni(tlacitko, volby); });
 }
 
-void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& volby) {
+KeyboardLayouts& TfrmMain::rozlozeni() {
     if (!rozlozeniKlavesnice)
         rozlozeniKlavesnice = KeyboardLayouts::system();
+    return *rozlozeniKlavesnice;
+}
+
+void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& volby) {
     const BarcodeReaderSettings ctecka = nastaveniCtecky();
     if (ctecka.paramCtecka == BarcodeReaderSettings::BluetoothScanner &&
-        !switchKeyboardLayout(*rozlozeniKlavesnice, QStringLiteral("Cz"), QStringLiteral("En")))
+        !switchKeyboardLayout(rozlozeni(), QStringLiteral("Cz"), QStringLiteral("En")))
         core::showWarning(NazevProgramu(), ids(416)); // the read goes on all the same
     if (volby.cil != 0)
         CilSnimani = volby.cil;
@@ -77,8 +80,7 @@ void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& vol
         // The next read starts from the event loop, so a long row of reads does not pile up on the stack; a
         // read without a code ends the row.
         if (SnimatZBar() && opakovat)
-            QMetaObject::invokeMethod(QPointer<QAbstractButton>(tlacitko), &QAbstractButton::click,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(tlacitko, &QAbstractButton::click, Qt::QueuedConnection);
         break;
     }
     case CameraReader::BcWebCam:
@@ -103,9 +105,7 @@ void TfrmMain::MemoSnimacKeyPress() {
         rozeslatKod(kod, CestaKodu::Klavesnice);
     if (nastaveniCtecky().paramCtecka != BarcodeReaderSettings::BluetoothScanner)
         return;
-    if (!rozlozeniKlavesnice)
-        rozlozeniKlavesnice = KeyboardLayouts::system();
-    if (!switchKeyboardLayout(*rozlozeniKlavesnice, QStringLiteral("En"), QStringLiteral("Cz")))
+    if (!switchKeyboardLayout(rozlozeni(), QStringLiteral("En"), QStringLiteral("Cz")))
         core::showWarning(NazevProgramu(), ids(635));
 }
 

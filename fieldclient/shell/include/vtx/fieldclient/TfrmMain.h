@@ -187,6 +187,7 @@ private:
     void applyMenu();
     void createSynchronisation(); // the synchronisation screen, its timers and the menu button
     void createMemoSnimac();
+    KeyboardLayouts& rozlozeni(); // rozlozeniKlavesnice, the display's own unless set
     // The run of a trigger, with the menu disabled for its length; false when it could not start.
     bool runTriggered(bool automatic);
     // A pending report newer than the last one seen: sound and message; true when there was one.
