@@ -35,12 +35,10 @@ TEST(BarcodeReader, TheFolderNameTellsTheCameraReader) {
     EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/Katanshi")), CameraReader::Katanshi);
     EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/katanshi-zbar")), CameraReader::Katanshi);
     EXPECT_EQ(cameraReaderIn(QStringLiteral("/usr/local/ZBar/bin")), CameraReader::ZBar);
-    EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/bcWebCam")), CameraReader::None);
-    BarcodeReaderSettings settings{BarcodeReaderSettings::Webcam, QStringLiteral("/opt/zbar"), false};
-    EXPECT_EQ(zbarcamCall(settings).arguments, QStringList{QStringLiteral("/dev/video1")});
-    settings.video0 = true;
-    EXPECT_EQ(zbarcamCall(settings).program, QStringLiteral("/opt/zbar/zbarcam"));
-    EXPECT_EQ(zbarcamCall(settings).arguments, QStringList{QStringLiteral("/dev/video0")});
+    EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/zbar-bcWebCam")), CameraReader::ZBar);
+    EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/bcWebCam")), CameraReader::BcWebCam);
+    EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/fun2d")), CameraReader::Fun2D);
+    EXPECT_EQ(cameraReaderIn(QStringLiteral("/opt/reader")), CameraReader::None);
 }
 
 // A stand-in reader program: a shell script in a temp folder.
@@ -52,6 +50,17 @@ QString writeScript(const QTemporaryDir& dir, const QString& name, const QByteAr
     file.close();
     file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     return path;
+}
+
+TEST(BarcodeReader, ZbarcamComesFromTheReaderFolderElseFromThePath) {
+    QTemporaryDir dir;
+    BarcodeReaderSettings settings{BarcodeReaderSettings::Webcam, dir.path(), false};
+    EXPECT_EQ(zbarcamCall(settings).program, QStringLiteral("zbarcam"));
+    EXPECT_EQ(zbarcamCall(settings).arguments, QStringList{QStringLiteral("/dev/video1")});
+    const QString own = writeScript(dir, QStringLiteral("zbarcam"), "exit 0\n");
+    settings.video0 = true;
+    EXPECT_EQ(zbarcamCall(settings).program, own);
+    EXPECT_EQ(zbarcamCall(settings).arguments, QStringList{QStringLiteral("/dev/video0")});
 }
 
 TEST(BarcodeReader, ConsoleReaderGivesItsFirstCodeAndIsEndedWhileStillRunning) {
@@ -79,6 +88,16 @@ TEST(BarcodeReader, ConsoleReaderWithoutACodeGivesNothing) {
         QString());
     EXPECT_EQ(SpustitKonzolovyProgram({QDir(dir.path()).filePath(QStringLiteral("missing")), {}}, dir.path()),
               QString());
+}
+
+// Debian's zbarcam without a camera explains the failure on standard error; that is no code.
+TEST(BarcodeReader, TheRealZbarcamWithoutACameraGivesNothing) {
+    const BarcodeReaderSettings settings{BarcodeReaderSettings::Webcam, QStringLiteral("/nonexistent/zbar"),
+                                         false};
+    const ProgramCall call = zbarcamCall(settings);
+    if (QFile::exists(call.arguments.first()))
+        GTEST_SKIP() << "this machine has a camera there";
+    EXPECT_EQ(SpustitKonzolovyProgram(call, QDir::rootPath()), QString());
 }
 
 } // namespace

@@ -43,8 +43,10 @@ ObrazovkyStroje::ObrazovkyStroje(TfrmMain& form, TDM& dm, const QList<TabStroje:
     // A machine chosen in an entry: nothing more to pick here until it is cleared.
     for (const TabStroje::Zapis& z : zapisy)
         if (z.stroj)
-            connect(z.stroj, &LookupCombo::changed, stroje_,
-                    [this](const QString& text) { stroje_->btnVybratStroj->setEnabled(text.isEmpty()); });
+            connect(z.stroj, &LookupCombo::changed, stroje_, [this](const QString& text) {
+                stroje_->btnVybratStroj->setEnabled(text.isEmpty());
+                stroje_->btnFindStrojSeznam->setEnabled(text.isEmpty());
+            });
 }
 
 } // namespace vtx::fieldclient

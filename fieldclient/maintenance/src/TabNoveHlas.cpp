@@ -109,10 +109,18 @@ TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* par
     prostoj->addWidget(dbProstojOdCas);
     prostoj->addWidget(brnClearProstoj);
     prostoj->addStretch(1);
+    btnBarcodeStroj = tlacitkoCtecky("btnBarcodeStroj", this);
+    btnBarcodePorucha = tlacitkoCtecky("btnBarcodePorucha", this);
+    auto* stroj = new QHBoxLayout;
+    stroj->addWidget(dbEvidCisloHlas, 1);
+    stroj->addWidget(btnBarcodeStroj);
+    auto* typ = new QHBoxLayout;
+    typ->addWidget(dbTypHlas, 1);
+    typ->addWidget(btnBarcodePorucha);
     auto* vstupy = new QFormLayout;
-    vstupy->addRow(QStringLiteral("Stroj"), dbEvidCisloHlas);
+    vstupy->addRow(QStringLiteral("Stroj"), stroj);
     vstupy->addRow(QString(), dbNazevHlas);
-    vstupy->addRow(QStringLiteral("Typ"), dbTypHlas);
+    vstupy->addRow(QStringLiteral("Typ"), typ);
     vstupy->addRow(QStringLiteral("Prostoj od"), prostoj);
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addWidget(btnCameraHlas);
@@ -151,6 +159,7 @@ void TabNoveHlas::btnHlasZpraceClick(const QString& evidCislo, const QString& na
     dbEvidCisloHlas->setText(evidCislo);
     dbNazevHlas->setText(nazev);
     dbEvidCisloHlas->setEnabled(false);
+    btnBarcodeStroj->setEnabled(false);
 }
 
 void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
@@ -173,10 +182,13 @@ void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
     dm_.tblHlaseni->close();
     vyprazdnitFotky();
     dbEvidCisloHlas->setEnabled(true);
+    btnBarcodeStroj->setEnabled(true);
     form_.showInactivePanel(ids(381), !reopen);
     if (reopen)
         dbEvidCisloHlas->setText(dbEvidCisloHlas->text()); // finds the machine's row again
     form_.WaitIcon->hide();
+    if (!reopen)
+        spustitCteckuPriZapisu(form_, btnBarcodeStroj);
 }
 
 void TabNoveHlas::vyprazdnit() {
@@ -324,6 +336,7 @@ void TabNoveHlas::odejit() {
     if (zPrace_ && form_.PageControl1->isSheetVisible(QStringLiteral("TabZapisPrace"))) {
         zPrace_ = false;
         dbEvidCisloHlas->setEnabled(true);
+        btnBarcodeStroj->setEnabled(true);
         form_.PageControl1->setCurrentWidget(form_.PageControl1->sheet(QStringLiteral("TabZapisPrace")));
         form_.lPopisPanel->setText(ids(377));
         return;

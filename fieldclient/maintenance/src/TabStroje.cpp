@@ -165,8 +165,10 @@ TabStroje::TabStroje(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent)
     navigace->btnSmazat->hide(); // machines come from the central database
     btnVybratStroj = tlacitko(QStringLiteral("Vybrat"), "btnVybratStroj", TabStrojeSeznam);
     btnVybratStroj->hide();
+    btnFindStrojSeznam = tlacitko(QStringLiteral("Čtečka"), "btnFindStrojSeznam", TabStrojeSeznam);
     auto* dole = new QHBoxLayout;
     dole->addWidget(navigace, 1);
+    dole->addWidget(btnFindStrojSeznam);
     dole->addWidget(btnVybratStroj);
     auto* seznam = new QVBoxLayout(TabStrojeSeznam);
     seznam->addLayout(hledani);
@@ -307,6 +309,7 @@ void TabStroje::btnStrojeClick() {
         return;
     form_.SkrytZalozky();
     form_.recovery().AktualniZalozka = kZalozka;
+    btnFindStrojSeznam->setEnabled(true);
     btnVybratStroj->setEnabled(true);
     btnVybratStroj->hide();
     form_.PageControl1->showSheet(kZalozka);

@@ -94,8 +94,12 @@ TabZapisDiag::TabZapisDiag(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(p
     kdy->addWidget(dbDatOdectu);
     kdy->addWidget(dbCasOdectu);
     kdy->addStretch(1);
+    btnBarcodeDG = tlacitkoCtecky("btnBarcodeDG", this);
+    auto* stroj = new QHBoxLayout;
+    stroj->addWidget(dbEvidCisloDG, 1);
+    stroj->addWidget(btnBarcodeDG);
     auto* vstupy = new QFormLayout;
-    vstupy->addRow(QStringLiteral("Stroj"), dbEvidCisloDG);
+    vstupy->addRow(QStringLiteral("Stroj"), stroj);
     vstupy->addRow(QString(), dbNazevDG);
     vstupy->addRow(QStringLiteral("Diagnostika"), dbDiagnostika);
     vstupy->addRow(QStringLiteral("Typ odečtu"), dbTypOdectu);
@@ -141,6 +145,8 @@ void TabZapisDiag::OtevritZapisDiag(bool reopen) {
     if (reopen)
         dbEvidCisloDG->setText(dbEvidCisloDG->text()); // finds the machine's row again
     form_.WaitIcon->hide();
+    if (!reopen)
+        spustitCteckuPriZapisu(form_, btnBarcodeDG);
 }
 
 void TabZapisDiag::vyprazdnit() {

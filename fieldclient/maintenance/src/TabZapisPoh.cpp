@@ -80,13 +80,21 @@ TabZapisPoh::TabZapisPoh(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(par
     kdy->addWidget(dbDatPoh);
     kdy->addWidget(dbCasPoh);
     kdy->addStretch(1);
+    btnBarcodePoh = tlacitkoCtecky("btnBarcodePoh", this);
+    LMDButton1 = tlacitkoCtecky("LMDButton1", this);
+    auto* nastroj = new QHBoxLayout;
+    nastroj->addWidget(dbEvidCisloPoh, 1);
+    nastroj->addWidget(btnBarcodePoh);
+    auto* pripojenK = new QHBoxLayout;
+    pripojenK->addWidget(dbPripojenK, 1);
+    pripojenK->addWidget(LMDButton1);
     auto* vstupy = new QFormLayout;
-    vstupy->addRow(QStringLiteral("Evid.č."), dbEvidCisloPoh);
+    vstupy->addRow(QStringLiteral("Evid.č."), nastroj);
     vstupy->addRow(QString(), dbNazevPoh);
     vstupy->addRow(QStringLiteral("Kód stavu"), dbPohyb);
     vstupy->addRow(QStringLiteral("Stav"), dbStav);
     vstupy->addRow(QStringLiteral("Datum pohybu"), kdy);
-    vstupy->addRow(QStringLiteral("Připojen k"), dbPripojenK);
+    vstupy->addRow(QStringLiteral("Připojen k"), pripojenK);
     vstupy->addRow(QStringLiteral("Popis"), MemoPoh);
     auto* tlacitka = new QHBoxLayout;
     tlacitka->addStretch(1);
@@ -129,6 +137,8 @@ void TabZapisPoh::OtevritZapisPoh(bool reopen) {
     if (reopen)
         dbEvidCisloPoh->setText(dbEvidCisloPoh->text()); // finds the tool's row again
     form_.WaitIcon->hide();
+    if (!reopen)
+        spustitCteckuPriZapisu(form_, btnBarcodePoh);
 }
 
 void TabZapisPoh::vyprazdnit() {

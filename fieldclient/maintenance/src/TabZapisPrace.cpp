@@ -90,9 +90,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     dbEvidCisloUdr->setDropDownWidth(450);
     dbNazevUdr = new QLineEdit(this);
     dbNazevUdr->setObjectName(QStringLiteral("dbNazevUdr"));
-    btnBarcodeUdr = new QPushButton(QStringLiteral("Čtečka"), this);
-    btnBarcodeUdr->setObjectName(QStringLiteral("btnBarcodeUdr"));
-    btnBarcodeUdr->setEnabled(false); // the scanner input is not on this terminal yet
+    btnBarcodeUdr = tlacitkoCtecky("btnBarcodeUdr", this);
     dbStartUdr = PanelProstoje::datumovePole("dbStartUdr", this);
     dbStartCasUdr = casovePole("dbStartCasUdr", this);
     dbKonecUdr = PanelProstoje::datumovePole("dbKonecUdr", this);
@@ -219,7 +217,7 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
         b->setEnabled(false);
         return b;
     };
-    LMDButton13 = vypnute("LMDButton13", QStringLiteral("Čtečka"), TabPraceMat);
+    LMDButton13 = tlacitkoCtecky("LMDButton13", TabPraceMat);
     btnPrevodkaZeZapisu = vypnute("btnPrevodkaZeZapisu", QStringLiteral("Převodka"), TabPraceMat);
     btnCameraPrace = new QPushButton(QStringLiteral("Foto"), this);
     btnCameraPrace->setObjectName(QStringLiteral("btnCameraPrace"));
@@ -393,6 +391,8 @@ void TabZapisPrace::OtevritZapisPrace(bool reopen) {
         dbEvidCisloUdr->setText(stroj);
     }
     form_.WaitIcon->hide();
+    if (!reopen)
+        spustitCteckuPriZapisu(form_, btnBarcodeUdr);
 }
 
 void TabZapisPrace::ukazatPanel(int idsTitulku, bool odTed) {
@@ -403,7 +403,6 @@ void TabZapisPrace::vyprazdnit() {
     for (QWidget* w : {static_cast<QWidget*>(dbEvidCisloUdr), static_cast<QWidget*>(btnBarcodeUdr),
                        static_cast<QWidget*>(dbNazevUdr), static_cast<QWidget*>(dbTypUdr)})
         w->setEnabled(true);
-    btnBarcodeUdr->setEnabled(false);
     dbTypUdr->setItemIndex(0);
     vymazatPlan();
     dbPlanJekZapisuPuv->clear();
@@ -747,7 +746,8 @@ void TabZapisPrace::dbTypOpravy2PropertiesChange() {
 }
 
 void TabZapisPrace::TabPraceMatShow() {
-    // The material scanner comes with the scanner input; nothing to start on this terminal yet.
+    if (form_.TabParametry->ParamAutoCteckaZapis->isChecked())
+        LMDButton13->click();
 }
 
 void TabZapisPrace::SMDBGrid1EditButtonClick() {

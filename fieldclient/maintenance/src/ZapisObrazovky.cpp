@@ -10,6 +10,7 @@
 #include "vtx/translations/MessageTable.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace vtx::fieldclient {
@@ -75,6 +76,18 @@ void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka) {
     form.PageControl1->showSheet(zalozka);
     if (form.TabParametry->ParamHierStroje->isChecked())
         form.PageControl1->showSheet(stroje);
+}
+
+void spustitCteckuPriZapisu(TfrmMain& form, QAbstractButton* ctecka) {
+    if (!form.TabParametry->ParamHierStroje->isChecked() &&
+        form.TabParametry->ParamAutoCteckaZapis->isChecked())
+        ctecka->click();
+}
+
+QPushButton* tlacitkoCtecky(const char* jmeno, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("Čtečka"), parent);
+    b->setObjectName(QLatin1String(jmeno));
+    return b;
 }
 
 void otevritPrilohuSHlasenim(TfrmMain& form, const QString& fileName, const QString& filePath) {

@@ -11,6 +11,7 @@
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ObrazovkyStroje.h"
 #include "vtx/fieldclient/PendingReportsDownload.h"
+#include "vtx/fieldclient/RozeslaniKodu.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/SynchLogList.h"
 #include "vtx/fieldclient/SynchronizacePage.h"
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
                                  {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
         new ObrazovkyInventury(*frmMain, *DM, *stroje->stroje());
+        new RozeslaniKodu(*frmMain, *DM,
+                          {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
+                           diagPoh->zapisPoh(), stroje->stroje(), sklad});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

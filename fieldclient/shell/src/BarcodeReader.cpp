@@ -1,6 +1,8 @@
 #include "vtx/fieldclient/BarcodeReader.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 
 namespace vtx::fieldclient {
 
@@ -9,6 +11,10 @@ CameraReader cameraReaderIn(const QString& folder) {
         return CameraReader::Katanshi;
     if (folder.contains(QLatin1String("ZBAR"), Qt::CaseInsensitive))
         return CameraReader::ZBar;
+    if (folder.contains(QLatin1String("BCWEBCAM"), Qt::CaseInsensitive))
+        return CameraReader::BcWebCam;
+    if (folder.contains(QLatin1String("FUN2D"), Qt::CaseInsensitive))
+        return CameraReader::Fun2D;
     return CameraReader::None;
 }
 
@@ -17,8 +23,16 @@ QString videoDevicePath(int videoDevice) {
 }
 
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings) {
-    return {QDir(settings.WebcamAppPath).filePath(QStringLiteral("zbarcam")),
+    const QString own = QDir(settings.WebcamAppPath).filePath(QStringLiteral("zbarcam"));
+    const QFileInfo program(own);
+    return {program.isFile() && program.isExecutable() ? own : QStringLiteral("zbarcam"),
             {videoDevicePath(videoDevice(settings))}};
+}
+
+bool isLineEnd(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab ||
+           key.text() == QLatin1String("\n") || key.text() == QLatin1String("\r") ||
+           key.text() == QLatin1String("\t");
 }
 
 QString OdstranitKonceRadku(const QString& text) {

@@ -28,7 +28,9 @@ QString SpustitKonzolovyProgram(const ProgramCall& call, const QString& workingF
     const core::WaitCursor wait;
     QCoreApplication::processEvents();
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    // Only standard output carries a code: zbarcam without a camera explains itself on standard error
+    // ("ERROR: zbar processor ...: ..."), which would otherwise be taken for a code.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.setWorkingDirectory(workingFolder);
     process.start(call.program, call.arguments, QIODevice::ReadOnly);

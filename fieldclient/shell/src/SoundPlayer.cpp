@@ -16,6 +16,7 @@ void SoundPlayer::play(const QString& name) {
         effect->setSource(QUrl(QStringLiteral("qrc:/sounds/") + name + QStringLiteral(".wav")));
     }
     effect->play();
+    emit played(name);
 }
 
 } // namespace vtx::fieldclient

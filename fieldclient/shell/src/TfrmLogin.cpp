@@ -34,11 +34,6 @@ const QString kEditValue = QStringLiteral("JmenoUIS_EditValue");
 constexpr int kTouchHeight = 48;
 constexpr int kTimerMs = 100;
 
-bool isLineEnd(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab ||
-           key.text() == QLatin1String("\n") || key.text() == QLatin1String("\r");
-}
-
 } // namespace
 
 TfrmLogin::TfrmLogin(db::Database& local, const StartupOptions& options, LoginEnvironment environment,
@@ -258,7 +253,7 @@ void TfrmLogin::btnBarcodeClick() {
         case CameraReader::ZBar:
             PrihlaseniCteckouKamera();
             break;
-        case CameraReader::None:
+        default: // bcWebCam and Fun2D do not serve the login
             break;
         }
         break;

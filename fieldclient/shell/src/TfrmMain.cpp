@@ -94,8 +94,12 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     body->addWidget(Panel);
     body->addWidget(PanelNeaktivni);
     body->addWidget(PageControl1, 1);
+    createMemoSnimac();
+    auto* top = new QHBoxLayout;
+    top->addWidget(Status, 1);
+    top->addWidget(MemoSnimac);
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(Status);
+    layout->addLayout(top);
     layout->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -237,6 +241,8 @@ bool TfrmMain::prihlasit() {
     environment.reader = {o.paramCtecka, o.WebcamAppPath, o.video0};
     environment.ParamPrihlCtecka = o.ParamPrihlCtecka;
     environment.SpustitTabTip = [this] { SpustitTabTip(); };
+    environment.playBarcode = [this] { Zvuky->play(SoundPlayer::Barcode); };
+    environment.layouts = rozlozeniKlavesnice;
     environment.serverForRefresh = [this] { return serverForRefresh(); };
     std::optional<TPrihlaseni> user;
     try {
@@ -289,6 +295,8 @@ void TfrmMain::terminateProgram(int exitCode) {
 }
 
 void TfrmMain::SkrytZalozky() {
+    // A target set on the screen before must not send the next code to the wrong field.
+    CilSnimani = 1;
     PageControl1->hideAll();
     WaitIcon->hide();
     emit zalozkySkryty();

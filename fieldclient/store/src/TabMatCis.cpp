@@ -18,8 +18,10 @@ TabMatCis::TabMatCis(QWidget* parent) : QWidget(parent) {
     LMDButton15->setObjectName(QStringLiteral("LMDButton15"));
     LMDButton21 = new QPushButton(QStringLiteral("▼"), this);
     LMDButton21->setObjectName(QStringLiteral("LMDButton21"));
+    LMDButton22 = new QPushButton(QStringLiteral("Čtečka"), this);
+    LMDButton22->setObjectName(QStringLiteral("LMDButton22"));
     auto* tlacitka = new QVBoxLayout;
-    for (QPushButton* b : {LMDButton15, LMDButton21}) {
+    for (QPushButton* b : {LMDButton15, LMDButton21, LMDButton22}) {
         b->setMinimumSize(60, 60);
         tlacitka->addWidget(b);
     }

@@ -41,22 +41,23 @@ struct Podoba {
     const char* ulozit;
     const char* zrusit;
     const char* otazkaVystaveni;
-    const char* aktualniZalozka; // what the scanner input dispatches by
+    const char* aktualniZalozka; // what AktualniZalozka holds while the screen is open
+    const char* ctecka;          // the reader button
 };
 
 const Podoba& podoba(StockDocumentKind druh) {
     static const Podoba prijemka{
-        "TabPrijemka",      "eSkladPrijem", "dbDruhPohybuP", "dbNaklStredPrijemka",
-        "SMDBGridPrijemka", "LMDButton31",  "LMDButton34",   "Chcete příjemku okamžitě sesynchronizovat?",
-        "TabPrijemka"};
+        "TabPrijemka",      "eSkladPrijem",    "dbDruhPohybuP", "dbNaklStredPrijemka",
+        "SMDBGridPrijemka", "LMDButton31",     "LMDButton34",   "Chcete příjemku okamžitě sesynchronizovat?",
+        "TabPrijemka",      "btnBarcodePrijem"};
     static const Podoba vydejka{
-        "tabVydejka",      "eSkladVydej", "dbDruhPohybuV", "dbNaklStredVydejka",
-        "SMDBGridVydejka", "LMDButton32", "LMDButton33",   "Chcete výdejku okamžitě sesynchronizovat?",
-        "TabVydejka"};
+        "tabVydejka",      "eSkladVydej",    "dbDruhPohybuV", "dbNaklStredVydejka",
+        "SMDBGridVydejka", "LMDButton32",    "LMDButton33",   "Chcete výdejku okamžitě sesynchronizovat?",
+        "TabVydejka",      "btnBarcodeVydej"};
     static const Podoba prevodka{
-        "tabPrevodka",      "eSkladOdPrevod", "dbDruhPohybuM", "",
-        "SMDBGridPrevodka", "LMDButton30",    "LMDButton29",   "Chcete převodku okamžitě sesynchronizovat?",
-        "TabPrevodka"};
+        "tabPrevodka",      "eSkladOdPrevod",  "dbDruhPohybuM", "",
+        "SMDBGridPrevodka", "LMDButton30",     "LMDButton29",   "Chcete převodku okamžitě sesynchronizovat?",
+        "TabPrevodka",      "btnBarcodePrevod"};
     switch (druh) {
     case StockDocumentKind::Receipt:
         return prijemka;
@@ -135,7 +136,9 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     btnUlozit->setObjectName(QLatin1String(p.ulozit));
     btnZrusit = new QPushButton(QStringLiteral("Zrušit"), this);
     btnZrusit->setObjectName(QLatin1String(p.zrusit));
-    for (QPushButton* b : {btnUlozit, btnZrusit})
+    btnBarcode = new QPushButton(QStringLiteral("Čtečka"), this);
+    btnBarcode->setObjectName(QLatin1String(p.ctecka));
+    for (QPushButton* b : {btnUlozit, btnZrusit, btnBarcode})
         b->setMinimumHeight(48);
 
     auto* hlavicka = new QFormLayout;
@@ -156,6 +159,7 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     }
     radek->addStretch(1);
     auto* tlacitka = new QHBoxLayout;
+    tlacitka->addWidget(btnBarcode);
     tlacitka->addStretch(1);
     tlacitka->addWidget(btnUlozit);
     tlacitka->addWidget(btnZrusit);

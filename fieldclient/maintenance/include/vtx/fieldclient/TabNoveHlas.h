@@ -67,6 +67,8 @@ public:
     ZapisHlaseni zapis() const;
 
     LookupCombo* dbEvidCisloHlas;
+    QPushButton* btnBarcodeStroj;   // reads the machine
+    QPushButton* btnBarcodePorucha; // reads the report type
     QLineEdit* dbNazevHlas;
     LookupCombo* dbTypHlas;
     QDateEdit* dbProstojOd;

@@ -92,6 +92,7 @@ public:
     QLineEdit* DBFinderEdit;
     QPushButton* LMDButton24;
     QPushButton* btnVybratStroj;
+    QPushButton* btnFindStrojSeznam; // reads a machine
     core::DatasetGrid* SMDBGridStrojeDoc;
     QPushButton* btnFileOpen;
     core::DatasetGrid* SMDBGridStrojeDily;

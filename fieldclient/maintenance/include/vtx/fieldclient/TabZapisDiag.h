@@ -41,6 +41,7 @@ public:
     ZapisOdectu zapis() const;
 
     LookupCombo* dbEvidCisloDG;
+    QPushButton* btnBarcodeDG; // reads the machine
     QLineEdit* dbNazevDG;
     QComboBox* dbDiagnostika;
     QComboBox* dbTypOdectu;

@@ -38,12 +38,14 @@ public:
     ZapisPohybu zapis() const;
 
     LookupCombo* dbEvidCisloPoh;
+    QPushButton* btnBarcodePoh; // reads the tool
     QLineEdit* dbNazevPoh;
     LookupCombo* dbPohyb;
     QLineEdit* dbStav;
     QDateEdit* dbDatPoh;
     QTimeEdit* dbCasPoh;
     LookupCombo* dbPripojenK;
+    QPushButton* LMDButton1; // reads the machine the tool is attached to
     QPlainTextEdit* MemoPoh;
     QPushButton* LMDButton18;
     QPushButton* LMDButton17;

@@ -141,9 +141,9 @@ public:
     core::DatasetGrid* SMDBGrid1;
     QToolButton* SMDBGrid1EditButton;
     core::DatasetNavigator* DBNavigator8;
-    // The scanner and transfer buttons wait for their screens; they stay disabled until then.
-    QPushButton* LMDButton13;
+    QPushButton* LMDButton13; // reads a material
     QPushButton* btnCameraPrace;
+    // The transfer button waits for its screen; it stays disabled until then.
     QPushButton* btnPrevodkaZeZapisu;
     FotoProhlizec* ImageBoxPrace[3];
     QMenu* pmFotoPrace;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QPushButton;
 class QWidget;
 
 namespace vtx::fieldclient {
@@ -42,6 +44,13 @@ void zavritZapis(TfrmMain& form, const QString& zalozka);
 // The machines browser beside an entry that was just opened, with its "Vybrat"; the browser in front when the
 // machine is picked in the tree (`ParamHierStroje`), else the entry.
 void ukazatStrojeVedleZapisu(TfrmMain& form, const QString& zalozka);
+
+// At the opening of an entry whose machine is not picked in the tree: with the option ParamAutoCteckaZapis
+// the reader starts at once through the entry's reader button.
+void spustitCteckuPriZapisu(TfrmMain& form, QAbstractButton* ctecka);
+
+// A reader button of an entry screen ("Čtečka").
+QPushButton* tlacitkoCtecky(const char* jmeno, QWidget* parent);
 
 // Opens an attachment of a report or a machine (otevritPrilohu, pinging the central server first for a
 // network path); a file that cannot be found or opened is reported with IDS_495.

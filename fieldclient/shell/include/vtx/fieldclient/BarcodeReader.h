@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QKeyEvent;
+
 namespace vtx::fieldclient {
 
 // The terminal's barcode reader as the settings page keeps it.
@@ -13,8 +15,9 @@ struct BarcodeReaderSettings {
     bool video0 = false;   // zbarcam reads /dev/video0, else /dev/video1
 };
 
-// The camera reader programs, told apart by their folder's name (any case).
-enum class CameraReader { None, Katanshi, ZBar };
+// The camera reader programs, told apart by their folder's name (any case), in this order. bcWebCam and Fun2D
+// serve only the readers of the machines browser and the material catalogue.
+enum class CameraReader { None, Katanshi, ZBar, BcWebCam, Fun2D };
 CameraReader cameraReaderIn(const QString& folder);
 
 // The camera the settings choose: 0 for /dev/video0, 1 for /dev/video1.
@@ -27,8 +30,12 @@ struct ProgramCall {
     QString program;
     QStringList arguments;
 };
-// zbarcam prints each code it sees as "<symbology>:<data>".
+// zbarcam prints each code it sees as "<symbology>:<data>". The reader folder's own zbarcam when it holds
+// one, else the one on the PATH (Debian's zbar-tools).
 ProgramCall zbarcamCall(const BarcodeReaderSettings& settings);
+
+// A key that ends a code typed by a keyboard-wedge or bluetooth scanner: its suffix CR, LF or Tab.
+bool isLineEnd(const QKeyEvent& key);
 
 // A reader's line without its line end: NULs removed, then cut before the first CR LF, else LF CR, else CR,
 // else LF.

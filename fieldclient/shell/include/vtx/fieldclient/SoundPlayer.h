@@ -17,10 +17,15 @@ public:
 
     // The sound of a new pending report.
     static inline const QString NoveHlaseni = QStringLiteral("NoveHlaseni");
-    static inline const QString OK = QStringLiteral("OK"); // a list was refreshed
+    static inline const QString OK = QStringLiteral("OK");           // a list was refreshed
+    static inline const QString Barcode = QStringLiteral("Barcode"); // a line read by a barcode reader
 
     // Plays one of the program's sounds by name.
     void play(const QString& name);
+
+signals:
+    // A sound was asked for, whether or not a device plays it.
+    void played(const QString& name);
 
 private:
     QHash<QString, QSoundEffect*> effects_; // made on first use

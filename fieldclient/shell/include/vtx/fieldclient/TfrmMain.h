@@ -3,6 +3,7 @@
 #include "vtx/core/IcmpClient.h"
 #include "vtx/core/ServerPing.h"
 #include "vtx/fieldclient/ApplicationErrorHandler.h"
+#include "vtx/fieldclient/BarcodeReader.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
 #include "vtx/fieldclient/Instalace.h"
 #include "vtx/fieldclient/LinkRecovery.h"
@@ -24,11 +25,15 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 
+namespace vtx {
+class KeyboardLayouts;
+}
 namespace vtx::db {
 class Dataset;
 }
@@ -134,6 +139,36 @@ public:
     // or its open function for entry screens).
     void registerScreen(const QString& tabName, std::function<void()> reopen);
 
+    // Barcode input (TfrmMainCtecka.cpp). How a code came: typed into MemoSnimac (a scanner or the reader
+    // window), or printed by zbarcam.
+    enum class CestaKodu { Klavesnice, Kamera };
+    // What a reader button does after a camera read that gave a code: nothing, start the next read, or start
+    // it when the option ParamAutoCteckaZapis is on.
+    enum class Opakovani { Ne, Vzdy, SAutoCteckou };
+    struct TlacitkoCtecky {
+        int cil = 0;                // the scan target the button sets; 0 leaves it as it is
+        bool vsechnyKamery = false; // bcWebCam and Fun2D serve this button too
+        Opakovani opakovani = Opakovani::Ne;
+    };
+    // A reader button of a screen: its click starts the reading chosen in the settings.
+    void pripojitCtecku(QAbstractButton* tlacitko, const TlacitkoCtecky& volby);
+    void SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& volby);
+    // A line end typed into MemoSnimac: its line is dispatched, or dropped on a tab that takes no codes.
+    void MemoSnimacKeyPress();
+    // One code read with zbarcam and dispatched; false when the camera gave none.
+    bool SnimatZBar();
+    // The built-in reader window in place of the camera programs; it types its codes into MemoSnimac.
+    void SpustitKatanshi();
+    void SpustitBcWebCam();
+    void SpustitFun2D();
+    BarcodeReaderSettings nastaveniCtecky() const;
+    // Dispatches a code by the tab in front and the scan target; set by whoever composes the screens.
+    std::function<void(const QString& kod, CestaKodu cesta)> rozeslatKod;
+    QPlainTextEdit* MemoSnimac;
+    int CilSnimani = 1; // 1 the machine (the location on stock-taking), 2 the tab's second kind of code
+    // The display's keyboard layouts, switched for a bluetooth scanner.
+    std::shared_ptr<KeyboardLayouts> rozlozeniKlavesnice;
+
     void hideScreen(const QString& tabName) override;
     void showMenuPanel() override;
     void reopenScreen(const QString& tabName) override;
@@ -147,6 +182,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     StartupOptions options_;
@@ -157,6 +193,8 @@ private:
     bool prihlasit(); // the login step of the first show; false when the program has to end
     void applyMenu();
     void createSynchronisation(); // the synchronisation screen, its timers and the menu button
+    void createMemoSnimac();
+    KeyboardLayouts& rozlozeni(); // rozlozeniKlavesnice, the display's own unless set
     // The run of a trigger, with the menu disabled for its length; false when it could not start.
     bool runTriggered(bool automatic);
     // A pending report newer than the last one seen: sound and message; true when there was one.

@@ -33,6 +33,7 @@ public:
     core::DatasetGrid* SMDBGridMatCis;
     QPushButton* LMDButton15;
     QPushButton* LMDButton21;
+    QPushButton* LMDButton22; // reads a material
 
 signals:
     void SMDBGridMatCisDblClick();

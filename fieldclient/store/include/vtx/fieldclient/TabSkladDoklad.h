@@ -68,6 +68,7 @@ public:
     // is pressed.
     QComboBox* eUmisteni;
     QComboBox* eUmisteniKam;
+    QPushButton* btnBarcode; // btnBarcodePrijem, btnBarcodeVydej, btnBarcodePrevod: reads materials
     QPushButton* btnUlozit;
     QPushButton* btnZrusit;
 
