@@ -5,6 +5,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/DotykoveTlacitko.h"
 #include "vtx/fieldclient/FotoProhlizec.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
@@ -150,13 +151,6 @@ QPixmap sponka() {
     p.drawRoundedRect(QRectF(4, 1, 6, 12), 3, 3);
     p.drawLine(QPointF(7, 4), QPointF(7, 10));
     return obrazek;
-}
-
-QPushButton* tlacitko(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(40);
-    return b;
 }
 
 } // namespace

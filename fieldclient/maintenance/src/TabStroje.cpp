@@ -3,6 +3,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/core/DatasetNavigator.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/DotykoveTlacitko.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/ParametryPage.h"
@@ -93,13 +94,6 @@ core::DatasetGrid* mrizka(const char* jmeno, QWidget* parent) {
     g->setReadOnly(true);
     g->setOption(core::DatasetGrid::RowSelect, true);
     return g;
-}
-
-QPushButton* tlacitko(const QString& text, const char* jmeno, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(jmeno));
-    b->setMinimumHeight(40);
-    return b;
 }
 
 // A detail tab: the machine's name at its top, then what the tab shows.

@@ -4,6 +4,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/DotykoveTlacitko.h"
 #include "vtx/fieldclient/InventuraMajetku.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
@@ -93,13 +94,6 @@ public:
         model->setData(index, spin->value(), Qt::EditRole);
     }
 };
-
-QPushButton* tlacitko(const QString& text, const char* jmeno, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(jmeno));
-    b->setMinimumHeight(40);
-    return b;
-}
 
 void obarvitPozadi(QLabel* l, int barva) {
     QPalette p = l->palette();
