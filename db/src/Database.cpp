@@ -82,7 +82,6 @@ PhysicalConnection::PhysicalConnection(QString name, Engine e, QString path, QSt
 }
 
 PhysicalConnection::~PhysicalConnection() {
-    kept.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (openLogical_ > 0)
@@ -90,6 +89,9 @@ PhysicalConnection::~PhysicalConnection() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    // The kept statements end with the session; with the driver gone they ask no server (perhaps one whose
+    // link is lost) to release them.
+    kept.clear();
 }
 
 std::shared_ptr<PhysicalConnection> PhysicalConnection::findSqlite(const QString& path) {
