@@ -54,6 +54,17 @@ bool isBusy(Engine engine, const QSqlError& error) {
     return code == QLatin1String("55P03");
 }
 
+// Statements a connection keeps prepared at most.
+constexpr qsizetype kKeptStatements = 500;
+
+// DDL: a kept statement over the table could read columns of another type, which PostgreSQL refuses.
+bool changesStructure(const QString& sql) {
+    const QString start = sql.trimmed().left(6);
+    return start.compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0 ||
+           start.left(5).compare(QLatin1String("ALTER"), Qt::CaseInsensitive) == 0 ||
+           start.left(4).compare(QLatin1String("DROP"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString localSocketFolder() {
@@ -78,6 +89,9 @@ PhysicalConnection::~PhysicalConnection() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+    // The kept statements end with the session; with the driver gone they ask no server (perhaps one whose
+    // link is lost) to release them.
+    kept.clear();
 }
 
 std::shared_ptr<PhysicalConnection> PhysicalConnection::findSqlite(const QString& path) {
@@ -288,6 +302,8 @@ void Database::exec(QSqlQuery& q) const {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
+    if (changesStructure(sql))
+        physical_->kept.clear();
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
@@ -301,6 +317,27 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
         q.addBindValue(p);
     exec(q);
     return q;
+}
+
+std::shared_ptr<QSqlQuery> Database::kept(const QString& sql) const {
+    QHash<QString, std::shared_ptr<QSqlQuery>>& kept = physical_->kept;
+    if (const auto found = kept.constFind(sql); found != kept.constEnd())
+        return *found;
+    // The texts are made of catalogue names with the values bound, so they are few; texts made of values
+    // would fill the server with statements.
+    if (kept.size() >= kKeptStatements)
+        kept.clear();
+    auto query = std::make_shared<QSqlQuery>(prepare(sql));
+    kept.insert(sql, query);
+    return query;
+}
+
+KeptQuery Database::execKept(const QString& sql, const QVariantList& params) const {
+    std::shared_ptr<QSqlQuery> q = kept(sql);
+    for (qsizetype i = 0; i < params.size(); ++i)
+        q->bindValue(int(i), params[i]);
+    exec(*q);
+    return KeptQuery(std::move(q));
 }
 
 void Database::ensurePrepared() {
@@ -325,16 +362,16 @@ QStringList Database::tableNames() const {
 
 bool Database::tableExists(const QString& table) const {
     if (engine() == Engine::Sqlite) {
-        QSqlQuery q = exec(
+        const KeptQuery q = execKept(
             QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
             {table});
-        return q.next();
+        return q->next();
     }
-    QSqlQuery q =
-        exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                            "AND lower(table_name) = lower(?)"),
-             {table});
-    return q.next();
+    const KeptQuery q = execKept(
+        QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                       "AND lower(table_name) = lower(?)"),
+        {table});
+    return q->next();
 }
 
 void Database::checkLink() const {

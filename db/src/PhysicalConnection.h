@@ -2,6 +2,8 @@
 
 #include "vtx/db/SqlDialect.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <memory>
 
@@ -23,6 +25,10 @@ public:
     void commit(const class Database& owner, quint64 generation);
     void rollback(const class Database& owner, quint64 generation);
     bool prepared = false; // the dialect's once-per-database statements ran
+
+    // Statements kept prepared by their text (Database::execKept), dropped when a statement changes a table's
+    // structure and before the connection closes.
+    QHash<QString, std::shared_ptr<QSqlQuery>> kept;
 
     // The open connection to this SQLite file, if this program has one.
     static std::shared_ptr<PhysicalConnection> findSqlite(const QString& canonicalPath);

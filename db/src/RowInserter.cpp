@@ -30,15 +30,20 @@ public:
 
 namespace {
 
+// Kept by the connection: inserts of a table one row at a time (insertRecord) would prepare and release it
+// for every row. Its values are bound and run at once, so inserters of the same text share it.
 class DriverStatement final : public RowInserter::Statement {
 public:
-    DriverStatement(const Database& db, const QString& sql) : db_(db), query_(db.prepare(sql)) {}
-    void bind(int index, const QVariant& value) override { query_.bindValue(index, value); }
-    void run() override { db_.exec(query_); }
+    DriverStatement(const Database& db, const QString& sql) : db_(db), query_(db.kept(sql)) {}
+    void bind(int index, const QVariant& value) override { query_->bindValue(index, value); }
+    void run() override {
+        db_.exec(*query_);
+        query_->finish();
+    }
 
 private:
     const Database& db_;
-    QSqlQuery query_;
+    std::shared_ptr<QSqlQuery> query_;
 };
 
 class EngineStatement final : public RowInserter::Statement {

@@ -132,6 +132,24 @@ QList<QVariantMap> keyedRows(db::Database& local, const QString& localTable, con
     return readRows(local, table, where, params, orderBy);
 }
 
+// The central record of the key. A central database set up before the push keys lacks their table: the lookup
+// fails, and only then is the catalogue asked, so that the message says how to mend it.
+QList<QVariantMap> recordedPush(db::Database& central, const QString& key) {
+    const db::TableDef& keys = centralTable("PushKeys");
+    try {
+        return readRows(central, keys, equals(QStringLiteral("PushKey")), {key});
+    } catch (const Error& e) {
+        if (e.code() != ErrorCode::Sql)
+            throw;
+        central.rollback(); // PostgreSQL answers nothing more in a failed transaction
+        if (central.tableExists(keys.name))
+            throw;
+        throw Error(ErrorCode::Configuration,
+                    QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
+                        .arg(central.description(), keys.name));
+    }
+}
+
 } // namespace
 
 QString PushFiles::copy(const QString& source, const QString& folder) {
@@ -163,14 +181,10 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
     deleteCopiedSources(local);
     const db::TableDef& keys = centralTable("PushKeys");
     const db::TableDef& files = centralTable("PushKeyFiles");
-    if (!central.tableExists(keys.name))
-        throw Error(ErrorCode::Configuration,
-                    QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
-                        .arg(central.description(), keys.name));
     PushResult result;
     QList<PushFiles::Copy> copies;
     db::TransactionGuard centralSide(central);
-    const QList<QVariantMap> recorded = readRows(central, keys, equals(QStringLiteral("PushKey")), {key});
+    const QList<QVariantMap> recorded = recordedPush(central, key);
     if (!recorded.isEmpty()) {
         result.central = {recorded[0].value(QStringLiteral("CentralTable")).toString(),
                           recorded[0].value(QStringLiteral("CentralRow"))};
@@ -202,9 +216,11 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
             for (const PushFiles::Copy& copy : copied.copies())
                 if (copy.made)
                     made << copy;
-            db::TransactionGuard noted(local);
-            noteCopies(local, key, made, false);
-            noted.commit();
+            if (!made.isEmpty()) {
+                db::TransactionGuard noted(local);
+                noteCopies(local, key, made, false);
+                noted.commit();
+            }
         } catch (...) {
             removeMadeCopies(copied);
             throw;

@@ -14,10 +14,12 @@ void lockRows(db::Database& central, const QString& table, const QString& field,
                     QStringLiteral("a row lock needs a transaction on %1").arg(central.description()));
     const QStringList statements =
         central.dialect().lockRowsStatements(table, equals(field), kMachineLockWaitMs);
-    // The condition's value belongs to the last statement, the one that takes the rows.
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        central.exec(statements[i], i + 1 == statements.size() ? QVariantList{value} : QVariantList{})
-            .finish();
+    // The condition's value belongs to the last statement, the one that takes the rows; the settings before
+    // it cannot be kept prepared.
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        central.exec(statements[i]).finish();
+    if (!statements.isEmpty())
+        central.execKept(statements.last(), {value});
 }
 
 } // namespace

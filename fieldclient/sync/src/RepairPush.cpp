@@ -70,8 +70,8 @@ double money(const QVariant& value) {
 }
 
 qint64 highest(db::Database& central, const QString& sql, const QVariantList& params) {
-    QSqlQuery query = central.exec(sql, params);
-    return query.next() ? query.value(0).toLongLong() : 0;
+    const db::KeptQuery query = central.execKept(sql, params);
+    return query->next() ? query->value(0).toLongLong() : 0;
 }
 
 QString recordKey() {
@@ -79,7 +79,8 @@ QString recordKey() {
 }
 
 bool recordExists(db::Database& central, const KlicUdrzby& klic) {
-    return !readRows(central, centralTable("Udrzby"), recordKey(), detailValues(klic)).isEmpty();
+    return !readFields(central, centralTable("Udrzby"), {f("ProfPC")}, recordKey(), detailValues(klic))
+                .isEmpty();
 }
 
 // Records are never merged: a number already used names the work order that has it.
@@ -87,8 +88,8 @@ QString pouzityPrikaz(const KlicUdrzby& klic) {
     return QStringLiteral("Pracovní příkaz %1 už v centrální databázi je.").arg(klic.CisPracPri());
 }
 
-QVariantMap centralParam(db::Database& central) {
-    return readRows(central, centralTable("Param")).value(0);
+QVariant centralParam(db::Database& central, const char* field) {
+    return readFields(central, centralTable("Param"), {f(field)}).value(0).value(f(field));
 }
 
 // The fields the central record takes from the local one as they stand.
@@ -117,8 +118,9 @@ public:
         writeRecord(u, stupen);
         writeMaterial();
         writeWorkers();
-        zapsatDokumentyPrace(central_, files_, zaznam_, klic_,
-                             centralParam(central_).value(f("DocPath")).toString());
+        if (!zaznam_.dokumenty.isEmpty())
+            zapsatDokumentyPrace(central_, files_, zaznam_, klic_,
+                                 centralParam(central_, "DocPath").toString());
         SoucetHodinProfesi(central_, klic_);
         closeReport(u);
         return readRows(central_, centralTable("Udrzby"), recordKey(), detailValues(klic_)).value(0);
@@ -169,8 +171,8 @@ private:
     }
 
     QVariant hourlyRate(const QVariant& osobniCislo) {
-        const QList<QVariantMap> worker =
-            readRows(central_, centralTable("Pracovnici"), equals(f("OsobniCislo")), {osobniCislo});
+        const QList<QVariantMap> worker = readFields(central_, centralTable("Pracovnici"), {f("HodSazba")},
+                                                     equals(f("OsobniCislo")), {osobniCislo});
         return worker.value(0).value(f("HodSazba"));
     }
 
@@ -211,11 +213,11 @@ private:
     }
 
     bool openReports(const char* flag) {
-        QSqlQuery left =
-            central_.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(q("Hlaseni")) +
-                              both(both(equals(f("EvidCislo")), equals(f(flag))), notSet("Vyrizeno")),
-                          {stroj_, true, false});
-        return left.next() && left.value(0).toLongLong() > 0;
+        const db::KeptQuery left =
+            central_.execKept(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(q("Hlaseni")) +
+                                  both(both(equals(f("EvidCislo")), equals(f(flag))), notSet("Vyrizeno")),
+                              {stroj_, true, false});
+        return left->next() && left->value(0).toLongLong() > 0;
     }
 
     void closeReport(const QVariantMap& u) {
@@ -351,10 +353,12 @@ QString radekVyrizeniPraci(const TPrihlaseni& uzivatel, const QDateTime& kdy, co
 void SoucetHodinProfesi(db::Database& central, const KlicUdrzby& klic) {
     const QVariantList key = detailValues(klic);
     const db::TableDef& profs = centralTable("UdrzbyProfs");
-    const QList<QVariantMap> workers = readRows(central, centralTable("UdrzbyPrac"), detailKey(), key);
+    const QList<QVariantMap> workers =
+        readFields(central, centralTable("UdrzbyPrac"),
+                   {f("KodProfs"), f("Hodiny"), f("Minuty"), f("HodSazba")}, detailKey(), key);
     double internal = 0;
     double manHours = 0;
-    for (const QVariantMap& profession : readRows(central, profs, detailKey(), key)) {
+    for (const QVariantMap& profession : readFields(central, profs, {f("KodProfs")}, detailKey(), key)) {
         const QString kod = profession.value(f("KodProfs")).toString();
         double hodiny = 0;
         qint64 minuty = 0;
@@ -373,20 +377,24 @@ void SoucetHodinProfesi(db::Database& central, const KlicUdrzby& klic) {
         internal += money(w.value(f("HodSazba"))) * w.value(f("Hodiny")).toDouble();
         manHours += w.value(f("Hodiny")).toDouble();
     }
-    const QVariantMap param = readRows(central, centralTable("Param")).value(0);
+    const QVariantMap param =
+        readFields(central, centralTable("Param"), {f("AutoVydej"), f("UdrzbyMatJenCenaMJ")}).value(0);
     const bool catalogue =
         param.value(f("AutoVydej")).toBool() && !param.value(f("UdrzbyMatJenCenaMJ")).toBool();
     double material = 0;
-    for (const QVariantMap& mat : readRows(central, centralTable("UdrzbyMat"), detailKey(), key)) {
+    for (const QVariantMap& mat : readFields(central, centralTable("UdrzbyMat"),
+                                             {f("KodMat"), f("Mnozstvi"), f("CenaMJ")}, detailKey(), key)) {
         double price = money(mat.value(f("CenaMJ")));
         if (catalogue)
-            price =
-                money(readRows(central, centralTable("MatCis"), equals(f("KodMat")), {mat.value(f("KodMat"))})
-                          .value(0)
-                          .value(f("Cena")));
+            price = money(readFields(central, centralTable("MatCis"), {f("Cena")}, equals(f("KodMat")),
+                                     {mat.value(f("KodMat"))})
+                              .value(0)
+                              .value(f("Cena")));
         material += mat.value(f("Mnozstvi")).toDouble() * price;
     }
-    const QVariantMap udrzba = readRows(central, centralTable("Udrzby"), recordKey(), key).value(0);
+    const QVariantMap udrzba =
+        readFields(central, centralTable("Udrzby"), {f("Prostoj"), f("CenaProstoje")}, recordKey(), key)
+            .value(0);
     const double downtime = udrzba.value(f("Prostoj")).toDouble() * money(udrzba.value(f("CenaProstoje")));
     updateRows(central, centralTable("Udrzby"),
                {{f("IntNaklady"), QVariant::fromValue(db::Currency::fromDouble(internal))},

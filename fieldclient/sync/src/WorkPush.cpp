@@ -62,22 +62,24 @@ ZaznamPrace readRecord(db::Database& local, const QString& key) {
 
 // The central record is named in the push key by its row number, which no later change of its fields moves.
 QVariant centralRowNumber(db::Database& central, const KlicUdrzby& klic) {
-    QSqlQuery q = central.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ")
-                                       .arg(db::SqlDialect::quote(central.dialect().rowIdColumn()),
-                                            db::SqlDialect::quote(f("Udrzby"))) +
-                                   keyOfRecord(),
-                               values(klic));
-    if (!q.next())
+    const db::KeptQuery q =
+        central.execKept(QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                                 .arg(db::SqlDialect::quote(central.dialect().rowIdColumn()),
+                                      db::SqlDialect::quote(f("Udrzby"))) +
+                             keyOfRecord(),
+                         values(klic));
+    if (!q->next())
         throw Error(ErrorCode::NotFound,
                     QStringLiteral("the central work record %1 is not there").arg(klic.CisPracPri()));
-    return q.value(0);
+    return q->value(0);
 }
 
 std::optional<KlicUdrzby> centralKeyOf(db::Database& central, const QVariant& rowNumber) {
     const db::TableDef& udrzby = centralTable("Udrzby");
-    const QList<QVariantMap> rows = readRows(
-        central, udrzby, db::SqlDialect::quote(central.dialect().rowIdColumn()) + QStringLiteral(" = ?"),
-        {rowNumber.toLongLong()});
+    const QList<QVariantMap> rows =
+        readFields(central, udrzby, {f("EvidCisloStroje"), f("DruhUdrzby"), f("ProfPC")},
+                   db::SqlDialect::quote(central.dialect().rowIdColumn()) + QStringLiteral(" = ?"),
+                   {rowNumber.toLongLong()});
     if (rows.isEmpty())
         return std::nullopt;
     return KlicUdrzby{rows[0].value(f("EvidCisloStroje")).toString(),
@@ -85,7 +87,7 @@ std::optional<KlicUdrzby> centralKeyOf(db::Database& central, const QVariant& ro
 }
 
 bool autoVydej(db::Database& central) {
-    const QList<QVariantMap> param = readRows(central, centralTable("Param"));
+    const QList<QVariantMap> param = readFields(central, centralTable("Param"), {f("AutoVydej")});
     return !param.isEmpty() && param.first().value(f("AutoVydej")).toBool();
 }
 
@@ -227,7 +229,8 @@ std::optional<OdeslanaPrace> odeslatPraci(db::Database& local, db::Database& cen
     if (klic) {
         odeslana.klic = *klic;
         odeslana.maMaterial =
-            !readRows(central, centralTable("UdrzbyMat"), keyOfDetails(), values(*klic)).isEmpty();
+            !readFields(central, centralTable("UdrzbyMat"), {f("KodMat")}, keyOfDetails(), values(*klic))
+                 .isEmpty();
     }
     return odeslana;
 }

@@ -34,6 +34,7 @@ struct Credentials {
 QString localSocketFolder();
 
 class PhysicalConnection;
+class KeptQuery;
 
 // One logical database of a program: its connection, dialect and transaction.
 class Database {
@@ -78,6 +79,14 @@ public:
     void exec(QSqlQuery& query) const;
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
 
+    // Runs `sql` through a statement the connection keeps prepared for every later run of the same text: on
+    // PostgreSQL a statement prepared for one run costs three round trips (prepare, run, release), a kept one
+    // only its run. The query stays the connection's: read its rows before the next run of the same text (any
+    // caller's). Statements that change a table's structure drop the kept ones.
+    KeptQuery execKept(const QString& sql, const QVariantList& params = {}) const;
+    // The kept statement of `sql`, prepared at its first call; bind and run it at once.
+    std::shared_ptr<QSqlQuery> kept(const QString& sql) const;
+
     // Runs the dialect's once-per-database statements (collation, helper functions) before DDL.
     void ensurePrepared();
 
@@ -94,6 +103,20 @@ private:
     std::shared_ptr<PhysicalConnection> physical_;
     bool inTransaction_ = false;
     quint64 generation_ = 0; // physical transaction this logical one belongs to
+};
+
+// A run of a kept statement; its rows are let go (finish()) when it ends, so that a SQLite statement holds no
+// read transaction open until its next run.
+class KeptQuery {
+public:
+    explicit KeptQuery(std::shared_ptr<QSqlQuery> query) : query_(std::move(query)) {}
+    ~KeptQuery() { query_->finish(); }
+    KeptQuery(const KeptQuery&) = delete;
+    KeptQuery& operator=(const KeptQuery&) = delete;
+    QSqlQuery* operator->() const { return query_.get(); }
+
+private:
+    std::shared_ptr<QSqlQuery> query_;
 };
 
 // Rolls back unless commit() was called.
