@@ -90,7 +90,7 @@ struct InventoryTerminal : test::EntryTerminal {
     QStringList visibleButtons() {
         QStringList v;
         for (QPushButton* b : {screen().btnPreruseniInventury, screen().btnKonecInventury,
-                               screen().LMDButton27, screen().LMDButton28})
+                               screen().LMDButton27, screen().LMDButton28, screen().btnFindStrojInventura})
             if (!b->isHidden())
                 v << b->objectName();
         return v;
@@ -122,8 +122,8 @@ TEST(AssetInventoryScreens, StartingOnAnOfficeOrALeafOpensTheRowsAndCountsThem) 
         EXPECT_EQ(t.rowsOf(), c.rows);
         EXPECT_EQ(t.captions(), (QStringList{"Neukončená (1)", "Ukončená\n(0)"}));
         EXPECT_EQ(t.labelColour(), 33023) << "orange while unfinished";
-        EXPECT_EQ(t.visibleButtons(),
-                  (QStringList{"btnPreruseniInventury", "btnKonecInventury", "LMDButton28"}));
+        EXPECT_EQ(t.visibleButtons(), (QStringList{"btnPreruseniInventury", "btnKonecInventury",
+                                                   "LMDButton28", "btnFindStrojInventura"}));
         EXPECT_TRUE(t.inventury->PanelProgress->isHidden());
     }
 }
@@ -311,7 +311,8 @@ TEST(AssetInventoryScreens, ListsShowTheirStateAndAFinishedInventoryIsReadOnly) 
         emit t.list().SMDBGridInvHl->doubleClicked(t.list().SMDBGridInvHl->model()->index(0, 0));
         ASSERT_EQ(t.front(), QStringLiteral("TabInventura"));
         EXPECT_EQ(t.labelColour(), l.finished ? 32768 : 33023);
-        const QStringList unfinishedButtons{"btnPreruseniInventury", "btnKonecInventury", "LMDButton28"};
+        const QStringList unfinishedButtons{"btnPreruseniInventury", "btnKonecInventury", "LMDButton28",
+                                            "btnFindStrojInventura"};
         EXPECT_EQ(t.visibleButtons(), l.finished ? QStringList{"LMDButton27"} : unfinishedButtons);
         core::DatasetGrid& grid = *t.screen().SMDBGridInvRd;
         QStringList editable;

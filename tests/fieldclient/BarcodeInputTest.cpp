@@ -4,6 +4,7 @@
 #include "vtx/fieldclient/CameraReaderWindow.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/StromStrojuView.h"
+#include "vtx/fieldclient/TabInvPoriz.h"
 #include "vtx/fieldclient/TabMatCis.h"
 #include "vtx/fieldclient/TabSkladDoklad.h"
 #include "vtx/testsupport/TableRows.h"
@@ -41,6 +42,36 @@ QString lines(db::Dataset& rows, const QString& quantity) {
     return QString::fromStdString(test::rowsText(test::datasetRows(rows, {"KodPol", quantity, "Umisteni"})));
 }
 
+void openInventory(Terminal& t) {
+    t.inventury->inventura()->otevrit(1);
+}
+
+QString inventoryRows(Terminal& t) {
+    return QString::fromStdString(test::rowsText(test::datasetRows(*t.dm.tblInvRd, {"EvidCislo", "JeInv"})));
+}
+
+TabInvPoriz& capture(Terminal& t) {
+    return *t.skladovky->invPoriz();
+}
+
+// The stock-taking capture of S1; its opening sets the scan target back to 1, so the material button must
+// set its own.
+void captureAtA1(Terminal& t) {
+    t.skladovky->Pozeninventury1->trigger();
+    capture(t).eUmisteniInvPoriz->setText("A1");
+}
+
+// The capture with the reader last asked for a material: the location button must set its own target.
+void captureAfterAMaterial(Terminal& t) {
+    t.skladovky->Pozeninventury1->trigger();
+    t.form->CilSnimani = TabInvPoriz::kCilMaterial;
+}
+
+QString captured(Terminal& t) {
+    return QString::fromStdString(
+        test::rowsText(test::datasetRows(*t.sklad.tblInvPoriz, {"KodMat", "Umisteni", "InvStav"})));
+}
+
 // Runs the event loop until the reads queued one after another have ended.
 void finishReads() {
     for (int i = 0; i < 50; ++i) {
@@ -62,6 +93,7 @@ TEST(BarcodeInput, EachScreenTakesItsCodesByTheScanTarget) {
         const char* expected;
         Widget focus; // not checked when empty
         const char* message;
+        QList<core::MessageButton> answers = {};
     } cases[] = {
         {"report machine in lower case", [](Terminal& t) { t.menu("btnNoveHlas"); }, "btnBarcodeStroj",
          "lis-01", false,
@@ -195,6 +227,64 @@ TEST(BarcodeInput, EachScreenTakesItsCodesByTheScanTarget) {
         {"transfer unknown", [](Terminal& t) { t.menu("btnPrevodka"); }, "btnBarcodePrevod", "M9", false,
          [](Terminal& t) { return lines(*t.sklad.memSklDokR, "Prevod"); }, "",
          [](Terminal& t) { return t.form->MemoSnimac; }, "Materiál 'M9' nenalezen!"},
+        {"inventory asset in lower case", openInventory, "btnFindStrojInventura", "lis-01", false,
+         inventoryRows, "LIS-01|true", [](Terminal& t) { return t.inventury->inventura()->SMDBGridInvRd; },
+         ""},
+        {"inventory asset by camera", openInventory, "btnFindStrojInventura", "LIS-01", true, inventoryRows,
+         "LIS-01|true", [](Terminal& t) { return t.inventury->inventura()->SMDBGridInvRd; }, ""},
+        {"inventory unknown", openInventory, "btnFindStrojInventura", "NIC", false, inventoryRows,
+         "LIS-01|false", [](Terminal& t) { return t.form->MemoSnimac; }, "Evid.č. 'NIC' nenalezeno!"},
+        {"inventory unknown by camera",
+         openInventory,
+         "btnFindStrojInventura",
+         "NIC",
+         true,
+         inventoryRows,
+         "LIS-01|false",
+         {},
+         "Evid.č. 'NIC' nenalezeno!"},
+        {"inventory machine not in the rows added",
+         openInventory,
+         "btnFindStrojInventura",
+         "VST-01",
+         false,
+         inventoryRows,
+         "LIS-01|false\nVST-01|true",
+         {},
+         "Chcete přidat tuto položku do inventurního soupisu?\n\rVST-01 - Vstřikolis",
+         {core::MessageButton::Yes}},
+        {"inventory machine not in the rows by camera, not added",
+         openInventory,
+         "btnFindStrojInventura",
+         "VST-01",
+         true,
+         inventoryRows,
+         "LIS-01|false",
+         {},
+         "Chcete přidat tuto položku do inventurního soupisu?\n\rVST-01 - Vstřikolis",
+         {core::MessageButton::No}},
+        {"stock-taking location in lower case",
+         captureAfterAMaterial,
+         "btnBarcodeUmisteniInvPoriz",
+         "a1",
+         false,
+         [](Terminal& t) { return capture(t).eUmisteniInvPoriz->text() + "/" + captured(t); },
+         "A1/",
+         {},
+         ""},
+        {"stock-taking location unknown by camera",
+         captureAfterAMaterial,
+         "btnBarcodeUmisteniInvPoriz",
+         "Z9",
+         true,
+         [](Terminal& t) { return capture(t).eUmisteniInvPoriz->text(); },
+         "",
+         {},
+         "Umístění 'Z9' nenalezeno!"},
+        {"stock-taking material", captureAtA1, "btnBarcodeInvPoriz", "m1", false, captured, "M1|A1|1",
+         [](Terminal& t) { return capture(t).SMDBGridInvPoriz; }, ""},
+        {"stock-taking material unknown", captureAtA1, "btnBarcodeInvPoriz", "M9", false, captured, "",
+         [](Terminal& t) { return t.form->MemoSnimac; }, "Materiál 'M9' nenalezen!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +295,7 @@ TEST(BarcodeInput, EachScreenTakesItsCodesByTheScanTarget) {
             zbarcam.script({"EAN-13:" + S(c.code)});
         }
         c.open(t);
+        t.boxes.answer(c.answers);
         t.form->findChild<QAbstractButton*>(c.reader)->click();
         if (!c.camera)
             t.type(S(c.code) + "\r");
@@ -271,8 +362,9 @@ TEST(BarcodeInput, TheMachinesBrowserFindsAndPicks) {
          "VST-01", ""},
         {"tree by camera beside the work entry", true, false, true, true, "VST-01", "VST-01", true, "VST-01",
          ""},
-        {"200027 by camera beside the work entry picks nothing", false, true, true, true, "VST-01", "VST-01",
-         true, "", ""},
+        {"200027 by camera beside the work entry offers an inventory, picks nothing", false, true, true, true,
+         "VST-01", "VST-01", true, "",
+         "Opravdu odstartovat inventuru pro vybranou kancelář a jí podřízené položky [celkem:1]?"},
         {"outside the rights", false, false, false, false, "TAJ-9", "LIS-01", false, "",
          "Stroj 'TAJ-9' nenalezen!"},
         {"200027 by camera unknown", false, true, false, true, "NIC", "LIS-01", true, "",
@@ -449,27 +541,93 @@ TEST(BarcodeInput, ZbarcamGivesOneCodeFromTheChosenCamera) {
     }
 }
 
-// On the stock documents the camera reads one code after another, found or not, until its preview is closed
-// without a code; elsewhere it reads once.
-TEST(BarcodeInput, TheCameraKeepsReadingOnStockDocuments) {
-    Terminal t;
-    test::FakeZbarcam zbarcam;
-    t.camera(zbarcam.folder);
-    zbarcam.script({"EAN-13:M1", "EAN-13:m1", "EAN-13:NIC", "EAN-13:M2", "", "EAN-13:M2"});
-    t.menu("btnPrijemka");
-    t.skladovky->prijemka()->btnBarcode->click();
-    finishReads();
-    EXPECT_EQ(lines(*t.sklad.memSklDokR, "Prijem"), S("M1|2|A1\nM2|1|null"));
-    EXPECT_EQ(t.boxTexts(), QStringList{"KivoVTX: Materiál 'NIC' nenalezen!"});
-    EXPECT_EQ(zbarcam.devices().size(), 5) << "the empty read ends the row";
-
-    zbarcam.script({"EAN-13:LIS-01", "EAN-13:VST-01"});
-    t.form->SkrytZalozky();
-    t.menu("btnZapisDG");
-    t.diagPoh->zapisDiag()->btnBarcodeDG->click();
-    finishReads();
-    EXPECT_EQ(t.diagPoh->zapisDiag()->dbEvidCisloDG->text(), S("LIS-01"));
-    EXPECT_EQ(zbarcam.devices().size(), 6);
+// On the stock documents and for the materials of the stock-taking capture the camera reads one code after
+// another, found or not, until its preview is closed without a code; on the asset inventory only with
+// "automaticky spustit čtečku při zápisech"; elsewhere it reads once.
+TEST(BarcodeInput, TheCameraKeepsReadingWhereTheScreenSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void(Terminal&)> open;
+        const char* reader;
+        bool autoReader;
+        QStringList printed;
+        Text result;
+        const char* expected;
+        QStringList messages;
+        int reads;
+    } cases[] = {
+        {"receipt",
+         [](Terminal& t) { t.menu("btnPrijemka"); },
+         "btnBarcodePrijem",
+         false,
+         {"EAN-13:M1", "EAN-13:m1", "EAN-13:NIC", "EAN-13:M2", "", "EAN-13:M2"},
+         [](Terminal& t) { return lines(*t.sklad.memSklDokR, "Prijem"); },
+         "M1|2|A1\nM2|1|null",
+         {"Materiál 'NIC' nenalezen!"},
+         5},
+        {"diagnostics",
+         [](Terminal& t) { t.menu("btnZapisDG"); },
+         "btnBarcodeDG",
+         false,
+         {"EAN-13:LIS-01", "EAN-13:VST-01"},
+         [](Terminal& t) { return t.diagPoh->zapisDiag()->dbEvidCisloDG->text(); },
+         "LIS-01",
+         {},
+         1},
+        {"stock-taking materials",
+         captureAtA1,
+         "btnBarcodeInvPoriz",
+         false,
+         {"EAN-13:M1", "EAN-13:NIC", "EAN-13:m1", "", "EAN-13:M2"},
+         captured,
+         "M1|A1|2",
+         {"Materiál 'NIC' nenalezen!"},
+         4},
+        {"stock-taking location",
+         captureAfterAMaterial,
+         "btnBarcodeUmisteniInvPoriz",
+         false,
+         {"EAN-13:A1", "EAN-13:M1"},
+         [](Terminal& t) { return capture(t).eUmisteniInvPoriz->text() + "/" + captured(t); },
+         "A1/",
+         {},
+         1},
+        {"inventory",
+         openInventory,
+         "btnFindStrojInventura",
+         false,
+         {"EAN-13:LIS-01", "EAN-13:NIC"},
+         inventoryRows,
+         "LIS-01|true",
+         {},
+         1},
+        {"inventory with the reader started again",
+         openInventory,
+         "btnFindStrojInventura",
+         true,
+         {"EAN-13:NIC", "EAN-13:LIS-01", "", "EAN-13:VST-01"},
+         inventoryRows,
+         "LIS-01|true",
+         {"Evid.č. 'NIC' nenalezeno!"},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal t;
+        test::FakeZbarcam zbarcam;
+        t.camera(zbarcam.folder);
+        zbarcam.script(c.printed);
+        t.form->TabParametry->ParamAutoCteckaZapis->setChecked(c.autoReader);
+        c.open(t);
+        t.form->findChild<QAbstractButton*>(c.reader)->click();
+        finishReads();
+        EXPECT_EQ(c.result(t), S(c.expected));
+        QStringList messages;
+        for (const QString& m : c.messages)
+            messages << "KivoVTX: " + m;
+        EXPECT_EQ(t.boxTexts(), messages);
+        EXPECT_EQ(zbarcam.devices().size(), c.reads);
+    }
 }
 
 // The reader programs that typed their codes become one built-in reader window; bcWebCam and Fun2D serve only
@@ -560,6 +718,8 @@ TEST(BarcodeInput, EveryReaderButtonIsOfferedOnItsScreen) {
         {[](Terminal& t) { t.menu("btnPrevodka"); }, {"btnBarcodePrevod"}},
         {[](Terminal& t) { t.menu("btnStroje"); }, {"btnFindStrojSeznam"}},
         {openCatalogue, {"LMDButton22"}},
+        {openInventory, {"btnFindStrojInventura"}},
+        {captureAtA1, {"btnBarcodeUmisteniInvPoriz", "btnBarcodeInvPoriz"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readers.join(",").toStdString());

@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/FiltryDlePrav.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
+#include "vtx/fieldclient/ObrazovkyInventury.h"
 #include "vtx/fieldclient/ObrazovkyPrace.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ObrazovkyStroje.h"
@@ -12,6 +13,7 @@
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/RozeslaniKodu.h"
 #include "vtx/fieldclient/TDMsklad.h"
+#include "vtx/fieldclient/TabInventura.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TabStroje.h"
 #include "vtx/fieldclient/TabZapisDiag.h"
@@ -77,8 +79,9 @@ struct FakeZbarcam {
 };
 
 // Every screen that takes codes, with the code dispatch, on a working copy of a small plant: two machines the
-// user may see and one outside the user's rights (TAJ-9), a report type, two materials (M1 usually at A1)
-// and a store S1 with a location A1 and a movement kind of each document kind. NOVAK is logged in.
+// user may see and one outside the user's rights (TAJ-9), a report type, two materials (M1 usually at A1),
+// a store S1 with a location A1 and a movement kind of each document kind, and an unfinished asset inventory
+// no. 1 whose only row is LIS-01. NOVAK is logged in.
 struct ScanTerminal : EntryTerminal {
     fieldclient::TDMsklad sklad{prihlaseni};
     fieldclient::ObrazovkyHlaseni* hlaseni = nullptr;
@@ -86,6 +89,7 @@ struct ScanTerminal : EntryTerminal {
     fieldclient::ObrazovkyDiagPoh* diagPoh = nullptr;
     fieldclient::ObrazovkyStroje* stroje = nullptr;
     fieldclient::ObrazovkySklad* skladovky = nullptr;
+    fieldclient::ObrazovkyInventury* inventury = nullptr;
     std::shared_ptr<CyclingKeyboardLayouts> layouts =
         std::make_shared<CyclingKeyboardLayouts>(QStringList{"Czech", "English (US)"});
     QStringList sounds;
@@ -107,6 +111,12 @@ struct ScanTerminal : EntryTerminal {
         insert("m_MatCis", {{"KodMat", "M2"}, {"NazevMat", "Těsnění"}, {"Jednotka", "ks"}});
         insert("m_CisSklad", {{"Cislo", "S1"}, {"Nazev", "Sklad S1"}, {"JeHlavni", true}});
         insert("m_CisSklUmist", {{"Sklad", "S1"}, {"Kod", "A1"}});
+        insert("m_InvHl", {{"PorInv", 1},
+                           {"DatumInv", QDateTime(QDate(2026, 12, 1), QTime(8, 0))},
+                           {"KdoInv", "Jan Novák"},
+                           {"EvidCislo", "HALA"},
+                           {"Nazev", "Hala"}});
+        insert("m_InvRd", {{"PorInv", 1}, {"EvidCislo", "LIS-01"}, {"Nazev", "Lis"}});
         for (const char* zn : {"P", "V", "M"})
             insert("m_DruhyPoh", {{"Zn", zn}, {"DrP", QStringLiteral("D") + zn}, {"NazevDrP", zn}});
         prihlaseni.KodUIS = 1;
@@ -133,9 +143,11 @@ struct ScanTerminal : EntryTerminal {
              {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
         skladovky = new fieldclient::ObrazovkySklad(*form, sklad);
         skladovky->vybratSklad = [](const fieldclient::VolbaSkladu&) { return QStringLiteral("S1"); };
+        inventury = new fieldclient::ObrazovkyInventury(*form, dm, *stroje->stroje());
         new fieldclient::RozeslaniKodu(*form, dm,
                                        {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
-                                        diagPoh->zapisPoh(), stroje->stroje(), skladovky});
+                                        diagPoh->zapisPoh(), stroje->stroje(), skladovky,
+                                        inventury->inventura()});
         form->rozlozeniKlavesnice = layouts;
         form->TabParametry->rgOnlineSynch->setItemIndex(1);
         form->TabParametry->paramCtecka->setItemIndex(fieldclient::BarcodeReaderSettings::Scanner);

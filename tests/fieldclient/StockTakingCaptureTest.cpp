@@ -144,17 +144,6 @@ TEST(StockTakingCapture, ClosingAsksAndKeepsTheRows) {
     EXPECT_EQ(t.captured(), "M1|S1|A1|1");
 }
 
-TEST(StockTakingCapture, BarcodeButtonsAskForALocationOrAMaterial) {
-    CaptureTerminal t;
-    t.open();
-    QList<int> targets;
-    t.tab->btnBarcodeInvPoriz->click(); // no reader yet: nothing
-    t.tab->spustitCteni = [&](int target) { targets << target; };
-    t.tab->btnBarcodeUmisteniInvPoriz->click();
-    t.tab->btnBarcodeInvPoriz->click();
-    EXPECT_EQ(targets, (QList<int>{TabInvPoriz::kCilUmisteni, TabInvPoriz::kCilMaterial}));
-}
-
 TEST(StockTakingCapture, ScannedLocationsAndMaterials) {
     const struct {
         const char* name;

@@ -7,6 +7,8 @@
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/StromStrojuView.h"
 #include "vtx/fieldclient/TDM.h"
+#include "vtx/fieldclient/TabInvPoriz.h"
+#include "vtx/fieldclient/TabInventura.h"
 #include "vtx/fieldclient/TabMatCis.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
 #include "vtx/fieldclient/TabSkladDoklad.h"
@@ -53,6 +55,7 @@ RozeslaniKodu::RozeslaniKodu(TfrmMain& form, TDM& dm, const Obrazovky& obrazovky
     using Volby = TfrmMain::TlacitkoCtecky;
     const auto materialDokladu = Volby{2, false, TfrmMain::Opakovani::Vzdy};
     const auto katalogy = Volby{0, true, TfrmMain::Opakovani::Ne};
+    TabInvPoriz& porizeni = *obrazovky.sklad->invPoriz();
     const std::pair<QAbstractButton*, Volby> tlacitka[] = {
         {obrazovky.noveHlaseni->btnBarcodeStroj, {1}},
         {obrazovky.noveHlaseni->btnBarcodePorucha, {2}},
@@ -66,6 +69,9 @@ RozeslaniKodu::RozeslaniKodu(TfrmMain& form, TDM& dm, const Obrazovky& obrazovky
         {obrazovky.sklad->prijemka()->btnBarcode, materialDokladu},
         {obrazovky.stroje->btnFindStrojSeznam, katalogy},
         {obrazovky.sklad->matCis()->LMDButton22, katalogy},
+        {porizeni.btnBarcodeUmisteniInvPoriz, {TabInvPoriz::kCilUmisteni}},
+        {porizeni.btnBarcodeInvPoriz, {TabInvPoriz::kCilMaterial, false, TfrmMain::Opakovani::Vzdy}},
+        {obrazovky.inventura->btnFindStrojInventura, {0, false, TfrmMain::Opakovani::SAutoCteckou}},
     };
     for (const auto& [tlacitko, volby] : tlacitka)
         form.pripojitCtecku(tlacitko, volby);
@@ -102,6 +108,10 @@ void RozeslaniKodu::rozeslat(const QString& kod, Cesta cesta) {
     } else if (zalozka == o.sklad->prevodka() || zalozka == o.sklad->vydejka() ||
                zalozka == o.sklad->prijemka()) {
         materialDokladu(zalozka, kod, cesta);
+    } else if (zalozka == o.sklad->invPoriz()) {
+        kodPorizeniInventury(kod, cesta);
+    } else if (zalozka == o.inventura) {
+        kodInventury(kod, cesta);
     }
 }
 
@@ -213,6 +223,21 @@ void RozeslaniKodu::materialDokladu(QWidget* doklad, const QString& kod, Cesta c
     }
     // The catalogue's spelling: a code read in lower case adds to the line of the same material.
     static_cast<TabSkladDoklad*>(doklad)->pridatMaterial(materialy.value(kKodMat).toString());
+}
+
+// The inventory screens report what they do not know themselves; the keyboard path only wants the focus
+// back for the next code.
+void RozeslaniKodu::kodInventury(const QString& kod, Cesta cesta) {
+    if (!obrazovky_.inventura->NaskenovanyKod(kod) && cesta == Cesta::Klavesnice)
+        form_.MemoSnimac->setFocus();
+}
+
+void RozeslaniKodu::kodPorizeniInventury(const QString& kod, Cesta cesta) {
+    TabInvPoriz& porizeni = *obrazovky_.sklad->invPoriz();
+    const bool nalezen = form_.CilSnimani == TabInvPoriz::kCilMaterial ? porizeni.nacistMaterial(kod)
+                                                                       : porizeni.nacistUmisteni(kod);
+    if (!nalezen && cesta == Cesta::Klavesnice)
+        form_.MemoSnimac->setFocus();
 }
 
 } // namespace vtx::fieldclient

@@ -175,10 +175,10 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
                                  {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
                                  {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
-        new ObrazovkyInventury(*frmMain, *DM, *stroje->stroje());
+        auto* inventury = new ObrazovkyInventury(*frmMain, *DM, *stroje->stroje());
         new RozeslaniKodu(*frmMain, *DM,
                           {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
-                           diagPoh->zapisPoh(), stroje->stroje(), sklad});
+                           diagPoh->zapisPoh(), stroje->stroje(), sklad, inventury->inventura()});
         frmVypis = std::make_unique<TfrmVypis>();
         DMcheckTableNX3 = std::make_unique<TDMcheckTableNX3>(*frmVypis);
         frmMain->FormCreate(*DMcheckTableNX3); // false: it has ended the program with a failure code

@@ -75,9 +75,6 @@ TabInvPoriz::TabInvPoriz(TfrmMain& form, TDMsklad& dm, ObrazovkySklad& obrazovky
     layout->addWidget(SMDBGridInvPoriz, 1);
     layout->addLayout(tlacitka);
 
-    connect(btnBarcodeInvPoriz, &QPushButton::clicked, this, &TabInvPoriz::btnBarcodeInvPorizClick);
-    connect(btnBarcodeUmisteniInvPoriz, &QPushButton::clicked, this,
-            &TabInvPoriz::btnBarcodeUmisteniInvPorizClick);
     connect(btnInvPorizSYNCHRONIZOVAT, &QPushButton::clicked, this,
             &TabInvPoriz::btnInvPorizSYNCHRONIZOVATClick);
     connect(LMDButton11, &QPushButton::clicked, this, &TabInvPoriz::LMDButton11Click);
@@ -162,33 +159,24 @@ void TabInvPoriz::dbInvStavClick() {
     form_.SpustitTabTip();
 }
 
-void TabInvPoriz::btnBarcodeInvPorizClick() {
-    if (spustitCteni)
-        spustitCteni(kCilMaterial);
-}
-
-void TabInvPoriz::btnBarcodeUmisteniInvPorizClick() {
-    if (spustitCteni)
-        spustitCteni(kCilUmisteni);
-}
-
-void TabInvPoriz::nacistUmisteni(const QString& kod) {
+bool TabInvPoriz::nacistUmisteni(const QString& kod) {
     const std::optional<QString> umisteni =
         najitUmisteniSkladu(*form_.connections().NxDbMain(), eSkladInvPoriz->text(), kod);
     if (!umisteni) {
         core::showInformation(TfrmMain::NazevProgramu(), zpravaUmisteniNenalezeno(kod));
-        return;
+        return false;
     }
     eUmisteniInvPoriz->setText(*umisteni);
     obarvitNormalne(eUmisteniInvPoriz->edit());
+    return true;
 }
 
-void TabInvPoriz::nacistMaterial(const QString& kod) {
+bool TabInvPoriz::nacistMaterial(const QString& kod) {
     // A count needs its location: the box is marked, as an entry marks a missing input, and nothing is
     // counted.
     if (eUmisteniInvPoriz->text().isEmpty()) {
         obarvit(eUmisteniInvPoriz->edit(), kBarvaChybi);
-        return;
+        return true;
     }
     const KusInventury kus{eSkladInvPoriz->text(), eUmisteniInvPoriz->text(), form_.Prihlaseni.JmenoUIS,
                            form_.clock().now()};
@@ -200,6 +188,7 @@ void TabInvPoriz::nacistMaterial(const QString& kod) {
     if (vysledek == NacteniMaterialu::Nenalezen)
         core::showInformation(TfrmMain::NazevProgramu(), zpravaMaterialNenalezen(kod));
     SMDBGridInvPoriz->setFocus();
+    return vysledek != NacteniMaterialu::Nenalezen;
 }
 
 void TabInvPoriz::ulozitRozepsane() {

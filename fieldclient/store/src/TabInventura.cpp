@@ -138,7 +138,6 @@ TabInventura::TabInventura(TfrmMain& form, TDM& dm, ObrazovkyInventury& obrazovk
     navigace->btnSmazat->hide(); // the office's assets stay; a missing one is left unmarked
     LMDButton28 = tlacitko(QStringLiteral("+"), "LMDButton28", this);
     btnFindStrojInventura = tlacitko(QStringLiteral("Barcode"), "btnFindStrojInventura", this);
-    btnFindStrojInventura->setEnabled(false); // the scanner input is not on this terminal yet
     btnPreruseniInventury = tlacitko(QStringLiteral("Přerušení inventury"), "btnPreruseniInventury", this);
     LMDButton27 = tlacitko(QStringLiteral("Zavřít"), "LMDButton27", this);
     btnKonecInventury = tlacitko(QStringLiteral("Ukončení inventury"), "btnKonecInventury", this);
@@ -219,6 +218,7 @@ void TabInventura::otevrit(qint64 porInv) {
     btnPreruseniInventury->setVisible(!ukoncena_);
     btnKonecInventury->setVisible(!ukoncena_);
     LMDButton28->setVisible(!ukoncena_);
+    btnFindStrojInventura->setVisible(!ukoncena_);
     LMDButton27->setVisible(ukoncena_);
     radky.first();
     form_.PageControl1->showSheet(kZalozka);
@@ -243,24 +243,25 @@ void TabInventura::TabInventuraHide() {
         dm_.tblUmisteni->close();
 }
 
-void TabInventura::NaskenovanyKod(const QString& kod) {
+bool TabInventura::NaskenovanyKod(const QString& kod) {
     if (ukoncena_ || !dm_.tblInvRd || !dm_.tblInvRd->isActive())
-        return;
+        return true;
     db::Dataset& radky = *dm_.tblInvRd;
     if (najitRadek(radky, kod)) {
         oznacitNalezeny(radky);
         SMDBGridInvRd->setFocus();
-        return;
+        return true;
     }
     const std::optional<StrojInventury> stroj = strojInventury(*dm_.tblStrojeLU, kod);
     dm_.tblStrojeLU->close();
     if (!stroj) {
         core::showWarning(TfrmMain::NazevProgramu(),
                           ids(474) + QLatin1Char(' ') + uvozeny(kod) + QLatin1Char(' ') + ids(715));
-        return;
+        return false;
     }
     if (ano(ids(712) + QStringLiteral("\n\r") + stroj->EvidCislo + QStringLiteral(" - ") + stroj->Nazev))
         pridatRadek(radky, *stroj);
+    return true;
 }
 
 void TabInventura::LMDButton28Click() {

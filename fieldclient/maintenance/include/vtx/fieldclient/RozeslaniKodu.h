@@ -12,6 +12,7 @@ namespace vtx::fieldclient {
 
 class LookupCombo;
 class ObrazovkySklad;
+class TabInventura;
 class TabNoveHlas;
 class TabStroje;
 class TabZapisDiag;
@@ -30,7 +31,8 @@ public:
         TabZapisDiag* zapisDiag;
         TabZapisPoh* zapisPoh;
         TabStroje* stroje;
-        ObrazovkySklad* sklad;
+        ObrazovkySklad* sklad; // the stock documents, the catalogue and the stock-taking capture
+        TabInventura* inventura;
     };
     RozeslaniKodu(TfrmMain& form, TDM& dm, const Obrazovky& obrazovky);
 
@@ -52,6 +54,8 @@ private:
     void materialDokladu(QWidget* doklad, const QString& kod, Cesta cesta);
     void pripojenK(const QString& kod, Cesta cesta);
     void typHlaseni(const QString& kod, Cesta cesta);
+    void kodInventury(const QString& kod, Cesta cesta);
+    void kodPorizeniInventury(const QString& kod, Cesta cesta);
 
     TfrmMain& form_;
     TDM& dm_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -28,7 +27,7 @@ class TfrmMain;
 class TabInvPoriz : public QWidget {
     Q_OBJECT
 public:
-    // What the scanner input is asked to read next on this screen.
+    // What the barcode buttons ask the scanner input to read next on this screen.
     static constexpr int kCilUmisteni = 1;
     static constexpr int kCilMaterial = 2;
 
@@ -42,15 +41,11 @@ public:
     bool jeOtevren() const;
 
     // The scanner input's entries for this screen: a location code (scan target 1) goes to the location box,
-    // a material code (scan target 2) is counted there.
-    void nacistUmisteni(const QString& kod);
-    void nacistMaterial(const QString& kod);
-    // Starts the reader for the scan target; the scanner input sets it. Unset: the barcode buttons do
-    // nothing.
-    std::function<void(int cil)> spustitCteni;
+    // a material code (scan target 2) is counted there. False when the code names nothing (it has been
+    // reported).
+    bool nacistUmisteni(const QString& kod);
+    bool nacistMaterial(const QString& kod);
 
-    void btnBarcodeInvPorizClick();
-    void btnBarcodeUmisteniInvPorizClick();
     void btnInvPorizSYNCHRONIZOVATClick();
     void LMDButton11Click(); // "Zavřít"
     void eUmisteniInvPorizPropertiesInitPopup();

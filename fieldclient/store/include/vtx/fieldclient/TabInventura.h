@@ -32,8 +32,8 @@ public:
     qint64 porInv() const { return porInv_; }
 
     // A code the scanner read for this screen: the asset's row marked found; a machine not yet among the
-    // rows is offered for adding; anything else is reported as not found.
-    void NaskenovanyKod(const QString& kod);
+    // rows is offered for adding; anything else is reported as not found (false).
+    bool NaskenovanyKod(const QString& kod);
 
     void LMDButton28Click(); // "+": a row added by hand
     void btnPreruseniInventuryClick();
