@@ -8,6 +8,7 @@
 
 namespace vtx::db {
 
+class LeadingRowsKept;
 class SqliteStatement;
 
 // SELECT of every field of `def` in catalogue order, for copyRows.
@@ -49,10 +50,10 @@ QString selectEveryFieldByRowId(const TableDef& def, const SameFileCopy& tables,
 
 // Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all
 // without it) through the copier into the inserter, counting rows and skipped values into the report, and
-// finishes the inserter.
+// finishes the inserter. Rows that `kept` keeps in the target are counted, not written.
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
               const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {},
-              const SameFileCopy* sameFile = nullptr);
+              const SameFileCopy* sameFile = nullptr, LeadingRowsKept* kept = nullptr);
 
 } // namespace vtx::db
