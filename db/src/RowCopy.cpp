@@ -45,7 +45,17 @@ namespace {
 
 class DriverRows final : public RowReader {
 public:
-    DriverRows(const Database& db, QSqlQuery query) : db_(db), query_(std::move(query)) {}
+    DriverRows(const Database& db, const QString& sql) : db_(db), query_(db.connection()) {
+        // Not forward only: the whole result at once.
+        if (!query_.prepare(sql))
+            db.raise(query_.lastError(), sql);
+    }
+    void run(const QVariantList& params) override {
+        query_.finish();
+        for (int i = 0; i < params.size(); ++i)
+            query_.bindValue(i, params[i]);
+        db_.exec(query_);
+    }
     bool next() override {
         if (query_.next())
             return true;
@@ -63,7 +73,9 @@ private:
 
 class EngineRows final : public RowReader {
 public:
-    EngineRows(const Database& db, const QString& sql, const QVariantList& params) : statement_(db, sql) {
+    EngineRows(const Database& db, const QString& sql) : statement_(db, sql) {}
+    void run(const QVariantList& params) override {
+        statement_.reset();
         for (int i = 0; i < params.size(); ++i)
             statement_.bind(i, params[i]);
     }
@@ -195,17 +207,17 @@ private:
 
 } // namespace
 
+std::unique_ptr<RowReader> prepareRows(const Database& source, const QString& sql) {
+    if (source.engine() == Engine::Sqlite)
+        return std::make_unique<EngineRows>(source, sql);
+    return std::make_unique<DriverRows>(source, sql);
+}
+
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params) {
-    if (source.engine() == Engine::Sqlite)
-        return std::make_unique<EngineRows>(source, sql, params);
-    QSqlQuery q(source.connection()); // not forward only: the whole result at once
-    if (!q.prepare(sql))
-        source.raise(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    source.exec(q);
-    return std::make_unique<DriverRows>(source, std::move(q));
+    std::unique_ptr<RowReader> rows = prepareRows(source, sql);
+    rows->run(params);
+    return rows;
 }
 
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
