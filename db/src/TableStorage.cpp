@@ -117,9 +117,14 @@ QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids, const 
             // Most fields of a wide table are empty: a null stays the row's default value, unconverted.
             QVariantList row(read.size());
             QVariant* values = row.data();
-            for (qsizetype i = 0; i < read.size(); ++i)
-                if (QVariant stored = found.value(int(i) + 1); !stored.isNull())
-                    values[i] = dialect.fromStorage(table_.fields[read[i]], stored);
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                QVariant stored = found.value(int(i) + 1);
+                if (stored.isNull())
+                    continue;
+                const FieldDef& field = table_.fields[read[i]];
+                values[i] =
+                    isNormalized(field, stored) ? std::move(stored) : dialect.fromStorage(field, stored);
+            }
             rows.insert(found.integer(0), std::move(row));
         }
     }
