@@ -1,5 +1,6 @@
 #include "RowCopy.h"
 
+#include "LeadingRowsKept.h"
 #include "SqliteStatement.h"
 #include "ValueRange.h"
 
@@ -44,7 +45,17 @@ namespace {
 
 class DriverRows final : public RowReader {
 public:
-    DriverRows(const Database& db, QSqlQuery query) : db_(db), query_(std::move(query)) {}
+    DriverRows(const Database& db, const QString& sql) : db_(db), query_(db.connection()) {
+        // Not forward only: the whole result at once.
+        if (!query_.prepare(sql))
+            db.raise(query_.lastError(), sql);
+    }
+    void run(const QVariantList& params) override {
+        query_.finish();
+        for (int i = 0; i < params.size(); ++i)
+            query_.bindValue(i, params[i]);
+        db_.exec(query_);
+    }
     bool next() override {
         if (query_.next())
             return true;
@@ -62,7 +73,9 @@ private:
 
 class EngineRows final : public RowReader {
 public:
-    EngineRows(const Database& db, const QString& sql, const QVariantList& params) : statement_(db, sql) {
+    EngineRows(const Database& db, const QString& sql) : statement_(db, sql) {}
+    void run(const QVariantList& params) override {
+        statement_.reset();
         for (int i = 0; i < params.size(); ++i)
             statement_.bind(i, params[i]);
     }
@@ -99,8 +112,8 @@ public:
         const sqlite3_value** passed = passed_.data();
         for (int i = 0; i < passed_.size(); ++i) {
             const Slot& slot = slots_[i];
-            if (slot.keeps && fits(slot, row)) {
-                passed[i] = row.engineValue(slot.column);
+            if (sqlite3_value* value = row.engineValue(slot.column); slot.keeps && fits(slot, value)) {
+                passed[i] = value;
                 if (values[i].isValid())
                     values[i] = QVariant();
             } else {
@@ -115,7 +128,8 @@ public:
         return std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.keeps; });
     }
     bool rowFits(const SqliteStatement& row) const {
-        return std::all_of(slots_.begin(), slots_.end(), [&](const Slot& slot) { return fits(slot, row); });
+        return std::all_of(slots_.begin(), slots_.end(),
+                           [&](const Slot& slot) { return fits(slot, row.engineValue(slot.column)); });
     }
 
 private:
@@ -126,15 +140,16 @@ private:
         bool keeps; // the copier would leave a fitting value as it is
     };
 
-    static bool fits(const Slot& slot, const SqliteStatement& row) {
-        const int kind = row.columnType(slot.column);
+    // Read through the value: the statement's own accessors lock the connection each time.
+    static bool fits(const Slot& slot, sqlite3_value* value) {
+        const int kind = sqlite3_value_type(value);
         if (kind == SQLITE_NULL)
             return true;
         // UTF-8 takes at least as many bytes as the text has characters.
         if (isText(slot.type))
-            return kind == SQLITE_TEXT && row.columnBytes(slot.column) <= slot.size;
+            return kind == SQLITE_TEXT && sqlite3_value_bytes(value) <= slot.size;
         if (isInteger(slot.type))
-            return kind == SQLITE_INTEGER && holdsNumber(slot.type, row.integer(slot.column));
+            return kind == SQLITE_INTEGER && holdsNumber(slot.type, sqlite3_value_int64(value));
         return true;
     }
 
@@ -192,23 +207,23 @@ private:
 
 } // namespace
 
+std::unique_ptr<RowReader> prepareRows(const Database& source, const QString& sql) {
+    if (source.engine() == Engine::Sqlite)
+        return std::make_unique<EngineRows>(source, sql);
+    return std::make_unique<DriverRows>(source, sql);
+}
+
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params) {
-    if (source.engine() == Engine::Sqlite)
-        return std::make_unique<EngineRows>(source, sql, params);
-    QSqlQuery q(source.connection()); // not forward only: the whole result at once
-    if (!q.prepare(sql))
-        source.raise(q.lastError(), sql);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    source.exec(q);
-    return std::make_unique<DriverRows>(source, std::move(q));
+    std::unique_ptr<RowReader> rows = prepareRows(source, sql);
+    rows->run(params);
+    return rows;
 }
 
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
               const RowAdjust& adjust, const RowCondition& take, const RowTicker& afterRow,
-              const SameFileCopy* sameFile) {
+              const SameFileCopy* sameFile, LeadingRowsKept* kept) {
     const SqlDialect& from = source.dialect();
     const SqlDialect& to = target.dialect();
     const int width = int(copier.source().fields.size());
@@ -219,9 +234,10 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
     std::optional<EngineValuePass> pass;
     if (rows.engineStatement() && to.engine() == Engine::Sqlite)
         pass.emplace(copier, adjust.positions);
-    // The engine cannot number rows from the layer's counter, adjust them, nor report each row's progress.
+    // The engine cannot number rows from the layer's counter, adjust them, report each row's progress, nor
+    // compare them with the rows kept.
     std::optional<SameFileRuns> runs;
-    if (sameFile && pass && pass->keepsEveryField() && !copier.target().autoIncField() && !progress)
+    if (sameFile && pass && pass->keepsEveryField() && !copier.target().autoIncField() && !progress && !kept)
         runs.emplace(target, copier, *sameFile);
     inserter.beginBulk();
     try {
@@ -247,14 +263,16 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
                 pass->takeRow(*rows.engineStatement(), from, targetRow, misfits);
                 if (adjust)
                     adjust.set(rows, targetRow);
-                inserter.insertStored(targetRow, pass->passed());
+                if (!kept || !kept->keeps(targetRow, pass->passed()))
+                    inserter.insertStored(targetRow, pass->passed());
             } else {
                 for (int i = 0; i < width; ++i)
                     sourceRow[i] = rows.value(i);
                 copier.convertStored(sourceRow, from, to, targetRow, misfits);
                 if (adjust)
                     adjust.set(rows, targetRow);
-                inserter.insertStored(targetRow);
+                if (!kept || !kept->keeps(targetRow, {}))
+                    inserter.insertStored(targetRow);
             }
             ++report.rows;
             for (const CopyMisfit& m : misfits)
@@ -267,6 +285,8 @@ void copyRows(const Database& source, RowReader& rows, const RecordCopier& copie
         }
         if (runs)
             runs->flush();
+        if (kept)
+            kept->dropRest();
         inserter.finish();
     } catch (...) {
         // The connection must be free for the caller's rollback.

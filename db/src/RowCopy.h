@@ -8,6 +8,7 @@
 
 namespace vtx::db {
 
+class LeadingRowsKept;
 class SqliteStatement;
 
 // SELECT of every field of `def` in catalogue order, for copyRows.
@@ -20,6 +21,8 @@ qint64 countRows(const Database& db, const QString& table, const QString& where 
 // Rows read forward only, values as the engine stores them; a failed read raises.
 class RowReader : public SourceRow {
 public:
+    // Runs the query (again) with these values for its "?"; rows not read of an earlier run are dropped.
+    virtual void run(const QVariantList& params) = 0;
     virtual bool next() = 0;
     // An integer column's value; a key read row by row costs no more than the engine takes to give it.
     virtual qint64 integer(int column) const { return value(column).toLongLong(); }
@@ -33,6 +36,8 @@ public:
 // that may share it.
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,
                                       const QVariantList& params = {});
+// The same prepared and not yet run, for a query run many times.
+std::unique_ptr<RowReader> prepareRows(const Database& source, const QString& sql);
 
 // Where the source and the target table share one SQLite connection: the rows are read in rowid order with
 // the rowid after the fields, so that runs of rows needing nothing of the program can be copied by the
@@ -49,10 +54,10 @@ QString selectEveryFieldByRowId(const TableDef& def, const SameFileCopy& tables,
 
 // Streams the rows (every source field of the copier, as `source` stores them) that `take` accepts (all
 // without it) through the copier into the inserter, counting rows and skipped values into the report, and
-// finishes the inserter.
+// finishes the inserter. Rows that `kept` keeps in the target are counted, not written.
 void copyRows(const Database& source, RowReader& rows, const RecordCopier& copier, const Database& target,
               RowInserter& inserter, qint64 total, const CopyProgress& progress, CopyReport& report,
               const RowAdjust& adjust = {}, const RowCondition& take = {}, const RowTicker& afterRow = {},
-              const SameFileCopy* sameFile = nullptr);
+              const SameFileCopy* sameFile = nullptr, LeadingRowsKept* kept = nullptr);
 
 } // namespace vtx::db

@@ -431,17 +431,21 @@ QMetaType normalizedType(FieldType type) {
     }
 }
 
+bool isNormalized(const FieldDef& f, const QVariant& value) {
+    if (value.metaType() != normalizedType(f.type))
+        return false;
+    if (!isText(f.type) && f.type != FieldType::Memo)
+        return true;
+    const auto* text = static_cast<const QString*>(value.constData());
+    return !text->isNull() && (!isText(f.type) || text->size() <= f.size);
+}
+
 QVariant normalizeValue(const FieldDef& f, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
     // A value that already has the field's type, as the engines give most of them, stays as it is.
-    if (value.metaType() == normalizedType(f.type)) {
-        if (!isText(f.type) && f.type != FieldType::Memo)
-            return value;
-        const auto* text = static_cast<const QString*>(value.constData());
-        if (!text->isNull() && (!isText(f.type) || text->size() <= f.size))
-            return value;
-    }
+    if (isNormalized(f, value))
+        return value;
     const bool isString = value.typeId() == QMetaType::QString;
     // Qt SQL stores a null QString as NULL; empty text stays empty text in text fields.
     if (isString && (value.toString().isNull() ||

@@ -26,13 +26,16 @@ public:
     void bind(int index, const sqlite3_value* value);
     // Runs the statement on; true while it gives a row. After the last row it is ready to run again.
     bool step();
+    // Ready to run again before the last row, e.g. to let a write on the rows it reads.
+    void reset();
     int columnCount() const;
     QVariant value(int column) const;
     qint64 integer(int column) const;
-    int columnType(int column) const;  // SQLITE_INTEGER, SQLITE_TEXT, ...
-    int columnBytes(int column) const; // of text in UTF-8
     // The column's value as the engine holds it, valid until the next step().
     sqlite3_value* engineValue(int column) const;
+    // Whether the column holds what binding the value would store: the same kind and the same content.
+    bool holds(int column, const QVariant& value) const;
+    bool holds(int column, const sqlite3_value* value) const;
     QString sql() const { return sql_; }
 
 private:

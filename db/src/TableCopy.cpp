@@ -1,3 +1,4 @@
+#include "LeadingRowsKept.h"
 #include "RowCopy.h"
 #include "vtx/db/TransactionScope.h"
 
@@ -15,21 +16,27 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
     RowInserter inserter(target, targetDef, copier.targetFields(), targetTable);
     std::unique_ptr<RowReader> rows;
     TransactionScope work(target);
-    if (options.emptyTargetFirst)
+    std::optional<LeadingRowsKept> kept;
+    if (options.emptyTargetFirst && options.keepUnchangedRows && LeadingRowsKept::possible(target, copier))
+        kept.emplace(target, targetTable, copier);
+    else if (options.emptyTargetFirst)
         target.exec(QStringLiteral("DELETE FROM ") + SqlDialect::quote(targetTable)).finish();
     if (source.sharesConnectionWith(target) && target.engine() == Engine::Sqlite) {
         const SameFileCopy tables{sourceTable, options.where, options.params, targetTable};
         rows =
             selectRows(source, selectEveryFieldByRowId(sourceDef, tables, source.dialect()), options.params);
         copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
-                 options.take, options.afterRow, &tables);
+                 options.take, options.afterRow, &tables, kept ? &*kept : nullptr);
     } else {
         QString sql = selectEveryField(sourceDef, sourceTable, source.dialect());
         if (!options.where.isEmpty())
             sql += QStringLiteral(" WHERE ") + options.where;
+        // In an order that an update of a row does not change, so that the rows after it can stay.
+        if (kept)
+            sql += QStringLiteral(" ORDER BY ") + SqlDialect::quote(source.dialect().rowIdColumn());
         rows = selectRows(source, sql, options.params);
         copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
-                 options.take, options.afterRow);
+                 options.take, options.afterRow, nullptr, kept ? &*kept : nullptr);
     }
     work.commit();
     return report;

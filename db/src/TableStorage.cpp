@@ -66,34 +66,67 @@ QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
     return ids;
 }
 
-QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids, const QList<int>& read) {
-    QHash<qint64, QVariantList> rows;
-    if (ids.isEmpty())
-        return rows;
-    rows.reserve(ids.size());
+namespace {
+
+// The most ids one run of a fetch takes: well below the engines' limit of bound parameters.
+constexpr qsizetype kMostIds = 8192;
+// Fetch queries kept prepared: a walk uses one or two, a grid a few more.
+constexpr qsizetype kKeptQueries = 4;
+
+// Queries take the ids in a few fixed counts, so that a walk runs one prepared query again and again; the
+// places beyond the ids given repeat the first.
+qsizetype placesFor(qsizetype ids) {
+    qsizetype places = 1;
+    while (places < ids)
+        places *= 2;
+    return places;
+}
+
+} // namespace
+
+RowReader& TableStorage::fetchQuery(const QList<int>& read, qsizetype places) {
+    for (FetchQuery& query : fetchQueries_)
+        if (query.places == places && query.columns == read)
+            return *query.rows;
     QStringList columns{rowId_};
     for (int i : read)
         columns << column(i);
-    QStringList marks;
-    QVariantList params;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        params << qlonglong(id);
-    }
-    const std::unique_ptr<RowReader> found = selectRows(
-        db_,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-            .arg(columns.join(QStringLiteral(", ")), quotedTable_, rowId_, marks.join(QStringLiteral(", "))),
-        params);
+    QStringList marks(places, QStringLiteral("?"));
+    if (fetchQueries_.size() >= kKeptQueries)
+        fetchQueries_.erase(fetchQueries_.begin());
+    fetchQueries_.push_back({read, places,
+                             prepareRows(db_, QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                                  .arg(columns.join(QStringLiteral(", ")), quotedTable_,
+                                                       rowId_, marks.join(QStringLiteral(", "))))});
+    return *fetchQueries_.back().rows;
+}
+
+QHash<qint64, QVariantList> TableStorage::fetch(const QList<qint64>& ids, const QList<int>& read) {
+    QHash<qint64, QVariantList> rows;
+    rows.reserve(ids.size());
     const SqlDialect& dialect = db_.dialect();
-    while (found->next()) {
-        // Most fields of a wide table are empty: a null stays the row's default value, unconverted.
-        QVariantList row(read.size());
-        QVariant* values = row.data();
-        for (qsizetype i = 0; i < read.size(); ++i)
-            if (QVariant stored = found->value(int(i) + 1); !stored.isNull())
-                values[i] = dialect.fromStorage(table_.fields[read[i]], stored);
-        rows.insert(found->integer(0), std::move(row));
+    for (qsizetype start = 0; start < ids.size(); start += kMostIds) {
+        const qsizetype count = std::min(kMostIds, ids.size() - start);
+        const qsizetype places = placesFor(count);
+        QVariantList params(places, qlonglong(ids[start]));
+        for (qsizetype i = 1; i < count; ++i)
+            params[i] = qlonglong(ids[start + i]);
+        RowReader& found = fetchQuery(read, places);
+        found.run(params);
+        while (found.next()) {
+            // Most fields of a wide table are empty: a null stays the row's default value, unconverted.
+            QVariantList row(read.size());
+            QVariant* values = row.data();
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                QVariant stored = found.value(int(i) + 1);
+                if (stored.isNull())
+                    continue;
+                const FieldDef& field = table_.fields[read[i]];
+                values[i] =
+                    isNormalized(field, stored) ? std::move(stored) : dialect.fromStorage(field, stored);
+            }
+            rows.insert(found.integer(0), std::move(row));
+        }
     }
     return rows;
 }

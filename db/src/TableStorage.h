@@ -1,7 +1,11 @@
 #pragma once
 
 #include "DatasetStorage.h"
+#include "RowCopy.h"
 #include "vtx/db/Database.h"
+
+#include <memory>
+#include <vector>
 
 namespace vtx::db {
 
@@ -15,11 +19,21 @@ public:
     qint64 insert(const QVariantList& values, const QList<bool>& assigned) override;
     void update(qint64 id, const QVariantList& values, const QList<bool>& changed) override;
     void remove(qint64 id) override;
-    void discard() override {}
+    // Prepared queries go with the rows: the table may change before the dataset opens again.
+    void discard() override { fetchQueries_.clear(); }
 
 private:
     QString column(int index) const;
     QString condition(const FieldCondition& c, QVariantList& params) const;
+    // The prepared query that fetches these columns of `places` ids.
+    RowReader& fetchQuery(const QList<int>& read, qsizetype places);
+
+    struct FetchQuery {
+        QList<int> columns;
+        qsizetype places;
+        std::unique_ptr<RowReader> rows;
+    };
+    std::vector<FetchQuery> fetchQueries_;
 
     Database& db_;
     const TableDef& table_;

@@ -185,6 +185,53 @@ TEST_P(TableCopy, FailedCopyWritesNothing) {
     EXPECT_FALSE(target_->inTransaction());
 }
 
+// Each start copies tables whose rows seldom change: the rows already there that the copy would write again
+// stay, and the table is written from the first row that differs, ending as a copy into the emptied table.
+TEST_P(TableCopy, AReplaceKeepingUnchangedRowsWritesFromTheFirstDifferenceOn) {
+    const auto rowsChanged = [this] {
+        QSqlQuery q = target_->exec(QStringLiteral("SELECT total_changes()"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    struct Step {
+        const char* change;
+        std::string rows;
+        int written; // rows deleted and inserted
+    };
+    const Step steps[] = {
+        {nullptr,
+         "M1|1.0001|2026-01-01T07:15:00.000\nM2|2.0002|2026-01-02T07:15:00.000\nM3|3.0003|2026-01-03T07:15:"
+         "00.000\nM4|4.0004|2026-01-04T07:15:00.000\nM5|5.0005|2026-01-05T07:15:00.000",
+         0},
+        {R"(UPDATE "MatCis" SET "Termin" = NULL WHERE "KodMat" = 'M3')",
+         "M1|1.0001|2026-01-01T07:15:00.000\nM2|2.0002|2026-01-02T07:15:00.000\nM3|3.0003|null\n"
+         "M4|4.0004|2026-01-04T07:15:00.000\nM5|5.0005|2026-01-05T07:15:00.000",
+         6},
+        {R"(DELETE FROM "MatCis" WHERE "KodMat" = 'M5')",
+         "M1|1.0001|2026-01-01T07:15:00.000\nM2|2.0002|2026-01-02T07:15:00.000\nM3|3.0003|null\n"
+         "M4|4.0004|2026-01-04T07:15:00.000",
+         1},
+        {R"(INSERT INTO "MatCis" ("KodMat", "NazevMat") VALUES ('M6', 'Nový'))",
+         "M1|1.0001|2026-01-01T07:15:00.000\nM2|2.0002|2026-01-02T07:15:00.000\nM3|3.0003|null\n"
+         "M4|4.0004|2026-01-04T07:15:00.000\nM6|null|null",
+         1},
+    };
+    TableCopyOptions replace;
+    replace.emptyTargetFirst = true;
+    replace.keepUnchangedRows = true;
+    EXPECT_EQ(copy(replace).rows, 5);
+    EXPECT_EQ(copied(), steps[0].rows) << "the local row that differs is gone";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change ? step.change : "nothing changed");
+        if (step.change)
+            db().exec(QString::fromUtf8(step.change)).finish();
+        const int before = rowsChanged();
+        const CopyReport report = copy(replace);
+        EXPECT_EQ(rowsChanged() - before, step.written);
+        EXPECT_EQ(copied(), step.rows);
+        EXPECT_EQ(report.rows, std::count(step.rows.begin(), step.rows.end(), '\n') + 1);
+    }
+}
+
 // Within SQLite the values go over as the engine holds them, yet the engine keeps what it is given: a source
 // written past the layer still has its text cut and its numbers range-checked, and null stays apart from "".
 TEST(SqliteTableCopy, KeepsTheChecksOfValuesTheEngineTookUnchecked) {

@@ -120,6 +120,51 @@ TEST_P(UsersCopy, AClearTextPasswordIsHashedAgainOnlyWhenItChanged) {
     EXPECT_FALSE(checkCredentials(local, {QStringLiteral("SKLAD"), QStringLiteral("sklad")}));
 }
 
+// Every start copies the users again; a copy that finds them as they were writes nothing, yet any central
+// change reaches the working copy.
+TEST_P(UsersCopy, EveryCentralChangeOfAUserReachesTheWorkingCopy) {
+    seedCentral(true);
+    ASSERT_TRUE(ObnovitUzivatele(db(), local));
+    const auto localRows = [this] {
+        return test::rowsText(test::tableRows(
+                   local, localTable("m_Uis"),
+                   {QStringLiteral("KODUIS"), QStringLiteral("JMENOUIS"), QStringLiteral("Tel")})) +
+               " / " +
+               test::rowsText(test::tableRows(local, localTable("m_UisParam"),
+                                              {QStringLiteral("KodUIS"), QStringLiteral("ImplOsOpr")}));
+    };
+    const auto centralChange = [this](const char* sql, const QVariantList& params = {}) {
+        db().exec(QString::fromLatin1(sql).replace(QLatin1Char('\''), QLatin1Char('"')), params).finish();
+    };
+    struct Change {
+        const char* sql; // identifiers in single quotes
+        QVariantList params;
+        std::string rows;
+    };
+    const Change changes[] = {
+        {"UPDATE 'Uis' SET 'Tel' = ? WHERE 'KODUIS' = 2",
+         {QStringLiteral("777")},
+         "1|NOVAK|31\n2|DVORAK|777\n5|SKLAD|35 / 1|R1\n5|R5"},
+        {"UPDATE 'UisParam' SET 'ImplOsOpr' = ? WHERE 'KodUIS' = 1",
+         {QStringLiteral("Z1")},
+         "1|NOVAK|31\n2|DVORAK|777\n5|SKLAD|35 / 1|Z1\n5|R5"},
+        {"UPDATE 'Uis' SET 'JeKivo' = ? WHERE 'KODUIS' = 1", {false}, "2|DVORAK|777\n5|SKLAD|35 / 5|R5"},
+        {"UPDATE 'Uis' SET 'JeKivo' = ? WHERE 'KODUIS' = 4",
+         {true},
+         "2|DVORAK|777\n4|VEDENI|34\n5|SKLAD|35 / 4|R4\n5|R5"},
+        {"DELETE FROM 'Uis' WHERE 'KODUIS' = 5", {}, "2|DVORAK|777\n4|VEDENI|34 / 4|R4"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.sql);
+        centralChange(change.sql, change.params);
+        ASSERT_TRUE(ObnovitUzivatele(db(), local));
+        EXPECT_EQ(localRows(), change.rows);
+        ASSERT_TRUE(ObnovitUzivatele(db(), local));
+        EXPECT_EQ(localRows(), change.rows) << "a copy of unchanged users";
+    }
+    EXPECT_TRUE(checkCredentials(local, {QStringLiteral("dvorak"), QStringLiteral("dvořák1")}));
+}
+
 TEST_P(UsersCopy, AFailedCopyKeepsTheFormerLocalRows) {
     seedCentral(false);
     // A working copy whose m_Uis lacks a field of the central table: the insert fails after the delete.

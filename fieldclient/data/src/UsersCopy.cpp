@@ -55,6 +55,7 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     const QHash<qint64, QString> former = formerPasswords(local);
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
+    options.keepUnchangedRows = true; // every start copies the users; most starts find them as they were
     // Every central user is read, so that the ticker counts them all, not only the copied ones.
     options.take = [jeKivo](const db::SourceRow& user) { return user.value(jeKivo).toBool(); };
     options.afterRow = afterRow;
@@ -82,6 +83,7 @@ db::CopyReport KopirovatPrvniRadekUzivatelu(db::Database& central, db::Database&
     const int user = centralDef.fieldIndex(userField);
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
+    options.keepUnchangedRows = true;
     // The first row of a local user is taken out of the set, so his later rows are refused.
     options.take = [&users, user](const db::SourceRow& row) {
         const QVariant kodUis = row.value(user);

@@ -109,6 +109,10 @@ struct TableCopyOptions {
     QString where;       // condition on the source table without "WHERE"; values only through params
     QVariantList params; // bound to the condition's "?" in order
     bool emptyTargetFirst = false;
+    // With emptyTargetFirst, into a SQLite table whose every field the copy writes: the target's leading rows
+    // that equal, in rowid order, the rows the copy brings in its order stay as they are, and only the rows
+    // from the first difference on are deleted and written. A copy of unchanged rows then writes nothing.
+    bool keepUnchangedRows = false;
     CopyProgress progress; // costs a count of the source rows first
     RowAdjust adjust;      // values the target takes from elsewhere than its namesake field
     RowCondition take;     // rows it refuses are read and not copied

@@ -76,6 +76,7 @@ public:
 
     // Values cross into and out of the engine through these, by the catalogue type of the field.
     virtual QVariant toStorage(const FieldDef& field, const QVariant& value) const = 0;
+    // A value as the engine gives it that isNormalized accepts comes out of fromStorage unchanged.
     virtual QVariant fromStorage(const FieldDef& field, const QVariant& stored) const = 0;
     // The column as a copy between tables reads it: dates and times come as the text that toStorage gives,
     // on every engine, so that they move between engines without a round trip through the program's types.
@@ -93,5 +94,7 @@ protected:
 QVariant normalizeValue(const FieldDef& field, const QVariant& value);
 // The C++ type that normalizeValue gives for a field of this type.
 QMetaType normalizedType(FieldType type);
+// Whether normalizeValue would give the (non-null) value back as it is.
+bool isNormalized(const FieldDef& field, const QVariant& value);
 
 } // namespace vtx::db
