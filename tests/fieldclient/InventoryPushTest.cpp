@@ -67,10 +67,11 @@ protected:
     TPrihlaseni prihlaseni;
     QStringList messages;
 
-    void setUpOn(db::Engine engine) {
+    // oneFile: the embedded default, the working copy and the central tables in one SQLite file.
+    void setUpOn(db::Engine engine, bool oneFile = false) {
         centralDb = std::make_unique<test::ScratchDatabase>(engine);
         local = workingCopy.connect();
-        central = centralDb->connect();
+        central = oneFile ? workingCopy.connect() : centralDb->connect();
         for (const db::TableDef& t : db::Catalogue::local().tables())
             db::createTable(*local, t);
         for (const char* t : {"Stroje", "StupneUdrzby", "Udrzby", "Plan", "PushKeys", "PushKeyFiles"})
@@ -476,6 +477,22 @@ TEST_P(InventoryPushOn, RunStepLogsTheFinishedInventories) {
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(InventoryPushOn);
+
+// On the embedded default both databases are one file behind one connection: every row goes all the same.
+TEST_F(InventoryPush, RowsGoWhenBothDatabasesShareTheFile) {
+    setUpOn(db::Engine::Sqlite, true);
+    const QVariant porInv = finishedInventory();
+    inventoryRow(porInv, "LIS-01", values({{"JeInv", true}, {"DatumInv", kMark}}));
+    inventoryRow(porInv, "LIS-02", values({{"JeInv", false}}));
+
+    EXPECT_EQ(push().odeslanych, 2) << messages.join(S("\n")).toStdString();
+
+    EXPECT_EQ(records("LIS-01").size(), 1);
+    EXPECT_EQ(records("LIS-02").size(), 1);
+    EXPECT_TRUE(machineRow("LIS-02").value(S("JeStop")).toBool());
+    EXPECT_EQ(localCount("m_InvRd"), 0);
+    EXPECT_EQ(localCount("m_InvHl"), 0);
+}
 
 // Pushes broken off at each point of the two commits, on the PostgreSQL central database: after the next push
 // every asset has exactly one work record and the working copy holds nothing of the inventory.
