@@ -88,9 +88,10 @@ struct Site {
         }
         records.finish();
         db::RowInserter plan(*central, centralDef("Plan"),
-                             {"EvidCisloStroje", "DruhUdrzby", "PC", "JeVynech"});
+                             {"EvidCisloStroje", "Nazev", "DruhUdrzby", "PC", "JeVynech"});
         for (int i = 0; i < kAssets * kPlanLinesPerAsset; ++i)
-            plan.insert({asset(i % kAssets), QStringLiteral("INV"), i / kAssets + 1, false});
+            plan.insert(
+                {asset(i % kAssets), QStringLiteral("Stůl"), QStringLiteral("INV"), i / kAssets + 1, false});
         plan.finish();
         transaction.commit();
     }

@@ -86,6 +86,33 @@ RadekInventury precist(db::Database& local, const QString& key) {
     return r;
 }
 
+// What the work record takes from the maintenance kind, and from the machine (its field, the machine's).
+const char* const kZDruhu[] = {"TypUdr", "Interval", "Te", "To", "ZodOsoba", "ZodProfese", "RidU"};
+const std::pair<const char*, const char*> kZeStroje[] = {{"BodOdstavky", "BodOdstavky"},
+                                                         {"Utvar", "Utvar"},
+                                                         {"JeNastroj", "JeNastroj"},
+                                                         {"RizikoS", "Riziko"},
+                                                         {"Typ1S", "Typ1"},
+                                                         {"Typ2S", "Typ2"},
+                                                         {"Typ3S", "Typ3"},
+                                                         {"Typ4S", "Typ4"},
+                                                         {"ZodOsobaStroj", "ZodOsobaStroj"},
+                                                         {"SkMod", "SkMod"}};
+
+QStringList poleDruhu() {
+    QStringList pole{f("Nazev")};
+    for (const char* field : kZDruhu)
+        pole << f(field);
+    return pole;
+}
+
+QStringList poleStroje() {
+    QStringList pole;
+    for (const auto& field : kZeStroje)
+        pole << f(field.second);
+    return pole;
+}
+
 void zapsatPraci(db::Database& central, const TPrihlaseni& uzivatel, const RadekInventury& r,
                  const QVariantMap& stupen, const QVariantMap& stroj, const KlicUdrzby& klic) {
     const QVariantMap& radek = r.radek;
@@ -110,19 +137,9 @@ void zapsatPraci(db::Database& central, const TPrihlaseni& uzivatel, const Radek
                   {f("BoolSAP"), radek.value(f("Vyrazeno")).toBool()},
                   {f("Poznamka"), r.poznamka()},
                   {f("Popis40"), radek.value(f("Pozn")).toString().left(40)}};
-    for (const char* field : {"TypUdr", "Interval", "Te", "To", "ZodOsoba", "ZodProfese", "RidU"})
+    for (const char* field : kZDruhu)
         u.insert(f(field), stupen.value(f(field)));
-    const std::pair<const char*, const char*> zeStroje[] = {{"BodOdstavky", "BodOdstavky"},
-                                                            {"Utvar", "Utvar"},
-                                                            {"JeNastroj", "JeNastroj"},
-                                                            {"RizikoS", "Riziko"},
-                                                            {"Typ1S", "Typ1"},
-                                                            {"Typ2S", "Typ2"},
-                                                            {"Typ3S", "Typ3"},
-                                                            {"Typ4S", "Typ4"},
-                                                            {"ZodOsobaStroj", "ZodOsobaStroj"},
-                                                            {"SkMod", "SkMod"}};
-    for (const auto& [pole, zdroj] : zeStroje)
+    for (const auto& [pole, zdroj] : kZeStroje)
         u.insert(f(pole), stroj.value(f(zdroj)));
     db::insertRecord(central, centralTable("Udrzby"), u);
 }
@@ -171,29 +188,29 @@ PushResult odeslatRadekInventury(db::Database& local, db::Database& central, con
     const std::optional<PushResult> pushed =
         pushRow(local, central, f("m_InvRd"), key, [&](PushFiles&) -> std::optional<CentralRow> {
             const QString evidCislo = r.evidCislo();
-            const QVariantMap stupen =
-                readRows(central, centralTable("StupneUdrzby"), equals(f("Nazev")), {uzivatel.ImplOsOpr})
-                    .value(0);
+            const QVariantMap stupen = readFields(central, centralTable("StupneUdrzby"), poleDruhu(),
+                                                  equals(f("Nazev")), {uzivatel.ImplOsOpr})
+                                           .value(0);
             std::optional<KlicUdrzby> klic;
             if (stupen.isEmpty())
                 lockMachine(central, evidCislo);
             else
                 klic = dalsiKlicPrace(central, evidCislo, stupen.value(f("Nazev")).toString());
-            const QList<qint64> radekStroje =
-                rowIds(central, centralTable("Stroje"), equals(f("EvidCislo")), {evidCislo});
-            if (radekStroje.isEmpty())
+            const QList<QVariantMap> stroj = readFields(central, centralTable("Stroje"), poleStroje(),
+                                                        equals(f("EvidCislo")), {evidCislo});
+            if (stroj.isEmpty())
                 throw Error(ErrorCode::NotFound, ids(1000) + QLatin1Char(' ') + evidCislo);
             if (klic) {
                 if (jeZaznamPrace(central, *klic))
                     throw Error(ErrorCode::InvalidState, pouzityPrikaz(*klic));
-                const QVariantMap stroj =
-                    readRows(central, centralTable("Stroje"), equals(f("EvidCislo")), {evidCislo}).value(0);
-                zapsatPraci(central, uzivatel, r, stupen, stroj, *klic);
+                zapsatPraci(central, uzivatel, r, stupen, stroj.first(), *klic);
             }
             upravitStroj(central, r);
             if (klic)
                 return CentralRow{f("Udrzby"), cisloRadkuPrace(central, *klic)};
-            return CentralRow{f("Stroje"), radekStroje.first()};
+            return CentralRow{
+                f("Stroje"),
+                rowIds(central, centralTable("Stroje"), equals(f("EvidCislo")), {evidCislo}).value(0)};
         });
     return *pushed;
 }

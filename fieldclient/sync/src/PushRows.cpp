@@ -27,9 +27,24 @@ QString equals(const QString& field) {
 
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where,
                             const QVariantList& params, const QStringList& orderBy) {
-    QStringList columns;
+    QStringList fields;
     for (const db::FieldDef& f : table.fields)
-        columns << db::SqlDialect::quote(f.name);
+        fields << f.name;
+    return readFields(db, table, fields, where, params, orderBy);
+}
+
+QList<QVariantMap> readFields(db::Database& db, const db::TableDef& table, const QStringList& fields,
+                              const QString& where, const QVariantList& params, const QStringList& orderBy) {
+    QList<const db::FieldDef*> defs;
+    QStringList columns;
+    for (const QString& name : fields) {
+        const db::FieldDef* f = table.field(name);
+        if (!f)
+            throw Error(ErrorCode::NotFound,
+                        QStringLiteral("table %1 has no field %2").arg(table.name, name));
+        defs << f;
+        columns << db::SqlDialect::quote(f->name);
+    }
     QSqlQuery q =
         db.exec(QStringLiteral("SELECT %1 FROM %2")
                         .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(table.name)) +
@@ -38,8 +53,8 @@ QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const Q
     QList<QVariantMap> rows;
     while (q.next()) {
         QVariantMap row;
-        for (int i = 0; i < table.fields.size(); ++i)
-            row.insert(table.fields[i].name, db.dialect().fromStorage(table.fields[i], q.value(i)));
+        for (int i = 0; i < defs.size(); ++i)
+            row.insert(defs[i]->name, db.dialect().fromStorage(*defs[i], q.value(i)));
         rows << row;
     }
     return rows;

@@ -15,6 +15,10 @@ namespace vtx::fieldclient {
 // catalogue types them, in the order of `orderBy` (field names).
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where = {},
                             const QVariantList& params = {}, const QStringList& orderBy = {});
+// The same with only the named fields, for a push that needs a few fields of a wide table.
+QList<QVariantMap> readFields(db::Database& db, const db::TableDef& table, const QStringList& fields,
+                              const QString& where = {}, const QVariantList& params = {},
+                              const QStringList& orderBy = {});
 
 // The row identities (the engine's row id) of the rows that meet `where`, in the order of `orderBy`, for
 // editing exactly the rows read where the table has no unique key.
