@@ -6,6 +6,8 @@
 #include "vtx/db/Structure.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
+#include "vtx/fieldclient/RepairPush.h"
+#include "vtx/fieldclient/SynchronizacePrace.h"
 #include "vtx/fieldclient/UploadSteps.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -546,24 +548,65 @@ INSTANTIATE_TEST_SUITE_P(Matrix, InventoryCommitGap,
                                            test::Gap::BetweenCommits, test::Gap::KilledBetweenCommits),
                          [](const auto& info) { return std::string(test::gapName(info.param)); });
 
-// Two terminals (this process and a child with connections of its own) push a row of the same asset under the
-// same kind at once; each work record holds the machine's lock for half a second before it commits. The
-// second push waits for the first and takes the next number.
-TEST_F(InventoryPush, TwoTerminalsPushingOneAssetTakeTwoNumbers) {
-    setUpOn(db::Engine::Postgres);
+// What the other terminal pushes for the same asset under the same kind.
+enum class OtherPush { Inventory, Repair };
+
+class InventoryConcurrentPush : public InventoryPush, public ::testing::WithParamInterface<OtherPush> {
+protected:
+    void SetUp() override { setUpOn(db::Engine::Postgres); }
+
+    // The other terminal's working copy holds its row; the key of the repair, empty for an inventory.
+    QString saveOther(test::ScratchDatabase& copy) {
+        std::unique_ptr<db::Database> other = copy.connect();
+        for (const db::TableDef& t : db::Catalogue::local().tables())
+            db::createTable(*other, t);
+        std::swap(other, local);
+        QString key;
+        if (GetParam() == OtherPush::Inventory) {
+            inventoryRow(finishedInventory(), "LIS-01", values({{"JeInv", true}, {"DatumInv", kMark}}));
+        } else {
+            const qint64 profPC = insertNumbered(*local, localDef("m_Udrzby"),
+                                                 values({{"EvidCisloStroje", "LIS-01"},
+                                                         {"NazevStroje", "Lis"},
+                                                         {"DruhUdrzby", "INV"},
+                                                         {"TypUdr", "Oprava"},
+                                                         {"Datum", at(12, 17, 0, 0)},
+                                                         {"Zacatek", QTime(8, 0)},
+                                                         {"DatKonec", at(12, 17, 0, 0)},
+                                                         {"Konec", QTime(9, 0)},
+                                                         {"JeNP", false},
+                                                         {"Poznamka", "Oprava"}}))
+                                      .toLongLong();
+            key = klicPrace(*local, S("LIS-01"), S("INV"), profPC);
+        }
+        std::swap(other, local);
+        return key;
+    }
+
+    bool pushOther(db::Database& ownLocal, db::Database& ownCentral, const QString& key) {
+        if (GetParam() == OtherPush::Inventory)
+            return SynchInventury(ownLocal, ownCentral, prihlaseni, false,
+                                  [](core::MessageIcon, const QString&) {})
+                       .odeslanych == 1;
+        return SynchOprava(ownLocal, ownCentral, prihlaseni, key).has_value();
+    }
+};
+
+// Two terminals (this process and a child with connections of its own) push for the same asset under the same
+// kind at once: a row of an inventory against a row of an inventory or a repair. Each work record holds the
+// machine's lock for half a second before it commits; the second push waits for the first and takes the next
+// number.
+TEST_P(InventoryConcurrentPush, TwoTerminalsPushingOneAssetTakeTwoNumbers) {
+    for (const char* t : {"Hlaseni", "Param", "UdrzbyMat", "UdrzbyProfs", "UdrzbyPrac", "DokProvUdr",
+                          "StrojeProf", "CisProstoj", "Pracovnici", "StrSledPro"})
+        db::createTable(*central, centralDef(t));
+    db::insertRecord(*central, centralDef("Param"), values({{"AutoVydej", false}}));
     central->exec(S(R"(CREATE FUNCTION "slow_commit"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
                     R"(PERFORM pg_sleep(0.5); RETURN NULL; END $$)"));
     central->exec(S(R"(CREATE TRIGGER "slow_commit" AFTER INSERT ON "Udrzby" FOR EACH ROW )"
                     R"(EXECUTE FUNCTION "slow_commit"())"));
     test::ScratchDatabase otherCopy{db::Engine::Sqlite};
-    {
-        std::unique_ptr<db::Database> other = otherCopy.connect();
-        for (const char* t : {"m_InvHl", "m_InvRd"})
-            db::createTable(*other, localDef(t));
-        std::swap(other, local);
-        inventoryRow(finishedInventory(), "LIS-01", values({{"JeInv", true}, {"DatumInv", kMark}}));
-        std::swap(other, local);
-    }
+    const QString otherKey = saveOther(otherCopy);
     inventoryRow(finishedInventory(), "LIS-01", values({{"JeInv", false}}));
 
     int ready[2];
@@ -575,10 +618,7 @@ TEST_F(InventoryPush, TwoTerminalsPushingOneAssetTakeTwoNumbers) {
             std::unique_ptr<db::Database> ownLocal = otherCopy.connect();
             std::unique_ptr<db::Database> ownCentral = centralDb->connect();
             const char go = 1;
-            if (write(ready[1], &go, 1) == 1 &&
-                SynchInventury(
-                    *ownLocal, *ownCentral, prihlaseni, false, [](core::MessageIcon, const QString&) {
-                    }).odeslanych == 1)
+            if (write(ready[1], &go, 1) == 1 && pushOther(*ownLocal, *ownCentral, otherKey))
                 code = 0;
         } catch (...) {
         }
@@ -599,3 +639,8 @@ TEST_F(InventoryPush, TwoTerminalsPushingOneAssetTakeTwoNumbers) {
         numbers << u.value(S("ProfPC")).toLongLong();
     EXPECT_EQ(numbers, (QList<qint64>{1, 2}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pushes, InventoryConcurrentPush,
+                         ::testing::Values(OtherPush::Inventory, OtherPush::Repair), [](const auto& info) {
+                             return std::string(info.param == OtherPush::Inventory ? "Inventory" : "Repair");
+                         });
