@@ -132,6 +132,25 @@ QList<QVariantMap> keyedRows(db::Database& local, const QString& localTable, con
     return readRows(local, table, where, params, orderBy);
 }
 
+// The central record of the key, in the push's central transaction. A central database set up before the push
+// keys is told apart from other failures only when the read fails, so that a push does not ask the catalogue
+// every time.
+QList<QVariantMap> recordedKey(db::Database& central, const QString& key) {
+    const db::TableDef& keys = centralTable("PushKeys");
+    try {
+        return readRows(central, keys, equals(QStringLiteral("PushKey")), {key});
+    } catch (const Error& e) {
+        if (e.code() == ErrorCode::LinkLost)
+            throw;
+        central.rollback(); // a failed statement has spoilt PostgreSQL's transaction for the question below
+        if (!central.tableExists(keys.name))
+            throw Error(ErrorCode::Configuration,
+                        QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
+                            .arg(central.description(), keys.name));
+        throw;
+    }
+}
+
 } // namespace
 
 QString PushFiles::copy(const QString& source, const QString& folder) {
@@ -161,16 +180,11 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                                   const std::function<std::optional<CentralRow>(PushFiles&)>& write,
                                   const std::function<void(const PushResult&)>& finish) {
     deleteCopiedSources(local);
-    const db::TableDef& keys = centralTable("PushKeys");
     const db::TableDef& files = centralTable("PushKeyFiles");
-    if (!central.tableExists(keys.name))
-        throw Error(ErrorCode::Configuration,
-                    QStringLiteral("%1 has no table %2; create it with \"vtxdb init --if-missing\"")
-                        .arg(central.description(), keys.name));
     PushResult result;
     QList<PushFiles::Copy> copies;
     db::TransactionGuard centralSide(central);
-    const QList<QVariantMap> recorded = readRows(central, keys, equals(QStringLiteral("PushKey")), {key});
+    const QList<QVariantMap> recorded = recordedKey(central, key);
     if (!recorded.isEmpty()) {
         result.central = {recorded[0].value(QStringLiteral("CentralTable")).toString(),
                           recorded[0].value(QStringLiteral("CentralRow"))};
@@ -188,7 +202,7 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                 return std::nullopt;
             }
             result.central = *written;
-            db::insertRecord(central, keys,
+            db::insertRecord(central, centralTable("PushKeys"),
                              {{QStringLiteral("PushKey"), key},
                               {QStringLiteral("CentralTable"), written->table},
                               {QStringLiteral("CentralRow"), written->row.toString()},
