@@ -187,6 +187,11 @@ TEST_P(CentralDatabase, DemoPlantIsReadyForBothPrograms) {
         EXPECT_TRUE(kinds.contains(line[QStringLiteral("DruhUdrzby")].toString()));
         EXPECT_LE(qAbs(kToday.daysTo(line[QStringLiteral("DatumP")].toDateTime().date())), 60);
     }
+    // A personal repair code names a maintenance kind, so the work records pushed under it are written.
+    for (const QVariantMap& p : rows(QStringLiteral("UisParam"), {QStringLiteral("ImplOsOpr")})) {
+        const QString kod = p[QStringLiteral("ImplOsOpr")].toString();
+        EXPECT_TRUE(kod.isEmpty() || kinds.contains(kod)) << kod.toStdString();
+    }
 
     // Stock: location rows sum up to store rows, store rows to the material totals, at exact values, and
     // every location exists in its store.

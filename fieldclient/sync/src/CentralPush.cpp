@@ -179,7 +179,6 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                                   const std::function<std::optional<CentralRow>(PushFiles&)>& write,
                                   const std::function<void(const PushResult&)>& finish) {
     deleteCopiedSources(local);
-    const db::TableDef& keys = centralTable("PushKeys");
     const db::TableDef& files = centralTable("PushKeyFiles");
     PushResult result;
     QList<PushFiles::Copy> copies;
@@ -202,7 +201,7 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                 return std::nullopt;
             }
             result.central = *written;
-            db::insertRecord(central, keys,
+            db::insertRecord(central, centralTable("PushKeys"),
                              {{QStringLiteral("PushKey"), key},
                               {QStringLiteral("CentralTable"), written->table},
                               {QStringLiteral("CentralRow"), written->row.toString()},

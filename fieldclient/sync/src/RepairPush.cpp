@@ -11,6 +11,7 @@
 #include "vtx/fieldclient/PreventivePush.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
+#include "vtx/fieldclient/WorkNumbering.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -69,23 +70,8 @@ double money(const QVariant& value) {
                                                                    : value.toDouble();
 }
 
-qint64 highest(db::Database& central, const QString& sql, const QVariantList& params) {
-    const db::KeptQuery query = central.execKept(sql, params);
-    return query->next() ? query->value(0).toLongLong() : 0;
-}
-
 QString recordKey() {
     return both(both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby"))), equals(f("ProfPC")));
-}
-
-bool recordExists(db::Database& central, const KlicUdrzby& klic) {
-    return !readFields(central, centralTable("Udrzby"), {f("ProfPC")}, recordKey(), detailValues(klic))
-                .isEmpty();
-}
-
-// Records are never merged: a number already used names the work order that has it.
-QString pouzityPrikaz(const KlicUdrzby& klic) {
-    return QStringLiteral("Pracovní příkaz %1 už v centrální databázi je.").arg(klic.CisPracPri());
 }
 
 QVariant centralParam(db::Database& central, const char* field) {
@@ -113,7 +99,7 @@ public:
         const QVariantMap& u = zaznam_.udrzba;
         stroj_ = u.value(f("EvidCisloStroje")).toString();
         klic_ = {stroj_, stupen.value(f("Nazev")).toString(), profPC};
-        if (recordExists(central_, klic_))
+        if (jeZaznamPrace(central_, klic_))
             throw Error(ErrorCode::InvalidState, pouzityPrikaz(klic_));
         writeRecord(u, stupen);
         writeMaterial();
@@ -293,12 +279,12 @@ public:
             return std::nullopt;
         }
         KlicUdrzby klic{stroj, stupne.first().value(f("Nazev")).toString(), planPC};
-        if (planPC > 0 && recordExists(central_, klic)) {
+        if (planPC > 0 && jeZaznamPrace(central_, klic)) {
             ZpravaSynch = pouzityPrikaz(klic);
             return std::nullopt;
         }
         if (planPC <= 0)
-            klic.ProfPC = nextNumber(klic) + 1;
+            klic = dalsiKlicPrace(central_, stroj, klic.DruhUdrzby);
         const QVariantMap udrzba =
             CentralniZapis(central_, uzivatel_, zaznam, files).zapsat(stupne.first(), klic.ProfPC);
         QString error;
@@ -310,20 +296,6 @@ public:
     }
 
 private:
-    // The highest number of the machine and kind so far: its plan lines and its records.
-    qint64 nextNumber(const KlicUdrzby& klic) {
-        const QString machineAndKind = both(equals(f("EvidCisloStroje")), equals(f("DruhUdrzby")));
-        const qint64 plan = highest(central_,
-                                    QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("PC"), q("Plan")) +
-                                        both(machineAndKind, notSet("JeVynech")),
-                                    {klic.EvidCisloStroje, klic.DruhUdrzby, false});
-        const qint64 records = highest(
-            central_,
-            QStringLiteral("SELECT max(%1) FROM %2 WHERE ").arg(q("ProfPC"), q("Udrzby")) + machineAndKind,
-            {klic.EvidCisloStroje, klic.DruhUdrzby});
-        return std::max(plan, records);
-    }
-
     // The fulfilled line goes with its details; a one-off or repair kind's assignment to the machine with it.
     void removePlanLine(const KlicUdrzby& klic) {
         smazatRadekPlanu(central_, klic.EvidCisloStroje, klic.DruhUdrzby, klic.ProfPC);

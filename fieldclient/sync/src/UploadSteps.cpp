@@ -3,6 +3,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/FaultReportPush.h"
+#include "vtx/fieldclient/InventoryPush.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/fieldclient/UploadLoop.h"
 #include "vtx/translations/MessageTable.h"
@@ -48,6 +49,21 @@ void addUploadStep(SynchSteps& steps, SynchKrok krok, const QString& name, const
     });
 }
 
+// The inventory-only installation's upload: the finished inventories, their count on the line; a row that
+// stayed marks the line. The inventory tables are announced, so that the screens count them again.
+void uploadInventories(SynchContext& ctx) {
+    const QString name = translations::IDS(QStringLiteral("TfrmMain"), 327);
+    ctx.log.LogSynchKrok(name);
+    const VysledekInventury vysledek =
+        SynchInventury(ctx.local, ctx.central, ctx.prihlaseni, false, zpravyVOknech());
+    ctx.log.LogSynchOK(name, vysledek.ukoncenych);
+    if (vysledek.zustalo > 0)
+        ctx.log.LogSynchChyba(name, vysledek.posledniChyba);
+    if (ctx.tableReplaced)
+        for (const char* table : {"m_InvHl", "m_InvRd"})
+            ctx.tableReplaced(QString::fromLatin1(table));
+}
+
 } // namespace
 
 void addUploadSteps(SynchSteps& steps) {
@@ -62,6 +78,7 @@ void addUploadSteps(SynchSteps& steps) {
                   &odeslatDGoOdecet);
     addUploadStep(steps, SynchKrok::PohNastr, QStringLiteral("PohNastr"), "m_PohNastr", "PorPoh",
                   &odeslatPohyb);
+    steps.add(SynchKrok::Inventura, &uploadInventories);
 }
 
 } // namespace vtx::fieldclient

@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/PushRows.h"
+#include "vtx/fieldclient/WorkNumbering.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
@@ -32,11 +33,6 @@ QString keyOfDetails() {
            equals(f("ProfPC"));
 }
 
-QString keyOfRecord() {
-    return equals(f("EvidCisloStroje")) + QStringLiteral(" AND ") + equals(f("DruhUdrzby")) +
-           QStringLiteral(" AND ") + equals(f("ProfPC"));
-}
-
 QVariantList localKey(const QVariantMap& udrzba) {
     return {udrzba.value(f("EvidCisloStroje")), udrzba.value(f("DruhUdrzby")), udrzba.value(f("ProfPC"))};
 }
@@ -58,20 +54,6 @@ ZaznamPrace readRecord(db::Database& local, const QString& key) {
     zaznam.pracovnici = readRows(local, localTable("m_UdrzbyPrac"), keyOfDetails(), klic, saved);
     zaznam.dokumenty = readRows(local, localTable("m_DokProvUdr"), keyOfDetails(), klic, saved);
     return zaznam;
-}
-
-// The central record is named in the push key by its row number, which no later change of its fields moves.
-QVariant centralRowNumber(db::Database& central, const KlicUdrzby& klic) {
-    const db::KeptQuery q =
-        central.execKept(QStringLiteral("SELECT %1 FROM %2 WHERE ")
-                                 .arg(db::SqlDialect::quote(central.dialect().rowIdColumn()),
-                                      db::SqlDialect::quote(f("Udrzby"))) +
-                             keyOfRecord(),
-                         values(klic));
-    if (!q->next())
-        throw Error(ErrorCode::NotFound,
-                    QStringLiteral("the central work record %1 is not there").arg(klic.CisPracPri()));
-    return q->value(0);
 }
 
 std::optional<KlicUdrzby> centralKeyOf(db::Database& central, const QVariant& rowNumber) {
@@ -214,7 +196,7 @@ std::optional<OdeslanaPrace> odeslatPraci(db::Database& local, db::Database& cen
             klic = zapisy(zaznam, files);
             if (!klic)
                 return std::nullopt;
-            return CentralRow{f("Udrzby"), centralRowNumber(central, *klic)};
+            return CentralRow{f("Udrzby"), cisloRadkuPrace(central, *klic)};
         },
         [&](const PushResult& result) {
             if (result.earlier)

@@ -15,7 +15,6 @@ namespace vtx::fieldclient {
 // catalogue types them, in the order of `orderBy` (field names).
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where = {},
                             const QVariantList& params = {}, const QStringList& orderBy = {});
-
 // The same with only the named fields (catalogue names; an unknown one raises) in each row, for a push that
 // needs a few fields of a wide table.
 QList<QVariantMap> readFields(db::Database& db, const db::TableDef& table, const QStringList& fields,
