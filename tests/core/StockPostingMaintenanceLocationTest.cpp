@@ -86,7 +86,8 @@ TEST_P(StockPostingMaintenanceLocation, TakesTheOnlyLocationHoldingTheMaterial) 
                          {"CisSklad", "S1"},
                          {"Mnozstvi", inStore},
                          {"Cena", QVariant::fromValue(db::Currency::fromDouble(10))}});
-    insert("Udrzby", {{"EvidCisloStroje", "L1"}, {"DruhUdrzby", "OPR"}, {"ProfPC", 5}});
+    insert("Udrzby",
+           {{"EvidCisloStroje", "L1"}, {"NazevStroje", "Lis"}, {"DruhUdrzby", "OPR"}, {"ProfPC", 5}});
     insert("UdrzbyMat",
            {{"IDstroje", "L1"}, {"IDprof", "OPR"}, {"ProfPC", 5}, {"KodMat", "M1"}, {"Mnozstvi", 1.0}});
     test::saveLocalDocument(*database, "V", "S1", {}, {LocalLine{"M1", 1, 0, c.Umisteni}},
