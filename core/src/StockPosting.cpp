@@ -138,6 +138,11 @@ QList<QVariantMap> newRows(StockDocumentKind kind, const QList<QVariantMap>& loc
             if (const StockLevelRow* level = frame.levels.find({field(local, "KodPol"), sklad}))
                 row[QStringLiteral("CenaMJ")] = level->value(QStringLiteral("Cena"));
         setWhenNotEmpty(row, "Umisteni", field(local, "Umisteni"));
+        // The terminal's slip of a work record names no location: the material is issued from where it lies
+        // when that is one place of the store; otherwise the location check refuses the row.
+        if (maintenance && param.SledSkladLokace && !row.contains(QStringLiteral("Umisteni")))
+            setWhenNotEmpty(row, "Umisteni",
+                            frame.onlyStockedLocation(field(local, "KodPol").toString(), sklad));
         if (maintenance)
             for (const char* name : {"IDstroje", "IDprof", "ProfPC"})
                 row[QLatin1String(name)] = field(header, name);

@@ -81,8 +81,8 @@ PostingFrame::PostingFrame(db::Database& central)
                 locationLevelFields()),
       materials(central, QStringLiteral("MatCis"), {QStringLiteral("KodMat")},
                 materialTotalFields() << QStringLiteral("JinyKodMat") << QStringLiteral("Specifikace")),
-      stores_(central, db::Catalogue::central().require(QStringLiteral("CisSklad")),
-              {QStringLiteral("Cislo")}, {}),
+      central_(central), stores_(central, db::Catalogue::central().require(QStringLiteral("CisSklad")),
+                                 {QStringLiteral("Cislo")}, {}),
       storeLocations_(central, db::Catalogue::central().require(QStringLiteral("CisSklUmist")),
                       {QStringLiteral("Sklad"), QStringLiteral("Kod")}, {}) {
 }
@@ -107,6 +107,17 @@ double PostingFrame::stockBefore(const QString& kod, const QString& sklad, const
     const StockLevelRow* row =
         perLocation ? locations.find({kod, sklad, umisteni}) : levels.find({kod, sklad});
     return row ? roundQuantity(row->value(QStringLiteral("Mnozstvi")).toDouble()) : 0;
+}
+
+QString PostingFrame::onlyStockedLocation(const QString& kod, const QString& sklad) {
+    QStringList stocked;
+    for (const QVariantMap& row :
+         selectRows(central_, QStringLiteral("SkladStavUmist"),
+                    QStringLiteral("%1 = ? AND %2 = ?").arg(quoted("KodMat"), quoted("CisSklad")),
+                    {kod, sklad}, {}, {QStringLiteral("Umisteni"), QStringLiteral("Mnozstvi")}))
+        if (roundQuantity(row.value(QStringLiteral("Mnozstvi")).toDouble()) > 0)
+            stocked << row.value(QStringLiteral("Umisteni")).toString();
+    return stocked.size() == 1 ? stocked.first() : QString();
 }
 
 double movedQuantity(StockDocumentKind kind, const QVariantMap& row) {

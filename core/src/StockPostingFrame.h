@@ -33,12 +33,15 @@ struct PostingFrame {
     bool locationExists(const QString& sklad, const QString& umisteni);
     // StavPredLookUp: the stock of the material in the store, or at its location while locations are kept.
     double stockBefore(const QString& kod, const QString& sklad, const QString& umisteni, bool perLocation);
+    // The one location of the store that holds stock of the material; empty when none or several do.
+    QString onlyStockedLocation(const QString& kod, const QString& sklad);
 
     StockLevelBook levels;    // SkladStav
     StockLevelBook locations; // SkladStavUmist
     StockLevelBook materials; // MatCis
 
 private:
+    db::Database& central_;
     KeyedRows stores_;
     KeyedRows storeLocations_;
     QHash<QString, bool> knownStores_;

@@ -46,8 +46,8 @@ QString detailsOf() {
 
 // The demo plant on a central database of `engine` and a terminal's working copy that has run every download
 // as NOVAK: the plan line of the planned repair of LIS-03 is on the terminal, and the machine's open fault
-// report stops it; stock is kept by store. The document folder and the terminal's photos lie in a temporary
-// folder.
+// report stops it; stock is kept per location, as the demo plant has it. The document folder and the
+// terminal's photos lie in a temporary folder.
 class DemoPlantTerminal {
 public:
     explicit DemoPlantTerminal(db::Engine engine) : centralDb_(engine), central(centralDb_.connect()) {
@@ -64,9 +64,6 @@ public:
                 .toLongLong();
         updateRows(*central, centralDef("Hlaseni"), {{S("JeStop"), true}}, equals(S("PorHlas")), {porHlas});
         updateRows(*central, centralDef("Stroje"), {{S("JeStop"), true}}, equals(S("EvidCislo")), {kStroj});
-        // The terminal's automatic issue slip carries no location, so a plant that keeps its stock per
-        // location refuses it ("Umisteni neexistuje."); the slip is posted here by store.
-        updateRows(*central, centralDef("Param"), {{S("SledSkladLokace"), false}}, {}, {});
         prihlaseni.KodUIS = 1;
         prihlaseni.JmenoUIS = S("NOVAK");
         prihlaseni.CeleJmeno = S("Petr Novák");
@@ -97,6 +94,14 @@ public:
             .value(0)
             .value(S("Mnozstvi"))
             .toDouble();
+    }
+    // Where a material lies in NOVAK's store: the demo plant puts each at one location there.
+    QString location(const QString& kodMat) {
+        const QList<QVariantMap> rows =
+            readFields(*central, centralDef("SkladStavUmist"), {S("Umisteni")},
+                       equals(S("KodMat")) + S(" AND ") + equals(S("CisSklad")), {kodMat, kSklad});
+        EXPECT_EQ(rows.size(), 1) << kodMat.toStdString();
+        return rows.value(0).value(S("Umisteni")).toString();
     }
     // The first two materials that lie in NOVAK's store, at least two of each.
     QStringList twoMaterials() {
@@ -286,6 +291,16 @@ TEST_P(DemoPlantRepair, PlannedRepairPushedAtOnceEndsCentrallyWithItsIssueSlipPo
     EXPECT_EQ(t.count(*t.central, centralDef("SklDokH"), equals(S("CDokl")), {counter}), 1);
     EXPECT_DOUBLE_EQ(t.stock(materials[0]), before[0] - 1);
     EXPECT_DOUBLE_EQ(t.stock(materials[1]), before[1] - 2);
+    // The slip's rows name no location; each is issued from where its material lies.
+    const QList<QVariantMap> slipRows =
+        readFields(*t.central, centralDef("SklDokR"), {S("KodPol"), S("Umisteni")}, equals(S("CDokl")),
+                   {counter}, {S("KodPol")});
+    ASSERT_EQ(slipRows.size(), 2);
+    for (const QVariantMap& row : slipRows) {
+        const QString kodPol = row.value(S("KodPol")).toString();
+        EXPECT_FALSE(row.value(S("Umisteni")).toString().isEmpty()) << kodPol.toStdString();
+        EXPECT_EQ(row.value(S("Umisteni")).toString(), t.location(kodPol)) << kodPol.toStdString();
+    }
     for (const char* table :
          {"m_Udrzby", "m_UdrzbyPrac", "m_UdrzbyMat", "m_DokProvUdr", "m_SklDokH", "m_SklDokR"})
         EXPECT_EQ(t.count(*t.local, localDef(table)), 0) << table;
@@ -321,8 +336,9 @@ TEST_P(WaitingIssueSlip, IsPostedOnceByTheRunsIssueSlipStep) {
     t.otherClientPosting = false;
     // A receipt has come for what was short.
     const double received = GetParam() == Refusal::StockShort ? 10 : 0;
-    updateRows(*t.central, centralDef("SkladStav"), {{S("Mnozstvi"), before[1] + received}},
-               equals(S("KodMat")) + S(" AND ") + equals(S("CisSklad")), {materials[1], kSklad});
+    for (const char* table : {"SkladStav", "SkladStavUmist"})
+        updateRows(*t.central, centralDef(table), {{S("Mnozstvi"), before[1] + received}},
+                   equals(S("KodMat")) + S(" AND ") + equals(S("CisSklad")), {materials[1], kSklad});
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         t.runIssueSlips();
