@@ -408,6 +408,19 @@ TEST(AssetInventoryScreens, PushingAllFinishedInventoriesNeedsTheServer) {
     }
 }
 
+TEST(AssetInventoryScreens, TheCountsFollowWhatTheRunsInventoryStepLeft) {
+    InventoryTerminal t;
+    t.start("SKLAD");
+    t.boxes.answer({MessageButton::Yes});
+    t.screen().btnKonecInventury->click();
+    ASSERT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(1)"}));
+    // The run pushed the finished inventory away.
+    for (const char* table : {"m_InvRd", "m_InvHl"})
+        t.local().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    emit t.form->localTableReplaced(QStringLiteral("m_InvHl"));
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(0)"}));
+}
+
 TEST(AssetInventoryScreens, AStartThatFailsShowsTheErrorAndLeavesNoInventory) {
     InventoryTerminal t;
     t.local().exec(QStringLiteral("DROP TABLE \"m_InvRd\"")).finish();

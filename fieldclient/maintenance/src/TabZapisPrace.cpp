@@ -211,14 +211,10 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     SMDBGrid1EditButton->setText(QStringLiteral("…"));
     DBNavigator8 = new core::DatasetNavigator(*dm_.memUdrzbyMat, TabPraceMat);
     DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
-    const auto vypnute = [this](const char* name, const QString& text, QWidget* parent) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setEnabled(false);
-        return b;
-    };
     LMDButton13 = tlacitkoCtecky("LMDButton13", TabPraceMat);
-    btnPrevodkaZeZapisu = vypnute("btnPrevodkaZeZapisu", QStringLiteral("Převodka"), TabPraceMat);
+    btnPrevodkaZeZapisu = new QPushButton(QStringLiteral("Převodka"), TabPraceMat);
+    btnPrevodkaZeZapisu->setObjectName(QStringLiteral("btnPrevodkaZeZapisu"));
+    btnPrevodkaZeZapisu->setEnabled(false);
     btnCameraPrace = new QPushButton(QStringLiteral("Foto"), this);
     btnCameraPrace->setObjectName(QStringLiteral("btnCameraPrace"));
     auto* materialTlacitka = new QHBoxLayout;

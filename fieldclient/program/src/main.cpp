@@ -3,6 +3,7 @@
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/FiltryDlePrav.h"
 #include "vtx/fieldclient/Fotoaparat.h"
+#include "vtx/fieldclient/InventoryPush.h"
 #include "vtx/fieldclient/KivoApplication.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ObrazovkyHlaseni.h"
@@ -176,6 +177,11 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
                                  {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
         auto* inventury = new ObrazovkyInventury(*frmMain, *DM, *stroje->stroje());
+        inventury->SynchInventury = [&connections, &Prihlaseni](bool ZobrazitZpravu) {
+            if (connections.NxDbMain() && connections.NxDbMain2())
+                SynchInventury(*connections.NxDbMain(), *connections.NxDbMain2(), Prihlaseni, ZobrazitZpravu,
+                               zpravyVOknech());
+        };
         new RozeslaniKodu(*frmMain, *DM,
                           {hlaseni->noveHlaseni(), prace->zapisPrace(), diagPoh->zapisDiag(),
                            diagPoh->zapisPoh(), stroje->stroje(), sklad, inventury->inventura()});

@@ -64,6 +64,11 @@ ObrazovkyInventury::ObrazovkyInventury(TfrmMain& form, TDM& dm, TabStroje& stroj
     form.registerScreen(inventura_->objectName(), [this] { inventura_->otevrit(inventura_->porInv()); });
     stroje.VybratKancelar = [this] { btnVybratStrojClick(); };
     form.PoctyInventur = [this] { PoctyInventur(); };
+    // The run's inventory step pushes the finished inventories; the counts follow what it left.
+    connect(&form, &TfrmMain::localTableReplaced, this, [this](const QString& table) {
+        if (table == QLatin1String("m_InvHl"))
+            PoctyInventur();
+    });
 }
 
 void ObrazovkyInventury::synchronizovat(bool ZobrazitZpravu) {

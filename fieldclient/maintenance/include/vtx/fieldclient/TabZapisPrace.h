@@ -143,7 +143,7 @@ public:
     core::DatasetNavigator* DBNavigator8;
     QPushButton* LMDButton13; // reads a material
     QPushButton* btnCameraPrace;
-    // The transfer button waits for its screen; it stays disabled until then.
+    // Enabled by the program, which owns the store screens the transfer opens on.
     QPushButton* btnPrevodkaZeZapisu;
     FotoProhlizec* ImageBoxPrace[3];
     QMenu* pmFotoPrace;
