@@ -18,10 +18,6 @@ QString ZpravaSynch;
 
 namespace {
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(QString::fromLatin1(name));
-}
-
 db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
     db::FieldDef field;
     field.name = QString::fromLatin1(name);

@@ -30,14 +30,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-const db::TableDef& localTable(const char* name) {
-    return db::Catalogue::local().require(f(name));
-}
-
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 void addMessage(const QString& text) {
     ZpravaSynch += (ZpravaSynch.isEmpty() ? QString() : QStringLiteral("\n")) + text;
 }

@@ -22,14 +22,6 @@ QString ids(int id) {
     return translations::IDS(f("TfrmMain"), id);
 }
 
-const db::TableDef& localTable(const char* name) {
-    return db::Catalogue::local().require(f(name));
-}
-
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 // A date-time "later than 0": set and after the zero day of the original's dates.
 bool pozdejiNezNula(const QVariant& value) {
     const QDateTime when = value.toDateTime();

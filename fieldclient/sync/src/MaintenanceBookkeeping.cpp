@@ -22,10 +22,6 @@ QString n(const char* name, int number) {
     return f(name) + QString::number(number);
 }
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 bool sameText(const QVariant& a, const QString& b) {
     return QString::compare(a.toString(), b, Qt::CaseInsensitive) == 0;
 }

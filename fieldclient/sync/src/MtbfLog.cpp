@@ -17,10 +17,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 const QTime kPulnoc(0, 0);
 const QTime kKonecDne(23, 59, 59);
 

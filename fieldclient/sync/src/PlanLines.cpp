@@ -12,10 +12,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 QString both(const QString& a, const QString& b) {
     return a + QStringLiteral(" AND ") + b;
 }

@@ -17,10 +17,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 QString ids(int id) {
     return translations::IDS(QStringLiteral("TfrmMain"), id);
 }

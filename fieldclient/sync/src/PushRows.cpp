@@ -46,6 +46,14 @@ QString equals(const QString& field) {
     return db::SqlDialect::quote(field) + QStringLiteral(" = ?");
 }
 
+const db::TableDef& localTable(const char* name) {
+    return db::Catalogue::local().require(name);
+}
+
+const db::TableDef& centralTable(const char* name) {
+    return db::Catalogue::central().require(name);
+}
+
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where,
                             const QVariantList& params, const QStringList& orderBy) {
     QList<const db::FieldDef*> fields;

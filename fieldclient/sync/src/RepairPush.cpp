@@ -32,10 +32,6 @@ QString ids(int id) {
     return translations::IDS(f("TfrmMain"), id);
 }
 
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 QString q(const char* name) {
     return db::SqlDialect::quote(f(name));
 }

@@ -20,14 +20,6 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-const db::TableDef& localTable(const char* name) {
-    return db::Catalogue::local().require(f(name));
-}
-
-const db::TableDef& centralTable(const char* name) {
-    return db::Catalogue::central().require(f(name));
-}
-
 QString keyOfDetails() {
     return equals(f("IDstroje")) + QStringLiteral(" AND ") + equals(f("IDprof")) + QStringLiteral(" AND ") +
            equals(f("ProfPC"));

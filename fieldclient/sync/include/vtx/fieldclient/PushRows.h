@@ -11,6 +11,10 @@ class Database;
 
 namespace vtx::fieldclient {
 
+// The catalogue's tables by name; an unknown one raises.
+const db::TableDef& localTable(const char* name);
+const db::TableDef& centralTable(const char* name);
+
 // The rows of a table that meet `where` (SQL with "?" for params; empty: all), by field name, values as the
 // catalogue types them, in the order of `orderBy` (field names).
 QList<QVariantMap> readRows(db::Database& db, const db::TableDef& table, const QString& where = {},
