@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -62,6 +63,39 @@ TEST(TfrmMain, MenuOffersOnlyScreensThatExist) {
     EXPECT_TRUE(panel.button(QStringLiteral("btnNoveHlas"))->isVisible());
     EXPECT_FALSE(panel.button(QStringLiteral("btnUlozeneHlas"))->isVisible());
     EXPECT_TRUE(panel.btnKonec->isVisible());
+}
+
+// Every group shown on a 800-pixel screen: no menu button lies over another, KONEC stays in view, and each
+// button can be scrolled to.
+TEST(TfrmMain, AFullMenuScrollsInsteadOfOverlapping) {
+    MainMenuPanel panel;
+    MenuLayout all;
+    all.GroupHlas = all.GroupPrace = all.GroupDiag = all.GroupPoh = all.GroupSklad = all.btnStroje = true;
+    panel.apply(all);
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : panel.findChildren<QPushButton*>()) {
+        panel.setScreenAvailable(b->objectName(), true);
+        buttons << b;
+    }
+    panel.resize(113, 750);
+    panel.show();
+    QCoreApplication::processEvents();
+    const auto onPanel = [&](const QWidget* w) { return QRect(w->mapTo(&panel, QPoint(0, 0)), w->size()); };
+    for (QPushButton* a : buttons)
+        for (QPushButton* b : buttons)
+            if (a != b && a->isVisible() && b->isVisible() && a != panel.btnKonec && b != panel.btnKonec) {
+                EXPECT_FALSE(QRect(a->mapToGlobal(QPoint(0, 0)), a->size())
+                                 .intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+            }
+    EXPECT_TRUE(panel.rect().contains(onPanel(panel.btnKonec)));
+    auto* posuv = panel.findChild<QScrollArea*>(QStringLiteral("PanelPosuv"));
+    ASSERT_TRUE(posuv);
+    posuv->ensureWidgetVisible(panel.btnParametry);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(posuv->viewport()->rect().contains(
+        QRect(panel.btnParametry->mapTo(posuv->viewport(), QPoint(0, 0)), panel.btnParametry->size())));
+    EXPECT_FALSE(onPanel(panel.btnParametry).intersects(onPanel(panel.btnKonec)));
 }
 
 } // namespace

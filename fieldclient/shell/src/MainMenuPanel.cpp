@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vtx::fieldclient {
@@ -45,14 +47,30 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
                                                   {GroupPoh, 100},  {GroupSklad, 177}, {GroupInventura, 140}};
     for (const auto& [g, height] : heights)
         g->setFixedHeight(height);
-    column->addWidget(skupiny_);
+    // With every group shown the menu is taller than a small screen: it scrolls above KONEC instead of
+    // laying its buttons over one another.
+    auto* nabidka = new QWidget;
+    auto* nabidkaColumn = new QVBoxLayout(nabidka);
+    nabidkaColumn->setContentsMargins(0, 0, 0, 0);
+    nabidkaColumn->addWidget(skupiny_);
     btnStroje = single(QStringLiteral("btnStroje"), QStringLiteral("Stroje"));
     btnSynchronizace = single(QStringLiteral("btnSynchronizace"), QStringLiteral("Synchronizace"));
     btnParametry = single(QStringLiteral("btnParametry"), QStringLiteral("Ostatní"));
     btnKonec = single(QStringLiteral("btnKonec"), QStringLiteral("KONEC"));
     for (QPushButton* b : {btnStroje, btnSynchronizace, btnParametry})
-        column->addWidget(b);
-    column->addStretch(1);
+        nabidkaColumn->addWidget(b);
+    nabidkaColumn->addStretch(1);
+    auto* posuv = new QScrollArea(this);
+    posuv->setObjectName(QStringLiteral("PanelPosuv"));
+    posuv->setFrameShape(QFrame::NoFrame);
+    posuv->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    posuv->setWidgetResizable(true);
+    posuv->setWidget(nabidka);
+    posuv->viewport()->setAutoFillBackground(false);
+    // The scroll bar takes its width beside the buttons, not from them.
+    posuv->setMinimumWidth(nabidka->minimumSizeHint().width() +
+                           posuv->verticalScrollBar()->sizeHint().width());
+    column->addWidget(posuv, 1);
     column->addWidget(btnKonec);
     available_.insert(QStringLiteral("btnKonec"), true);
     refresh();
