@@ -98,6 +98,24 @@ TEST(TfrmMain, AFullMenuScrollsInsteadOfOverlapping) {
     EXPECT_FALSE(onPanel(panel.btnParametry).intersects(onPanel(panel.btnKonec)));
 }
 
+// The inventory counts lengthen their captions after the menu is laid out; the menu widens for them.
+TEST(TfrmMain, TheMenuWidensForALongerCaption) {
+    MainMenuPanel panel;
+    MenuLayout inventura;
+    inventura.GroupInventura = true;
+    panel.apply(inventura);
+    QPushButton* neukoncena = panel.button(QStringLiteral("btnInventuraNeukoncena"));
+    panel.setScreenAvailable(neukoncena->objectName(), true);
+    panel.resize(100, 750);
+    panel.show();
+    QCoreApplication::processEvents();
+    neukoncena->setText(QStringLiteral("Neukončená (1234)"));
+    QCoreApplication::processEvents();
+    panel.resize(panel.minimumSizeHint().width(), 750);
+    QCoreApplication::processEvents();
+    EXPECT_GE(neukoncena->width(), neukoncena->sizeHint().width());
+}
+
 } // namespace
 
 namespace {

@@ -60,17 +60,14 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {btnStroje, btnSynchronizace, btnParametry})
         nabidkaColumn->addWidget(b);
     nabidkaColumn->addStretch(1);
-    auto* posuv = new QScrollArea(this);
-    posuv->setObjectName(QStringLiteral("PanelPosuv"));
-    posuv->setFrameShape(QFrame::NoFrame);
-    posuv->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    posuv->setWidgetResizable(true);
-    posuv->setWidget(nabidka);
-    posuv->viewport()->setAutoFillBackground(false);
-    // The scroll bar takes its width beside the buttons, not from them.
-    posuv->setMinimumWidth(nabidka->minimumSizeHint().width() +
-                           posuv->verticalScrollBar()->sizeHint().width());
-    column->addWidget(posuv, 1);
+    posuv_ = new QScrollArea(this);
+    posuv_->setObjectName(QStringLiteral("PanelPosuv"));
+    posuv_->setFrameShape(QFrame::NoFrame);
+    posuv_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    posuv_->setWidgetResizable(true);
+    posuv_->setWidget(nabidka);
+    posuv_->viewport()->setAutoFillBackground(false);
+    column->addWidget(posuv_, 1);
     column->addWidget(btnKonec);
     available_.insert(QStringLiteral("btnKonec"), true);
     refresh();
@@ -79,6 +76,7 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
 QGroupBox* MainMenuPanel::group(const QString& name, const QString& title,
                                 const QList<std::pair<QString, QString>>& buttons) {
     auto* box = new QGroupBox(title, skupiny_);
+    box->installEventFilter(this);
     box->setObjectName(name);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -151,16 +149,27 @@ void MainMenuPanel::rozlozit() {
                                                {GroupDiag, p.GroupDiag},   {GroupPoh, p.GroupPoh},
                                                {GroupSklad, p.GroupSklad}, {GroupInventura, kPrvniSkupina}};
     int bottom = 0;
+    int widest = 0;
     for (const auto& [g, top] : tops) {
         g->setGeometry(0, top - kPrvniSkupina, skupiny_->width(), g->height());
-        if (!g->isHidden())
+        if (!g->isHidden()) {
             bottom = std::max(bottom, g->geometry().bottom() + 1);
+            widest = std::max(widest, g->minimumSizeHint().width());
+        }
     }
     skupiny_->setFixedHeight(bottom);
+    // Placed by hand, the groups do not widen the menu themselves: a longer caption (the inventory counts)
+    // would be cut. The scroll bar takes its width beside the buttons, not from them.
+    skupiny_->setMinimumWidth(widest);
+    if (posuv_)
+        posuv_->setMinimumWidth(posuv_->widget()->minimumSizeHint().width() +
+                                posuv_->verticalScrollBar()->sizeHint().width());
 }
 
 bool MainMenuPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == skupiny_ && event->type() == QEvent::Resize)
+    const bool groupNeedsRoom = event->type() == QEvent::LayoutRequest && qobject_cast<QGroupBox*>(watched) &&
+                                watched->parent() == skupiny_;
+    if ((watched == skupiny_ && event->type() == QEvent::Resize) || groupNeedsRoom)
         rozlozit();
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QPushButton;
+class QScrollArea;
 
 namespace vtx::fieldclient {
 
@@ -49,7 +50,8 @@ private:
     // Places the visible groups one below the other (RozlozSkupinyMenu).
     void rozlozit();
 
-    QWidget* skupiny_; // the groups' area, positions by hand
+    QWidget* skupiny_;             // the groups' area, positions by hand
+    QScrollArea* posuv_ = nullptr; // the menu above KONEC
     QHash<QString, QPushButton*> buttons_;
     QHash<QString, bool> available_;
     MenuLayout layout_;
