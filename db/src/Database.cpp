@@ -1,5 +1,6 @@
 #include "vtx/db/Database.h"
 
+#include "LeadingRowsKept.h"
 #include "PhysicalConnection.h"
 #include "PostgresHandle.h"
 #include "SqliteHandle.h"
@@ -204,6 +205,7 @@ std::unique_ptr<Database> Database::openSqliteFile(const QString& path, MissingF
         throw Error(ErrorCode::ConnectionFailed,
                     QStringLiteral("the SQLite driver gives no handle for %1").arg(desc));
     registerCzechCollation(handle);
+    registerRowKept(handle);
     std::unique_ptr<Database> result(new Database(physical));
     try {
         result->exec(QStringLiteral("PRAGMA journal_mode=WAL")).finish();

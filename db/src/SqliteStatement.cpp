@@ -99,6 +99,12 @@ void SqliteStatement::bind(int index, const sqlite3_value* value) {
         raise(rc);
 }
 
+void SqliteStatement::bindPointer(int index, void* pointer, const char* kind) {
+    const int rc = sqlite3_bind_pointer(stmt_, index + 1, pointer, kind, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc);
+}
+
 void SqliteStatement::reset() {
     sqlite3_reset(stmt_);
 }
@@ -125,9 +131,7 @@ sqlite3_value* SqliteStatement::engineValue(int column) const {
     return sqlite3_column_value(stmt_, column);
 }
 
-// The column's value through its sqlite3_value: the statement's own accessors lock the connection each time.
-bool SqliteStatement::holds(int column, const QVariant& value) const {
-    sqlite3_value* stored = sqlite3_column_value(stmt_, column);
+bool holdsValue(sqlite3_value* stored, const QVariant& value) {
     const int kind = storageClass(value);
     if (sqlite3_value_type(stored) != kind)
         return false;
@@ -153,8 +157,7 @@ bool SqliteStatement::holds(int column, const QVariant& value) const {
     }
 }
 
-bool SqliteStatement::holds(int column, const sqlite3_value* value) const {
-    sqlite3_value* stored = sqlite3_column_value(stmt_, column);
+bool holdsValue(sqlite3_value* stored, const sqlite3_value* value) {
     // The engine's value accessors take a non-const value; reading does not change it.
     auto* given = const_cast<sqlite3_value*>(value);
     const int kind = sqlite3_value_type(given);
@@ -180,6 +183,7 @@ bool SqliteStatement::holds(int column, const sqlite3_value* value) const {
     }
 }
 
+// The column's value through its sqlite3_value: the statement's own accessors lock the connection each time.
 QVariant SqliteStatement::value(int column) const {
     sqlite3_value* stored = sqlite3_column_value(stmt_, column);
     switch (sqlite3_value_type(stored)) {

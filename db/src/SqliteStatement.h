@@ -24,6 +24,8 @@ public:
     void bind(int index, const QVariant& value);
     // Binds a value as another statement of the engine gave it, unchanged.
     void bind(int index, const sqlite3_value* value);
+    // Binds a pointer that only a function of the program's own, asking for this kind, can read.
+    void bindPointer(int index, void* pointer, const char* kind);
     // Runs the statement on; true while it gives a row. After the last row it is ready to run again.
     bool step();
     // Ready to run again before the last row, e.g. to let a write on the rows it reads.
@@ -33,9 +35,6 @@ public:
     qint64 integer(int column) const;
     // The column's value as the engine holds it, valid until the next step().
     sqlite3_value* engineValue(int column) const;
-    // Whether the column holds what binding the value would store: the same kind and the same content.
-    bool holds(int column, const QVariant& value) const;
-    bool holds(int column, const sqlite3_value* value) const;
     QString sql() const { return sql_; }
 
 private:
@@ -45,5 +44,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
 };
+
+// Whether the engine's value is what binding the other would store: the same kind and the same content.
+bool holdsValue(sqlite3_value* stored, const QVariant& value);
+bool holdsValue(sqlite3_value* stored, const sqlite3_value* value);
 
 } // namespace vtx::db

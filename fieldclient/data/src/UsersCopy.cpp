@@ -1,12 +1,13 @@
 #include "vtx/fieldclient/UsersCopy.h"
 
 #include "vtx/db/CopyByName.h"
+#include "vtx/db/RowReader.h"
 #include "vtx/fieldclient/LoginRules.h"
 #include "vtx/platform/SecretKey.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace vtx::fieldclient {
 
@@ -17,24 +18,51 @@ QString quoted(const char* identifier) {
 }
 
 // HESLO of the local users by KODUIS, as the last copy left them.
-QHash<qint64, QString> formerPasswords(db::Database& local) {
-    QSqlQuery q = local.exec(
+QHash<qint64, QString> formerPasswords(const db::Database& local) {
+    const auto rows = db::selectRows(
+        local,
         QStringLiteral("SELECT %1, %2 FROM %3").arg(quoted("KODUIS"), quoted("HESLO"), quoted("m_Uis")));
     QHash<qint64, QString> passwords;
-    while (q.next())
-        passwords.insert(q.value(0).toLongLong(), q.value(1).toString());
+    while (rows->next())
+        passwords.insert(rows->integer(0), rows->value(1).toString());
     return passwords;
 }
 
 // The profession (KodProfs) of each worker that has one, by OsobniCislo, read in one query.
-QHash<qint64, QString> professions(db::Database& central) {
-    QSqlQuery q = central.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
-                                   .arg(quoted("OsobniCislo"), quoted("KodProfs"), quoted("Pracovnici")));
+QHash<qint64, QString> professions(const db::Database& central) {
+    const auto rows =
+        db::selectRows(central, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
+                                    .arg(quoted("OsobniCislo"), quoted("KodProfs"), quoted("Pracovnici")));
     QHash<qint64, QString> found;
-    while (q.next())
-        if (!found.contains(q.value(0).toLongLong())) // the first in the index's order, as a search finds
-            found.insert(q.value(0).toLongLong(), q.value(1).toString());
+    while (rows->next())
+        if (!found.contains(rows->integer(0))) // the first in the index's order, as a search finds
+            found.insert(rows->integer(0), rows->value(1).toString());
     return found;
+}
+
+struct ProtectedPassword {
+    QVariant central; // HESLO of the central user
+    QString stored;   // what the copy stores for it
+};
+
+// The stored HESLO of each user the copy takes, made on every core before the copy: a changed clear-text
+// password takes a slow hash, and even the check of an unchanged one adds up over hundreds of users.
+QHash<qint64, ProtectedPassword>
+protectedPasswords(const db::Database& central, const QHash<qint64, QString>& former, const QByteArray& key) {
+    const auto rows =
+        db::selectRows(central, QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                    .arg(quoted("KODUIS"), quoted("HESLO"), quoted("JeKivo"), quoted("Uis")));
+    QList<std::pair<qint64, ProtectedPassword>> users;
+    while (rows->next())
+        if (rows->value(2).toBool())
+            users.append({rows->integer(0), {rows->value(1), {}}});
+    QtConcurrent::blockingMap(users, [&](std::pair<qint64, ProtectedPassword>& user) {
+        user.second.stored = protectedPassword(user.second.central, former.value(user.first), key);
+    });
+    QHash<qint64, ProtectedPassword> made;
+    for (auto& [kod, password] : users)
+        made.insert(kod, std::move(password));
+    return made;
 }
 
 } // namespace
@@ -53,6 +81,7 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
 
     const QHash<qint64, QString> former = formerPasswords(local);
+    const QHash<qint64, ProtectedPassword> passwords = protectedPasswords(central, former, key);
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;
     options.keepUnchangedRows = true; // every start copies the users; most starts find them as they were
@@ -60,8 +89,13 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     options.take = [jeKivo](const db::SourceRow& user) { return user.value(jeKivo).toBool(); };
     options.afterRow = afterRow;
     options.adjust = {{localHeslo, localDomena}, [&](const db::SourceRow& user, QVariantList& copy) {
-                          copy[localHeslo] = protectedPassword(
-                              user.value(heslo), former.value(user.value(kodUis).toLongLong()), key);
+                          // A user changed since the passwords were made is protected here.
+                          const QVariant centralHeslo = user.value(heslo);
+                          const qint64 kod = user.value(kodUis).toLongLong();
+                          const auto made = passwords.constFind(kod);
+                          copy[localHeslo] = made != passwords.cend() && made->central == centralHeslo
+                                                 ? made->stored
+                                                 : protectedPassword(centralHeslo, former.value(kod), key);
                           const QVariant oscis = user.value(osCis);
                           const QString profession =
                               oscis.isNull() ? QString() : professionOf.value(oscis.toLongLong());
@@ -77,9 +111,10 @@ db::CopyReport KopirovatPrvniRadekUzivatelu(db::Database& central, db::Database&
     const db::TableDef& localDef = db::Catalogue::local().require(localTable);
     const db::TableDef& centralDef = db::Catalogue::central().require(db::Catalogue::centralName(localTable));
     QSet<qint64> users;
-    QSqlQuery q = local.exec(QStringLiteral("SELECT %1 FROM %2").arg(quoted("KODUIS"), quoted("m_Uis")));
-    while (q.next())
-        users.insert(q.value(0).toLongLong());
+    const auto localUsers =
+        db::selectRows(local, QStringLiteral("SELECT %1 FROM %2").arg(quoted("KODUIS"), quoted("m_Uis")));
+    while (localUsers->next())
+        users.insert(localUsers->integer(0));
     const int user = centralDef.fieldIndex(userField);
     db::TableCopyOptions options;
     options.emptyTargetFirst = true;

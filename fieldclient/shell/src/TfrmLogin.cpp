@@ -147,8 +147,9 @@ void TfrmLogin::FormCreate() {
     tblUISall.setIndexName(QStringLiteral("ByJmeno"));
     tblUISall.open();
     dsUISall = std::make_unique<db::DatasetModel>(tblUISall);
-    JmenoUIS->setModel(dsUISall.get());
+    // The column first: set after the model, it makes the box read every user's row once more.
     JmenoUIS->setModelColumn(tblUISall.fieldIndex(QStringLiteral("JMENOUIS")));
+    JmenoUIS->setModel(dsUISall.get());
 
     const RegistryKey fstLogin(kKlicFrmLogin);
     JmenoUIS->setCurrentText(fstLogin.readString(kEditValue).value_or(QString()));
