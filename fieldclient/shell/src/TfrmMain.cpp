@@ -235,7 +235,7 @@ void TfrmMain::FormShow() {
         TimerTotalSynch->start(); // asks once the first show is over
 }
 
-bool TfrmMain::prihlasit() {
+LoginEnvironment TfrmMain::loginEnvironment() {
     const TerminalOptions o = TabParametry->options();
     LoginEnvironment environment;
     environment.reader = {o.paramCtecka, o.WebcamAppPath, o.video0};
@@ -244,9 +244,13 @@ bool TfrmMain::prihlasit() {
     environment.playBarcode = [this] { Zvuky->play(SoundPlayer::Barcode); };
     environment.layouts = rozlozeniKlavesnice;
     environment.serverForRefresh = [this] { return serverForRefresh(); };
+    return environment;
+}
+
+bool TfrmMain::prihlasit() {
     std::optional<TPrihlaseni> user;
     try {
-        TfrmLogin login(*connections_.NxDbMain(), options_, environment, this);
+        TfrmLogin login(*connections_.NxDbMain(), options_, loginEnvironment(), this);
         if (login.exec() != QDialog::Accepted) {
             terminateProgram(EXIT_SUCCESS); // the user chose to leave
             return false;

@@ -42,6 +42,7 @@ namespace vtx::fieldclient {
 
 class SynchronizacePage;
 class TDMcheckTableNX3;
+struct LoginEnvironment;
 
 // The field client's main form: the shell that holds the work screens and the connections.
 class TfrmMain : public QMainWindow, public ScreenHost {
@@ -70,6 +71,8 @@ public:
     // The central database for a refresh of the local users: the server must answer the ping and the central
     // set connect without the detection dialog; either failure is reported and gives null.
     db::Database* serverForRefresh();
+    // What the login dialog takes from the terminal's settings and the form.
+    LoginEnvironment loginEnvironment();
 
     DatabaseConnections& connections() { return connections_; }
     LinkRecovery& recovery() { return recovery_; }
