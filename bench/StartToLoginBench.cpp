@@ -61,7 +61,7 @@ public:
 // HESLO of each user as an earlier copy left it, made on all cores: hashing is what the start must not do.
 QStringList formerPasswords(const QStringList& passwords) {
     QStringList made(passwords.size());
-    const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
+    const DigestKey key(userSecretKey(QStringLiteral("KivoVTX")));
     const int workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)

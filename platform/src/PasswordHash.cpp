@@ -1,10 +1,13 @@
 #include "vtx/platform/PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
+#include "vtx/platform/Error.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
+#include <memory>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
 #include <optional>
 
 namespace vtx {
@@ -17,9 +20,17 @@ constexpr int kKeyBytes = 32;
 // A stored text names its own iteration count; a bound keeps a forged one from stalling the check.
 constexpr int kMaxIterations = 10'000'000;
 
+// OpenSSL's SHA-256 uses the processor's SHA instructions where it has them: a login or a user copy waits for
+// these.
 QByteArray deriveKey(const QString& password, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kKeyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("the password hash cannot be computed"));
+    return key;
 }
 
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
@@ -75,9 +86,38 @@ bool isPasswordHash(const QString& stored) {
     return parseStoredHash(stored).has_value();
 }
 
-QString keyedDigest(const QString& text, const QByteArray& key) {
+DigestKey::DigestKey(const QByteArray& key) {
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    keyed_ = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+    EVP_MAC_free(hmac); // the context holds its own reference
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    if (!keyed_ || EVP_MAC_init(keyed_, reinterpret_cast<const unsigned char*>(key.constData()),
+                                size_t(key.size()), params) != 1) {
+        EVP_MAC_CTX_free(keyed_);
+        throw Error(ErrorCode::InvalidState, QStringLiteral("the digest key cannot be prepared"));
+    }
+}
+
+DigestKey::~DigestKey() {
+    EVP_MAC_CTX_free(keyed_);
+}
+
+// From a copy of the keyed context: keying it anew for each text would cost more than the digest.
+QString DigestKey::digestOf(const QString& text) const {
+    const QByteArray utf8 = text.toUtf8();
+    const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> mac(EVP_MAC_CTX_dup(keyed_),
+                                                                        EVP_MAC_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    size_t length = 0;
+    if (!mac ||
+        EVP_MAC_update(mac.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
+                       size_t(utf8.size())) != 1 ||
+        EVP_MAC_final(mac.get(), digest, &length, sizeof digest) != 1)
+        throw Error(ErrorCode::InvalidState, QStringLiteral("the keyed digest cannot be computed"));
     return QString::fromLatin1(
-        QMessageAuthenticationCode::hash(text.toUtf8(), key, QCryptographicHash::Sha256).toBase64());
+        QByteArray(reinterpret_cast<const char*>(digest), qsizetype(length)).toBase64());
 }
 
 } // namespace vtx

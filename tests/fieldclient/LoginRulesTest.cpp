@@ -53,7 +53,7 @@ TEST(LoginRules, ScannedCodeFillsTheNonEmptyPartsAroundTheFirstSlash) {
 }
 
 TEST(LoginRules, CopiedPasswordIsAHashOfTheUpperCaseUnlessItIsOneAlready) {
-    const QByteArray key(32, 'k');
+    const DigestKey key(QByteArray(32, 'k'));
     const QString central = hashPassword(QStringLiteral("NOVAK"), 1000);
     EXPECT_EQ(protectedPassword(central, {}, key), central);
     EXPECT_EQ(passwordHashOf(central), central);
@@ -70,7 +70,7 @@ TEST(LoginRules, CopiedPasswordIsAHashOfTheUpperCaseUnlessItIsOneAlready) {
 }
 
 TEST(LoginRules, AClearTextPasswordIsHashedOnceUntilItChanges) {
-    const QByteArray key(32, 'k');
+    const DigestKey key(QByteArray(32, 'k'));
     const QString first = protectedPassword(QStringLiteral("heslo"), {}, key);
     EXPECT_EQ(protectedPassword(QStringLiteral("heslo"), first, key), first);
 
@@ -82,9 +82,10 @@ TEST(LoginRules, AClearTextPasswordIsHashedOnceUntilItChanges) {
     // Made anew: under another terminal's key, from a hash without a digest, and from a digest of another
     // hash.
     const QString otherHash = hashPassword(QStringLiteral("JINE"), 1000);
+    const DigestKey otherKey(QByteArray(32, 'x'));
     for (const QString& former :
          {first, passwordHashOf(first), otherHash + QLatin1Char('#') + first.section(QLatin1Char('#'), 1)}) {
-        const QByteArray usedKey = former == first ? QByteArray(32, 'x') : key;
+        const DigestKey& usedKey = former == first ? otherKey : key;
         const QString made = protectedPassword(QStringLiteral("heslo"), former, usedKey);
         EXPECT_NE(made, former);
         EXPECT_TRUE(verifyPassword(QStringLiteral("HESLO"), passwordHashOf(made)));

@@ -24,6 +24,19 @@ TEST(PasswordHash, EachHashHasItsOwnSalt) {
     EXPECT_TRUE(verifyPassword(QStringLiteral("Heslo-ěščř"), b));
 }
 
+// Hashes that working copies already hold keep their meaning: the hash is the standard function.
+TEST(PasswordHash, TheStandardVectorVerifies) {
+    // PBKDF2-HMAC-SHA256, password "password", salt "salt", one iteration.
+    const QString stored =
+        QStringLiteral("pbkdf2-sha256$1$%1$%2")
+            .arg(QString::fromLatin1(QByteArray("salt").toBase64()),
+                 QString::fromLatin1(QByteArray::fromHex("120fb6cffcf8b32c43e7225256c4f837"
+                                                         "a86548c92ccc35480805987cb70be17b")
+                                         .toBase64()));
+    EXPECT_TRUE(verifyPassword(QStringLiteral("password"), stored));
+    EXPECT_FALSE(verifyPassword(QStringLiteral("Password"), stored));
+}
+
 TEST(PasswordHash, TextThatIsNoHashNeverMatches) {
     const QString good = hashPassword(QStringLiteral("x"), 1000);
     EXPECT_TRUE(isPasswordHash(good));

@@ -27,14 +27,14 @@ TEST(SecretKey, MadeOnceAndReadableByTheOwnerOnly) {
 }
 
 TEST(KeyedDigest, DependsOnTextAndKey) {
-    const QByteArray key(32, 'a');
-    const QString digest = keyedDigest(QStringLiteral("heslo"), key);
-    EXPECT_EQ(digest, keyedDigest(QStringLiteral("heslo"), key));
-    EXPECT_NE(digest, keyedDigest(QStringLiteral("Heslo"), key));
-    EXPECT_NE(digest, keyedDigest(QStringLiteral("heslo"), QByteArray(32, 'b')));
+    const DigestKey key(QByteArray(32, 'a'));
+    const QString digest = key.digestOf(QStringLiteral("heslo"));
+    EXPECT_EQ(digest, key.digestOf(QStringLiteral("heslo")));
+    EXPECT_NE(digest, key.digestOf(QStringLiteral("Heslo")));
+    EXPECT_NE(digest, DigestKey(QByteArray(32, 'b')).digestOf(QStringLiteral("heslo")));
     EXPECT_FALSE(digest.contains(QStringLiteral("heslo")));
     // RFC 4231, test case 2
-    EXPECT_EQ(keyedDigest(QStringLiteral("what do ya want for nothing?"), "Jefe"),
+    EXPECT_EQ(DigestKey("Jefe").digestOf(QStringLiteral("what do ya want for nothing?")),
               QString::fromLatin1(
                   QByteArray::fromHex("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843")
                       .toBase64()));

@@ -45,22 +45,29 @@ struct ProtectedPassword {
     QString stored;   // what the copy stores for it
 };
 
-// The stored HESLO of each user the copy takes, made on every core before the copy: a changed clear-text
-// password takes a slow hash, and even the check of an unchanged one adds up over hundreds of users.
+// The stored HESLO of each user the copy takes, made before the copy. Most are kept or copied as they are;
+// the clear-text passwords that changed take a slow hash each, made on every core.
 QHash<qint64, ProtectedPassword>
-protectedPasswords(const db::Database& central, const QHash<qint64, QString>& former, const QByteArray& key) {
+protectedPasswords(const db::Database& central, const QHash<qint64, QString>& former, const DigestKey& key) {
     const auto rows =
         db::selectRows(central, QStringLiteral("SELECT %1, %2, %3 FROM %4")
                                     .arg(quoted("KODUIS"), quoted("HESLO"), quoted("JeKivo"), quoted("Uis")));
-    QList<std::pair<qint64, ProtectedPassword>> users;
-    while (rows->next())
-        if (rows->value(2).toBool())
-            users.append({rows->integer(0), {rows->value(1), {}}});
-    QtConcurrent::blockingMap(users, [&](std::pair<qint64, ProtectedPassword>& user) {
+    QHash<qint64, ProtectedPassword> made;
+    QList<std::pair<qint64, ProtectedPassword>> toHash;
+    while (rows->next()) {
+        if (!rows->value(2).toBool())
+            continue;
+        const qint64 kod = rows->integer(0);
+        const QVariant heslo = rows->value(1);
+        if (std::optional<QString> stored = protectedWithoutHashing(heslo, former.value(kod), key))
+            made.insert(kod, {heslo, std::move(*stored)});
+        else
+            toHash.append({kod, {heslo, {}}});
+    }
+    QtConcurrent::blockingMap(toHash, [&](std::pair<qint64, ProtectedPassword>& user) {
         user.second.stored = protectedPassword(user.second.central, former.value(user.first), key);
     });
-    QHash<qint64, ProtectedPassword> made;
-    for (auto& [kod, password] : users)
+    for (auto& [kod, password] : toHash)
         made.insert(kod, std::move(password));
     return made;
 }
@@ -78,7 +85,7 @@ void KopirovatUzivatele(db::Database& central, db::Database& local, const db::Ro
     const int localHeslo = pairs.targetPosition(QStringLiteral("HESLO"));
     const int localDomena = pairs.targetPosition(QStringLiteral("Domena"));
     const QHash<qint64, QString> professionOf = professions(central);
-    const QByteArray key = userSecretKey(QStringLiteral("KivoVTX"));
+    const DigestKey key(userSecretKey(QStringLiteral("KivoVTX")));
 
     const QHash<qint64, QString> former = formerPasswords(local);
     const QHash<qint64, ProtectedPassword> passwords = protectedPasswords(central, former, key);

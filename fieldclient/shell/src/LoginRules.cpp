@@ -19,20 +19,30 @@ namespace {
 
 const QChar kDigestSeparator = QLatin1Char('#'); // in neither a hash nor a base64 digest
 
-QString digestOfSource(const QString& hash, const QString& centralValue, const QByteArray& key) {
-    return keyedDigest(hash + QLatin1Char('\n') + centralValue, key);
+QString digestOfSource(const QString& hash, const QString& centralValue, const DigestKey& key) {
+    return key.digestOf(hash + QLatin1Char('\n') + centralValue);
 }
 
 } // namespace
 
-QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const QByteArray& key) {
+std::optional<QString> protectedWithoutHashing(const QVariant& centralHeslo, const QString& formerHeslo,
+                                               const DigestKey& key) {
     const QString text = centralHeslo.toString();
     if (isPasswordHash(text))
         return text;
-    const QString formerHash = formerHeslo.section(kDigestSeparator, 0, 0);
-    const QString formerDigest = formerHeslo.section(kDigestSeparator, 1);
-    if (!formerDigest.isEmpty() && formerDigest == digestOfSource(formerHash, text, key))
+    const qsizetype separator = formerHeslo.indexOf(kDigestSeparator);
+    if (separator < 0)
+        return std::nullopt;
+    const QStringView formerDigest = QStringView(formerHeslo).mid(separator + 1);
+    if (!formerDigest.isEmpty() && formerDigest == digestOfSource(formerHeslo.left(separator), text, key))
         return formerHeslo;
+    return std::nullopt;
+}
+
+QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const DigestKey& key) {
+    if (std::optional<QString> kept = protectedWithoutHashing(centralHeslo, formerHeslo, key))
+        return *kept;
+    const QString text = centralHeslo.toString();
     const QString hash = hashPassword(text.toUpper());
     return hash + kDigestSeparator + digestOfSource(hash, text, key);
 }

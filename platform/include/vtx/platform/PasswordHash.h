@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct evp_mac_ctx_st;
+
 namespace vtx {
 
 // A salted, slow one-way hash of a password, stored as text:
@@ -16,8 +18,20 @@ bool verifyPassword(const QString& password, const QString& stored);
 // True when `stored` has the form hashPassword gives (scheme, iteration count, salt and key).
 bool isPasswordHash(const QString& stored);
 
-// HMAC-SHA256 of a text under a key, base64: tells whether a secret is still the same without keeping it, and
-// is of no use for testing guesses to anyone who lacks the key.
-QString keyedDigest(const QString& text, const QByteArray& key);
+// A key for the keyed digests of many texts, prepared once.
+class DigestKey {
+public:
+    explicit DigestKey(const QByteArray& key);
+    ~DigestKey();
+    DigestKey(const DigestKey&) = delete;
+    DigestKey& operator=(const DigestKey&) = delete;
+
+    // HMAC-SHA256 of the text under the key, base64: tells whether a secret is still the same without keeping
+    // it, and is of no use for testing guesses to anyone who lacks the key. Threads may ask at once.
+    QString digestOf(const QString& text) const;
+
+private:
+    evp_mac_ctx_st* keyed_;
+};
 
 } // namespace vtx

@@ -2,6 +2,7 @@
 
 #include "vtx/db/Database.h"
 #include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/platform/PasswordHash.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,7 +25,10 @@ void applyScannedCode(const QString& code, LoginEntry& entry);
 // as it is. Any other value is a password in clear text, stored as the hash of its upper case, "#" and a
 // keyed digest that ties the central value to that hash; the former local HESLO is kept while its digest
 // still matches, so that a value is hashed once and not at every copy.
-QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const QByteArray& key);
+QString protectedPassword(const QVariant& centralHeslo, const QString& formerHeslo, const DigestKey& key);
+// The same when it takes no new hash (a hash copied as it is, or the former HESLO kept), else nothing.
+std::optional<QString> protectedWithoutHashing(const QVariant& centralHeslo, const QString& formerHeslo,
+                                               const DigestKey& key);
 // The password hash of a local HESLO, without the digest of the value it was made from.
 QString passwordHashOf(const QString& localHeslo);
 
