@@ -28,6 +28,13 @@ void TimedPair::addCounters(benchmark::State& state, const char* baselineName, c
     state.counters[ratioName] = ratio();
 }
 
+bool skippedWithoutPostgres(benchmark::State& state) {
+    if (qEnvironmentVariableIntValue("VTX_TEST_PGPORT") != 0)
+        return false;
+    state.SkipWithError("no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+    return true;
+}
+
 void useOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

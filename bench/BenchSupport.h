@@ -38,6 +38,10 @@ struct TimedPair {
                      const char* ratioName) const;
 };
 
+// Without a PostgreSQL test cluster (VTX_TEST_PGHOST, VTX_TEST_PGPORT, VTX_TEST_PGUSER) a benchmark on it is
+// skipped with a word of why; true when it is.
+bool skippedWithoutPostgres(benchmark::State& state);
+
 // Screens are not needed: Qt draws off-screen unless QT_QPA_PLATFORM says otherwise.
 void useOffscreenPlatform();
 

@@ -314,11 +314,8 @@ void layerCopyToPostgres(Databases& d, PostgresTarget& pg) {
 TimedPair postgresTiming;
 
 void BM_BulkCopyToPostgres(benchmark::State& state) {
-    if (qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
-        state.SkipWithError(
-            "no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+    if (skippedWithoutPostgres(state))
         return;
-    }
     Databases& d = databases();
     PostgresTarget pg;
     TimedPair& t = postgresTiming;

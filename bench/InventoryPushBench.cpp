@@ -157,11 +157,7 @@ enum Statement {
 // The same push through the engines alone: per row one central and then one local transaction.
 void rawPush(Site& site) {
     RawSqlite local(site.dir.filePath(QStringLiteral("local.db")));
-    std::unique_ptr<RawConnection> centralOwner;
-    if (site.postgres)
-        centralOwner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
-    else
-        centralOwner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
+    const std::unique_ptr<RawConnection> centralOwner = openRawCentral(site.scratch);
     RawConnection& central = *centralOwner;
     const db::SqlDialect& dialect = site.central->dialect();
     const auto stored = [&](const char* table, const char* field, const QVariant& value) -> Value {
@@ -330,11 +326,8 @@ std::map<bool, TimedPair> timings;
 
 void BM_InventoryPush(benchmark::State& state) {
     const bool postgres = state.range(0) != 0;
-    if (postgres && qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
-        state.SkipWithError(
-            "no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+    if (postgres && skippedWithoutPostgres(state))
         return;
-    }
     Site site(postgres);
     TimedPair& t = timings[postgres];
     const auto turn = [&](void (*push)(Site&)) {

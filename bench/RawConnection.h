@@ -3,6 +3,7 @@
 // The engines' own APIs for the raw side of the benchmarks: the sqlite3 C API and libpq, each with statements
 // prepared once and values bound as the engine takes them.
 
+#include "ScratchCentral.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/CzechCollation.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <libpq-fe.h>
 #include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <variant>
 #include <vector>
@@ -180,5 +182,12 @@ public:
 private:
     PGconn* conn_;
 };
+
+// The raw side's connection to a benchmark's central database.
+inline std::unique_ptr<RawConnection> openRawCentral(const ScratchCentral& central) {
+    if (central.postgres)
+        return std::make_unique<RawPostgres>(central.pgConninfo());
+    return std::make_unique<RawSqlite>(central.sqliteFile());
+}
 
 } // namespace vtx::bench

@@ -129,11 +129,7 @@ enum Statement {
 // The same posting through the engines alone.
 void rawPosting(Site& site) {
     RawSqlite local(site.dir.filePath(QStringLiteral("local.db")));
-    std::unique_ptr<RawConnection> centralOwner;
-    if (site.postgres)
-        centralOwner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
-    else
-        centralOwner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
+    const std::unique_ptr<RawConnection> centralOwner = openRawCentral(site.scratch);
     RawConnection& central = *centralOwner;
     const QString rowIdName = site.central->dialect().rowIdColumn();
     const QByteArray rowId = db::SqlDialect::quote(rowIdName).toUtf8();
@@ -294,11 +290,8 @@ void BM_StockReceipt(benchmark::State& state) {
     const bool postgres = state.range(0) != 0;
     const bool located = state.range(1) != 0;
     const int rows = int(state.range(2));
-    if (postgres && qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
-        state.SkipWithError(
-            "no PostgreSQL cluster: set VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER");
+    if (postgres && skippedWithoutPostgres(state))
         return;
-    }
     Site site(postgres, located);
     TimedPair& t = timings[{postgres, located, rows}];
     int run = 0;

@@ -155,11 +155,7 @@ enum Statement {
 
 // The same import through the engine alone.
 void rawImport(Site& site, const QString& path) {
-    std::unique_ptr<RawConnection> owner;
-    if (site.postgres)
-        owner = std::make_unique<RawPostgres>(site.scratch.pgConninfo());
-    else
-        owner = std::make_unique<RawSqlite>(site.scratch.sqliteFile());
+    const std::unique_ptr<RawConnection> owner = openRawCentral(site.scratch);
     RawConnection& central = *owner;
     const db::SqlDialect& dialect = site.central->dialect();
     const db::TableDef& Pohyby = db::Catalogue::central().require(QStringLiteral("Pohyby"));
@@ -324,10 +320,8 @@ void rawImport(Site& site, const QString& path) {
 
 void BM_TerminalImport(benchmark::State& state) {
     const bool postgres = state.range(0) == 1;
-    if (postgres && qEnvironmentVariableIntValue("VTX_TEST_PGPORT") == 0) {
-        state.SkipWithError("no PostgreSQL cluster (VTX_TEST_PGPORT)");
+    if (postgres && skippedWithoutPostgres(state))
         return;
-    }
     Site site(postgres);
     // A first batch each creates the store levels; the measured ones change them.
     site.writeBatch();
