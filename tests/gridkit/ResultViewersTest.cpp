@@ -123,9 +123,10 @@ TEST(ResultViewers, DocumentViewerPrintsEveryLineOverSeveralPages) {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(60000));
-    // pdftotext gives the "fi" ligature as one letter.
+    // pdftotext gives ligatures ("fi", "fl", "ff", ...) as one letter, in the temporary folder's random name
+    // too.
     const QString printed =
-        QString::fromUtf8(pdftotext.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
+        QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     for (int i = 1; i <= 200; ++i)
         EXPECT_TRUE(printed.contains(QStringLiteral("Řádek %1").arg(i, 3, 10, QLatin1Char('0')))) << i;
     EXPECT_GT(printed.count(QLatin1Char('\f')), 2);
