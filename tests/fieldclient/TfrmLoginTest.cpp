@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -84,6 +85,10 @@ TEST_F(LoginDialog, ParametersLogInWithoutAClickAndTheNameIsPreselectedNextTime)
     options.parameter3 = QStringLiteral("novak");
     auto dialog = shown();
     EXPECT_EQ(dialog->JmenoUIS->count(), 3);
+    // The drop-down list shows the names the box shows.
+    const auto* list = qobject_cast<QListView*>(dialog->JmenoUIS->view());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->modelColumn(), dialog->JmenoUIS->modelColumn());
     EXPECT_EQ(dialog->Password->text(), QStringLiteral("novak"));
     ASSERT_TRUE(closesByItself(*dialog));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);

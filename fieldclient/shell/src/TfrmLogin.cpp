@@ -147,9 +147,9 @@ void TfrmLogin::FormCreate() {
     tblUISall.setIndexName(QStringLiteral("ByJmeno"));
     tblUISall.open();
     dsUISall = std::make_unique<db::DatasetModel>(tblUISall);
-    // The column first: set after the model, it makes the box read every user's row once more.
-    JmenoUIS->setModelColumn(tblUISall.fieldIndex(QStringLiteral("JMENOUIS")));
+    // The column after the model: the drop-down list takes no column its model does not have.
     JmenoUIS->setModel(dsUISall.get());
+    JmenoUIS->setModelColumn(tblUISall.fieldIndex(QStringLiteral("JMENOUIS")));
 
     const RegistryKey fstLogin(kKlicFrmLogin);
     JmenoUIS->setCurrentText(fstLogin.readString(kEditValue).value_or(QString()));
