@@ -91,6 +91,23 @@ core::BuiltStockDocument receiptOf(const QList<QVariantMap>& order) {
     return document;
 }
 
+// A receipt is one store's document: an order over several stores gives one receipt per store, in the order
+// in which the stores first appear.
+QList<QList<QVariantMap>> receiptsPerStore(const QList<QVariantMap>& order) {
+    QStringList stores;
+    QList<QList<QVariantMap>> receipts;
+    for (const QVariantMap& row : order) {
+        qsizetype at = stores.indexOf(text(row, "KODSKL"));
+        if (at < 0) {
+            at = stores.size();
+            stores << text(row, "KODSKL");
+            receipts.append(QList<QVariantMap>());
+        }
+        receipts[at] << row;
+    }
+    return receipts;
+}
+
 class ReceiptsRun {
 public:
     explicit ReceiptsRun(const ZubraInterface& run, const QString& cesta) : run_(run), folder_(cesta) {}
@@ -124,7 +141,7 @@ void ReceiptsRun::addMaterials(const QList<QVariantMap>& order, QSet<QString>& a
 }
 
 // The whole file in one transaction under the posting lock: staged, its materials added, a receipt posted
-// per order, its staged rows gone and the file recorded.
+// per order and store, its staged rows gone and the file recorded.
 void ReceiptsRun::post(const QList<QVariantMap>& rows, const db::InterfaceFile& file) {
     db::Database& central = run_.central;
     const db::TableDef& Pohyby = db::Catalogue::central().require(QStringLiteral("Pohyby"));
@@ -162,9 +179,11 @@ void ReceiptsRun::post(const QList<QVariantMap>& rows, const db::InterfaceFile& 
         const QList<QVariantMap> order = staged.mid(i, end - i);
         postingOrder_ = text(order.first(), "CISOBJ");
         addMaterials(order, added);
-        core::StockPosting posting(poster);
-        if (!posting.postBuiltDocument(receiptOf(order), options))
-            throw Error(ErrorCode::General, posting.ZpravaSynch());
+        for (const QList<QVariantMap>& receipt : receiptsPerStore(order)) {
+            core::StockPosting posting(poster);
+            if (!posting.postBuiltDocument(receiptOf(receipt), options))
+                throw Error(ErrorCode::General, posting.ZpravaSynch());
+        }
         i = end;
     }
     central
