@@ -1,5 +1,6 @@
 #include "vtx/appserver/TerminalPosting.h"
 
+#include "StockDocumentFit.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/ImportErrorNotice.h"
 #include "vtx/appserver/InterfaceFolder.h"
@@ -10,7 +11,6 @@
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Database.h"
-#include "vtx/db/FieldFit.h"
 #include "vtx/db/InterfaceFiles.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/Error.h"
@@ -31,18 +31,6 @@ QString q(const char* identifier) {
 
 QString text(const QVariantMap& row, const char* name) {
     return row.value(QLatin1String(name)).toString();
-}
-
-// The values of a built header or row that its document field would not hold as they are (a text too long,
-// a number beyond the field's range), each in a plain text; empty when all fit.
-QString misfits(const char* table, const QVariantMap& values) {
-    const db::TableDef& def = db::Catalogue::central().require(QLatin1String(table));
-    QString texts;
-    for (auto value = values.constBegin(); value != values.constEnd(); ++value)
-        if (const db::FieldDef* field = def.field(value.key()); field && !db::fitsField(*field, *value))
-            texts +=
-                QStringLiteral("Hodnota \"%1\" se nevejde do pole %2.").arg(value->toString(), field->name);
-    return texts;
 }
 
 // A document that cannot be built from its rows; its rows turn red with the text.
@@ -130,7 +118,7 @@ core::BuiltStockDocument Walk::build(const QList<QVariantMap>& Pohyby) {
     }
     if (document.kind == core::StockDocumentKind::Transfer)
         header[QStringLiteral("SklKam")] = sklKam;
-    if (const QString texts = misfits("SklDokH", header); !texts.isEmpty())
+    if (const QString texts = stockDocumentMisfits("SklDokH", header); !texts.isEmpty())
         throw Unbuildable{texts};
 
     const bool single = singleLocation(sklad);
@@ -268,7 +256,7 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
     QList<FailedRow> misfitRows;
     QList<QVariantMap> fitting;
     for (const QVariantMap& row : std::as_const(document.rows)) {
-        if (const QString texts = misfits("SklDokR", row); !texts.isEmpty())
+        if (const QString texts = stockDocumentMisfits("SklDokR", row); !texts.isEmpty())
             misfitRows << FailedRow{byCislo.value(text(row, "Dim4")), texts};
         else
             fitting << row;

@@ -1,3 +1,4 @@
+#include "StockDocumentFit.h"
 #include "ZubraReceiptFile.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/InterfaceFolder.h"
@@ -45,27 +46,6 @@ struct Refusal {
     bool journal = true;
 };
 
-// A negative quantity anywhere, then a receipt into a store or location that does not exist.
-std::optional<Refusal> refusal(db::Database& central, const QList<QVariantMap>& rows) {
-    for (const QVariantMap& row : rows)
-        if (row.value(QStringLiteral("MNOZ")).toDouble() < 0)
-            return Refusal{QStringLiteral("Mínusové množství v příjemce č.") + text(row, "CISOBJ"), false};
-    const QList<QVariantMap> param =
-        core::selectRows(central, QStringLiteral("Param"), QStringLiteral("1 = 1"), {}, {},
-                         {QStringLiteral("SledSkladLokace")});
-    const bool locations =
-        !param.isEmpty() && param.first().value(QStringLiteral("SledSkladLokace")).toBool();
-    for (const QVariantMap& row : rows) {
-        if (!exists(central, "CisSklad", q("Cislo") + QStringLiteral(" = ?"), {text(row, "KODSKL")}))
-            return Refusal{QStringLiteral("Neexistující sklad v příjemce č.") + text(row, "CISOBJ")};
-        if (locations && !exists(central, "CisSklUmist",
-                                 q("Sklad") + QStringLiteral(" = ? AND ") + q("Kod") + QStringLiteral(" = ?"),
-                                 {text(row, "KODSKL"), text(row, "KODLOK")}))
-            return Refusal{QStringLiteral("Neexistující umístění v příjemce č.") + text(row, "CISOBJ")};
-    }
-    return std::nullopt;
-}
-
 // The receipt of one order, as the business system gave it.
 core::BuiltStockDocument receiptOf(const QList<QVariantMap>& order) {
     const QVariantMap& first = order.first();
@@ -89,6 +69,34 @@ core::BuiltStockDocument receiptOf(const QList<QVariantMap>& order) {
             {QStringLiteral("FakCena"), price.isNull() ? QVariant::fromValue(db::Currency()) : price}};
     }
     return document;
+}
+
+// A negative quantity anywhere, then a receipt into a store or location that does not exist, or a value that
+// its receipt's field would not hold (it would be cut).
+std::optional<Refusal> refusal(db::Database& central, const QList<QVariantMap>& rows) {
+    for (const QVariantMap& row : rows)
+        if (row.value(QStringLiteral("MNOZ")).toDouble() < 0)
+            return Refusal{QStringLiteral("Mínusové množství v příjemce č.") + text(row, "CISOBJ"), false};
+    const QList<QVariantMap> param =
+        core::selectRows(central, QStringLiteral("Param"), QStringLiteral("1 = 1"), {}, {},
+                         {QStringLiteral("SledSkladLokace")});
+    const bool locations =
+        !param.isEmpty() && param.first().value(QStringLiteral("SledSkladLokace")).toBool();
+    for (const QVariantMap& row : rows) {
+        if (!exists(central, "CisSklad", q("Cislo") + QStringLiteral(" = ?"), {text(row, "KODSKL")}))
+            return Refusal{QStringLiteral("Neexistující sklad v příjemce č.") + text(row, "CISOBJ")};
+        if (locations && !exists(central, "CisSklUmist",
+                                 q("Sklad") + QStringLiteral(" = ? AND ") + q("Kod") + QStringLiteral(" = ?"),
+                                 {text(row, "KODSKL"), text(row, "KODLOK")}))
+            return Refusal{QStringLiteral("Neexistující umístění v příjemce č.") + text(row, "CISOBJ")};
+        const core::BuiltStockDocument receipt = receiptOf({row});
+        if (const QString texts = stockDocumentMisfits("SklDokH", receipt.header) +
+                                  stockDocumentMisfits("SklDokR", receipt.rows.first());
+            !texts.isEmpty())
+            return Refusal{QStringLiteral("Příjemka č.") + text(row, "CISOBJ") + QStringLiteral(": ") +
+                           texts};
+    }
+    return std::nullopt;
 }
 
 // A receipt is one store's document: an order over several stores gives one receipt per store, in the order

@@ -143,6 +143,11 @@ TEST_P(ZubraReceiptsTest, ARefusedFilePostsNothingAndGoesToErr) {
         {"unknown store",
          receiptLine("501", "N1", "a", "1", "1") + receiptLine("502", "M1", "b", "1", "1", "S9"),
          "Neexistující sklad v příjemce č.502", "Neexistující sklad v příjemce č.502"},
+        {"a material code longer than its field",
+         receiptLine("501", "N1", "a", "1", "1") +
+             receiptLine("502", "M123456789M123456789M123456789M123456789M", "b", "1", "1"),
+         "Příjemka č.502: Hodnota \"M123456789M123456789M123456789M123456789M\" se nevejde do pole KodPol.",
+         "Příjemka č.502: Hodnota \"M123456789M123456789M123456789M123456789M\" se nevejde do pole KodPol."},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
