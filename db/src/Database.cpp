@@ -66,6 +66,16 @@ bool changesStructure(const QString& sql) {
            start.left(4).compare(QLatin1String("DROP"), Qt::CaseInsensitive) == 0;
 }
 
+// The drivers take a text as a C string: a NUL inside would cut it short, on PostgreSQL in the middle of the
+// statement.
+void requireNoNul(const QSqlQuery& q) {
+    for (const QVariant& value : q.boundValues())
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw Error(
+                ErrorCode::General,
+                QStringLiteral("A text value holds a NUL character, which the database does not take."));
+}
+
 } // namespace
 
 QString localSocketFolder() {
@@ -299,6 +309,7 @@ QSqlQuery Database::prepare(const QString& sql) const {
 }
 
 void Database::exec(QSqlQuery& q) const {
+    requireNoNul(q);
     if (!q.exec())
         raise(q.lastError(), q.lastQuery());
 }

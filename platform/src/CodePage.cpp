@@ -101,8 +101,8 @@ QByteArray toCp1250(const QString& text, bool* lossless) {
     return fromUtf8Replacing("WINDOWS-1250", text, lossless);
 }
 
-QByteArray toIso88592(const QString& text) {
-    return fromUtf8Replacing("ISO-8859-2", text, nullptr);
+QByteArray toIso88592(const QString& text, bool* lossless) {
+    return fromUtf8Replacing("ISO-8859-2", text, lossless);
 }
 
 QString decodeUtf8OrCp1250(const QByteArray& bytes, TextEncoding* encoding) {
