@@ -15,7 +15,8 @@
 namespace vtx::test {
 
 // The log list as lines of text: "name" while a step runs, "name (count)" when done, "name (error :message)"
-// when failed. Every running count is kept too. failAt(name, n) makes the n-th running count of that name
+// when failed; a row that stays adds its own "name (error :message)" under the step's line. Every running
+// count is kept too. failAt(name, n) makes the n-th running count of that name
 // raise once, as a copy that breaks off half-way, with an error of the given code.
 class RecordedLog : public fieldclient::SynchLog {
 public:
@@ -30,7 +31,10 @@ public:
         failCode_ = code;
     }
 
-    void LogSynchKrok(const QString& name) override { lines << name; }
+    void LogSynchKrok(const QString& name) override {
+        lines << name;
+        current_ = int(lines.size()) - 1;
+    }
     void LogSynchOK(const QString& name, int count) override {
         if (name == countsOf)
             counts << count;
@@ -43,13 +47,20 @@ public:
     void LogSynchChyba(const QString& name, const QString& message) override {
         current() = QStringLiteral("%1 (error :%2)").arg(name, message);
     }
+    void LogSynchChybaRadku(const QString& name, const QString& message) override {
+        current();
+        lines << QStringLiteral("%1 (error :%2)").arg(name, message);
+    }
 
 private:
     QString& current() {
-        if (lines.isEmpty())
+        if (current_ < 0 || current_ >= lines.size()) {
             lines << QString();
-        return lines.last();
+            current_ = int(lines.size()) - 1;
+        }
+        return lines[current_];
     }
+    int current_ = -1;
     QString failName_;
     int failCount_ = 0;
     ErrorCode failCode_ = ErrorCode::General;
