@@ -33,7 +33,7 @@ public:
 
     void LogSynchKrok(const QString& name) override {
         lines << name;
-        current_ = int(lines.size()) - 1;
+        rowLines_ = 0;
     }
     void LogSynchOK(const QString& name, int count) override {
         if (name == countsOf)
@@ -50,17 +50,19 @@ public:
     void LogSynchChybaRadku(const QString& name, const QString& message) override {
         current();
         lines << QStringLiteral("%1 (error :%2)").arg(name, message);
+        ++rowLines_;
     }
 
 private:
+    // The step's line: the last one but the lines of its rows that stayed.
     QString& current() {
-        if (current_ < 0 || current_ >= lines.size()) {
+        if (lines.size() <= rowLines_) {
+            rowLines_ = 0;
             lines << QString();
-            current_ = int(lines.size()) - 1;
         }
-        return lines[current_];
+        return lines[lines.size() - 1 - rowLines_];
     }
-    int current_ = -1;
+    int rowLines_ = 0;
     QString failName_;
     int failCount_ = 0;
     ErrorCode failCode_ = ErrorCode::General;
