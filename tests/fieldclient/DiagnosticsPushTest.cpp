@@ -107,9 +107,10 @@ TEST_F(DiagnosticsPush, FailingRowStaysMarkedWhileTheRowsAfterItGo) {
     reading("m_DenikDg", "NIC-99", "Napocet", 1.0);
     reading("m_DenikDg", "LIS-01", "Napocet", 2.0);
     runStep(SynchKrok::DenikDg);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(S("DenikDG (error :")) && log.lines[0].contains(S("NIC-99")))
-        << log.lines[0].toStdString();
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[0], S("DenikDG (error :odesláno 2, zůstalo 1)"));
+    EXPECT_TRUE(log.lines[1].startsWith(S("DenikDG (error :")) && log.lines[1].contains(S("NIC-99")))
+        << log.lines[1].toStdString();
     const QList<QVariantMap> left = rows(*local, localDef("m_DenikDg"));
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].value(S("EvidCislo")).toString(), S("NIC-99"));

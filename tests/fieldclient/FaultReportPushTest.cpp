@@ -207,9 +207,10 @@ TEST_P(FaultReportActions, ApplyOnlyToTheStatesTheyAreFor) {
     EXPECT_EQ(count(*local, localDef("m_Hlaseni")), c.applies ? 0 : 1);
     if (!c.applies) {
         EXPECT_EQ(centralReports(), before);
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].startsWith(S("Hlášení (error :hlášení %1 ").arg(porHlas.toInt())))
-            << log.lines[0].toStdString();
+        ASSERT_EQ(log.lines.size(), 2);
+        EXPECT_EQ(log.lines[0], S("Hlášení (error :odesláno 0, zůstalo 1)"));
+        EXPECT_TRUE(log.lines[1].startsWith(S("Hlášení (error :hlášení %1 ").arg(porHlas.toInt())))
+            << log.lines[1].toStdString();
         return;
     }
     const QVariantMap report = centralReports().value(0);
