@@ -1,6 +1,7 @@
 #include "vtx/core/TextTableFile.h"
 
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 namespace vtx::core {
 
@@ -61,6 +62,9 @@ void TextTableFile::commit() {
         throw Error(
             ErrorCode::Io,
             QStringLiteral("Cannot write the file %1: %2").arg(file_.fileName(), file_.errorString()));
+    // A table file is for another system or person (interface and master-data files, exported tables): it
+    // takes the site's mode, not the program's owner-only one.
+    shareWithSite(file_.fileName());
 }
 
 } // namespace vtx::core
