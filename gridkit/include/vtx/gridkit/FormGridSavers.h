@@ -12,7 +12,8 @@
 namespace vtx::gridkit {
 
 // The layout savers of one form, each for the grid of a given objectName on it. Created with the form; a
-// saver binds once its grid is on the form (bindGrids), then restores once and adds its menu item; the form
+// saver binds once its grid is on the form (bindGrids), then restores once the screen has made the grid's
+// columns and adds its menu item; the form
 // runs OwnerFormDestroy before its own destroy handler, so every layout is written first.
 class FormGridSavers {
 public:
@@ -24,7 +25,8 @@ public:
     TDBGridSaver* saver(const QString& name) const;
     // Binds every unbound saver whose grid is on the form now.
     void bindGrids();
-    // Saves from the saver bound last to the one bound first, each then switched off.
+    // Saves from the saver bound last to the one bound first, each then switched off; the files that cannot
+    // be written are reported together in one error box.
     void OwnerFormDestroy();
 
 private:
