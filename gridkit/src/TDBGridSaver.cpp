@@ -470,9 +470,9 @@ void TDBGridSaver::restoreColumns() {
 void TDBGridSaver::SaveColumns(QStringList* failures) {
     if (!Enabled || !grid_)
         return;
-    RestorePendingLayout();
-    // A screen never opened: the grid holds nothing of the stored layout.
-    if (grid_->columns().isEmpty())
+    // A screen never opened, or one whose columns the stored layout has not reached yet: the grid shows
+    // nothing of the user's layout, and the file stays as it is. (At the close the grid's rows may be gone.)
+    if (restorePending_ || grid_->columns().isEmpty())
         return;
     const core::WaitCursor wait;
     if (TbvDBGrid* bv = bvGrid())

@@ -382,11 +382,12 @@ TEST(LayoutFile, ColumnsMadeAfterLoadingAreRestoredOnceTheScreenIsDone) {
                                                            "Width=50, Visible=0"));
 }
 
-// A close right after the screen made the columns, before the event loop turned, still writes the stored
-// layout, not the design.
-TEST(LayoutFile, AClosingBeforeTheQueuedRestoreAppliesTheLayoutFirst) {
+// A close right after the screen made the columns, before the event loop turned: the user has seen nothing
+// of the layout yet, and the file stays as it is.
+TEST(LayoutFile, AClosingBeforeTheQueuedRestoreLeavesTheFile) {
     test::GridFixture f;
-    f.writeLayout(kLine0 + kLine1 + kLine2);
+    const QByteArray stored = kLine0 + kLine1 + kLine2;
+    f.writeLayout(stored);
     core::DatasetGrid grid;
     grid.setObjectName(QStringLiteral("SMDBGridStroje"));
     f.saver.SetThisGrid(&grid);
@@ -395,8 +396,7 @@ TEST(LayoutFile, AClosingBeforeTheQueuedRestoreAppliesTheLayoutFirst) {
                                  {QStringLiteral("Nazev"), QStringLiteral("Název")},
                                  {QStringLiteral("Umisteni"), QStringLiteral("Umístění")}});
     f.saver.OwnerFormDestroy();
-    EXPECT_EQ(captions(grid), (QStringList{"Jméno", "Číslo", "Kde"}));
-    EXPECT_TRUE(f.readLayout().contains("Column002= Field=Umisteni, ID=2, Column=Kde, Width=50, Visible=0"));
+    EXPECT_EQ(f.readLayout(), stored);
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 namespace vtx::gridkit {
 
 // The layout savers of one form, each for the grid of a given objectName on it. Created with the form; a
-// saver binds once its grid is on the form (bindGrids), then restores once the screen has made the grid's
-// columns and adds its menu item; the form
-// runs OwnerFormDestroy before its own destroy handler, so every layout is written first.
+// saver binds once its grid is on the form (bindGrids), adds its menu item and restores once the screen has
+// made the grid's columns; the form runs OwnerFormDestroy before its own destroy handler, so every layout is
+// written first.
 class FormGridSavers {
 public:
     // savers: the saver's name and its grid's name, in creation order.

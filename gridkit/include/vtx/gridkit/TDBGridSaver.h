@@ -102,7 +102,7 @@ public:
     // are. A grid-wide value that does not convert is dropped from the list and the repaired file written.
     void RestoreLayout();
     std::optional<ColumnLine> ReadColumnLine(int position);
-    // Nothing for a grid without columns: its file stays as it is.
+    // Nothing for a grid whose columns are not made yet or not restored yet: its file stays as it is.
     void SaveColumns(QStringList* failures = nullptr);
     // Drops the column lines from count on and writes the list; a failed write keeps the old file and is
     // added to failures, or without them reported in an error box.
