@@ -13,6 +13,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QDir>
+#include <limits>
 
 namespace vtx::appserver {
 
@@ -274,18 +275,28 @@ bool sameDocument(const QVariantMap& a, const QVariantMap& b) {
 } // namespace
 
 void postTerminalDocuments(const TerminalImport& run) {
-    const QList<QVariantMap> staged =
-        core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {}, q("CISLO"));
+    // The staged rows in their order a page at a time, so that a large batch is never held whole; a posting
+    // changes only the rows of its own document, all read before it.
+    constexpr int kPage = 1000;
     Walk walk(run);
     QList<QVariantMap> document;
-    for (const QVariantMap& row : staged) {
-        if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
-            continue;
-        if (!document.isEmpty() && !sameDocument(document.first(), row)) {
-            walk.postDocument(document);
-            document.clear();
+    QVariant after = qlonglong(std::numeric_limits<qint64>::min());
+    for (;;) {
+        const QList<QVariantMap> staged =
+            core::selectRows(run.central, QStringLiteral("Pohyby"), q("CISLO") + QStringLiteral(" > ?"),
+                             {after}, q("CISLO"), {}, kPage);
+        for (const QVariantMap& row : staged) {
+            if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
+                continue;
+            if (!document.isEmpty() && !sameDocument(document.first(), row)) {
+                walk.postDocument(document);
+                document.clear();
+            }
+            document << row;
         }
-        document << row;
+        if (staged.size() < kPage)
+            break;
+        after = staged.last().value(QStringLiteral("CISLO"));
     }
     if (!document.isEmpty())
         walk.postDocument(document);
