@@ -300,19 +300,18 @@ std::set<long long> localUsers(sqlite3* lite) {
     return users;
 }
 
-// Whether the program takes the row: the tested value is the row's last column.
+// Whether the program takes the row of a copy with a test: the tested value is the row's last column.
 bool taken(const RawCopy& copy, const char* tested, bool null, std::set<long long>& users) {
     switch (copy.test) {
-    case Test::None:
-        return true;
     case Test::MustBeTrue:
         return !null && tested[0] == 't';
     case Test::MustBeFalse:
         return null || tested[0] != 't';
     case Test::FirstOfLocalUser:
         return !null && users.erase(std::strtoll(tested, nullptr, 10)) > 0;
+    default:
+        return true;
     }
-    return false;
 }
 
 void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
@@ -366,7 +365,7 @@ void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
             PQclear(row);
             continue;
         }
-        if (!taken(copy, PQgetvalue(row, 0, width), PQgetisnull(row, 0, width), users)) {
+        if (copy.tested && !taken(copy, PQgetvalue(row, 0, width), PQgetisnull(row, 0, width), users)) {
             PQclear(row);
             continue;
         }
@@ -457,7 +456,11 @@ void BM_CodeListDownload(benchmark::State& state) {
     timing.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
 }
 
-BENCHMARK(BM_CodeListDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// A larger plant is for the memory: one run of each.
+BENCHMARK(BM_CodeListDownload)
+    ->UseManualTime()
+    ->Iterations(plantScale() > 1 ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "vtx/platform/Error.h"
 
 #include <QDir>
-#include <limits>
+#include <optional>
 
 namespace vtx::appserver {
 
@@ -280,11 +280,13 @@ void postTerminalDocuments(const TerminalImport& run) {
     constexpr int kPage = 1000;
     Walk walk(run);
     QList<QVariantMap> document;
-    QVariant after = qlonglong(std::numeric_limits<qint64>::min());
+    std::optional<QVariant> after; // the last CISLO of the page before
     for (;;) {
         const QList<QVariantMap> staged =
-            core::selectRows(run.central, QStringLiteral("Pohyby"), q("CISLO") + QStringLiteral(" > ?"),
-                             {after}, q("CISLO"), {}, kPage);
+            after ? core::selectRows(run.central, QStringLiteral("Pohyby"),
+                                     q("CISLO") + QStringLiteral(" > ?"), {*after}, q("CISLO"), {}, kPage)
+                  : core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {},
+                                     q("CISLO"), {}, kPage);
         for (const QVariantMap& row : staged) {
             if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
                 continue;

@@ -21,7 +21,7 @@ protected:
 
 // One engine connection. Two logical databases of a program that resolve to the same SQLite file share one,
 // because SQLite has one writer per file and two connections would block each other inside a push.
-class PhysicalConnection {
+class PhysicalConnection : public std::enable_shared_from_this<PhysicalConnection> {
 public:
     PhysicalConnection(QString connectionName, Engine engine, QString filePath, QString description);
     ~PhysicalConnection();

@@ -113,9 +113,12 @@ double floatOf(QByteArrayView text) {
 class PostgresStream final : public RowReader, public ConnectionStream {
 public:
     PostgresStream(const Database& db, const QString& sql)
-        : db_(db), physical_(physicalConnection(db)), conn_(postgresHandle(db.connection())), sql_(sql),
-          text_(numberedMarks(sql)) {}
-    ~PostgresStream() override { drop(); }
+        : db_(db), physical_(physicalConnection(db).weak_from_this()), conn_(postgresHandle(db.connection())),
+          sql_(sql), text_(numberedMarks(sql)) {}
+    ~PostgresStream() override {
+        if (!physical_.expired())
+            drop();
+    }
 
     void run(const QVariantList& params) override {
         drop();
@@ -127,7 +130,7 @@ public:
             raise(db_, PQerrorMessage(conn_), {}, sql_);
         PQsetSingleRowMode(conn_);
         streaming_ = true;
-        physical_.stream = this;
+        physical_.lock()->stream = this;
     }
 
     bool next() override {
@@ -246,8 +249,8 @@ private:
         while (PGresult* rest = PQgetResult(conn_))
             PQclear(rest);
         streaming_ = false;
-        if (physical_.stream == this)
-            physical_.stream = nullptr;
+        if (const auto physical = physical_.lock(); physical && physical->stream == this)
+            physical->stream = nullptr;
     }
 
     // The rows not read are let go; the server sends them all the same, as a cancel would abort the
@@ -273,7 +276,8 @@ private:
     }
 
     const Database& db_;
-    PhysicalConnection& physical_;
+    // A reader may outlive its connection, which then has no rows left for it.
+    std::weak_ptr<PhysicalConnection> physical_;
     PGconn* conn_;
     QString sql_;
     QByteArray text_;

@@ -47,16 +47,17 @@ namespace {
 
 class DriverRows final : public RowReader {
 public:
-    DriverRows(const Database& db, const QString& sql) : db_(db), query_(db.connection()) {
+    DriverRows(const Database& db, const QString& sql)
+        : db_(db), physical_(physicalConnection(db).weak_from_this()), query_(db.connection()) {
         // Not forward only: the whole result at once.
-        physicalConnection(db).settleStream();
+        settleStream();
         if (!query_.prepare(sql))
             db.raise(query_.lastError(), sql);
     }
     // Letting go of the driver's rows, and of its prepared statement, are statements on the connection too.
-    ~DriverRows() override { physicalConnection(db_).settleStream(); }
+    ~DriverRows() override { settleStream(); }
     void run(const QVariantList& params) override {
-        physicalConnection(db_).settleStream();
+        settleStream();
         query_.finish();
         for (int i = 0; i < params.size(); ++i)
             query_.bindValue(i, params[i]);
@@ -73,7 +74,14 @@ public:
     QVariant value(int column) const override { return query_.value(column); }
 
 private:
+    // A reader may outlive its database (a dataset kept after the connection closed).
+    void settleStream() const {
+        if (const auto physical = physical_.lock())
+            physical->settleStream();
+    }
+
     const Database& db_;
+    std::weak_ptr<PhysicalConnection> physical_;
     QSqlQuery query_;
 };
 
