@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <optional>
 
 namespace vtx::appserver {
 
@@ -329,22 +330,34 @@ bool sameDocument(const QVariantMap& a, const QVariantMap& b, const QList<qint64
 } // namespace
 
 void postTerminalDocuments(const TerminalImport& run) {
-    const QList<QVariantMap> staged =
-        core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {}, q("CISLO"));
-    const QList<qint64> fileStarts =
-        staged.isEmpty()
-            ? QList<qint64>()
-            : db::stagedFileStarts(run.central, staged.first().value(QStringLiteral("CISLO")).toLongLong());
+    // The staged rows in their order a page at a time, so that a large batch is never held whole; a posting
+    // changes only the rows of its own document, all read before it.
+    constexpr int kPage = 1000;
     Walk walk(run);
     QList<QVariantMap> document;
-    for (const QVariantMap& row : staged) {
-        if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
-            continue;
-        if (!document.isEmpty() && !sameDocument(document.first(), row, fileStarts)) {
-            walk.postDocument(document);
-            document.clear();
+    std::optional<QVariant> after;           // the last CISLO of the page before
+    std::optional<QList<qint64>> fileStarts; // where each staged file's rows begin
+    for (;;) {
+        const QList<QVariantMap> staged =
+            after ? core::selectRows(run.central, QStringLiteral("Pohyby"),
+                                     q("CISLO") + QStringLiteral(" > ?"), {*after}, q("CISLO"), {}, kPage)
+                  : core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {},
+                                     q("CISLO"), {}, kPage);
+        if (!fileStarts && !staged.isEmpty())
+            fileStarts =
+                db::stagedFileStarts(run.central, staged.first().value(QStringLiteral("CISLO")).toLongLong());
+        for (const QVariantMap& row : staged) {
+            if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
+                continue;
+            if (!document.isEmpty() && !sameDocument(document.first(), row, *fileStarts)) {
+                walk.postDocument(document);
+                document.clear();
+            }
+            document << row;
         }
-        document << row;
+        if (staged.size() < kPage)
+            break;
+        after = staged.last().value(QStringLiteral("CISLO"));
     }
     if (!document.isEmpty())
         walk.postDocument(document);

@@ -147,6 +147,10 @@ void PhysicalConnection::rollback(const Database& owner, quint64 generation) {
     owner.exec(QStringLiteral("ROLLBACK"));
 }
 
+PhysicalConnection& physicalConnection(const Database& db) {
+    return *db.physical_;
+}
+
 Database::Database(std::shared_ptr<PhysicalConnection> physical) : physical_(std::move(physical)) {
 }
 
@@ -301,6 +305,7 @@ void Database::rollback() {
 }
 
 QSqlQuery Database::prepare(const QString& sql) const {
+    physical_->settleStream();
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -310,11 +315,13 @@ QSqlQuery Database::prepare(const QString& sql) const {
 
 void Database::exec(QSqlQuery& q) const {
     requireNoNul(q);
+    physical_->settleStream();
     if (!q.exec())
         raise(q.lastError(), q.lastQuery());
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
+    physical_->settleStream();
     if (changesStructure(sql))
         physical_->kept.clear();
     QSqlQuery q(connection());
@@ -333,6 +340,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
 }
 
 std::shared_ptr<QSqlQuery> Database::kept(const QString& sql) const {
+    physical_->settleStream(); // releasing a kept statement is a statement too
     QHash<QString, std::shared_ptr<QSqlQuery>>& kept = physical_->kept;
     if (const auto found = kept.constFind(sql); found != kept.constEnd())
         return *found;
