@@ -6,6 +6,7 @@
 #include "vtx/db/Currency.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -111,16 +112,12 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     grid->setObjectName(QLatin1String(p.grid));
     grid->setReadOnly(true);
     grid->installEventFilter(this);
-    eMnozstvi = new QDoubleSpinBox(this);
+    eMnozstvi = new NumberEdit({}, this);
     eMnozstvi->setObjectName(QStringLiteral("eMnozstvi"));
-    eMnozstvi->setDecimals(4);
-    eMnozstvi->setRange(-1e9, 1e9);
     eFakCena = nullptr;
     if (prijemka) {
-        eFakCena = new QDoubleSpinBox(this);
+        eFakCena = new NumberEdit({}, this);
         eFakCena->setObjectName(QStringLiteral("eFakCena"));
-        eFakCena->setDecimals(4);
-        eFakCena->setRange(-1e9, 1e9);
     }
     // The location boxes lie over the focused cell of their column.
     eUmisteni = druh == StockDocumentKind::Issue ? nullptr : new QComboBox(grid->viewport());
@@ -176,10 +173,10 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     connect(btnUlozit, &QPushButton::clicked, this, &TabSkladDoklad::Ulozit);
     connect(btnZrusit, &QPushButton::clicked, this, &TabSkladDoklad::Zrusit);
     connect(dm_.memSklDokR.get(), &db::Dataset::currentChanged, this, &TabSkladDoklad::ukazatRadek);
-    connect(eMnozstvi, &QDoubleSpinBox::valueChanged, this,
+    connect(eMnozstvi, &NumberEdit::committed, this,
             [this](double v) { zapsatRadek(poleMnozstvi(druh_), v); });
     if (eFakCena)
-        connect(eFakCena, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        connect(eFakCena, &NumberEdit::committed, this, [this](double v) {
             zapsatRadek(kFakCena, QVariant::fromValue(db::Currency::fromDouble(v)));
         });
     if (eUmisteni)
@@ -386,10 +383,13 @@ void TabSkladDoklad::Ulozit() {
         return;
     const HlavickaZapisu h = hlavicka();
     db::Dataset& radky = *dm_.memSklDokR;
+    const bool prijato = LookupCombo::acceptAll({dbDruhPohybu});
     if (chybiZaklad(h, radky)) {
         oznacitChybejici(h);
         return;
     }
+    if (!prijato)
+        return;
     const std::optional<OdmitnutiZapisu> odmitnuti =
         odmitnutiZapisu(h, radky, form_.Prihlaseni,
                         [](const QString& otazka) { return ano(QStringLiteral("VORTANEX"), otazka); });

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +20,7 @@ class Dataset;
 namespace vtx::fieldclient {
 
 class LookupCombo;
+class NumberEdit;
 class ObrazovkySklad;
 class TDMsklad;
 class TfrmMain;
@@ -61,8 +61,8 @@ public:
     QLineEdit* dbNaklStred; // nullptr for a transfer
     QLineEdit* dbVarSymbol; // receipts only
     core::DatasetGrid* grid;
-    QDoubleSpinBox* eMnozstvi; // the current line's quantity
-    QDoubleSpinBox* eFakCena;  // receipts only
+    NumberEdit* eMnozstvi; // the current line's quantity
+    NumberEdit* eFakCena;  // receipts only
     // Over the focused cell of the column Umisteni (receipts, transfers: in the (source) store) and
     // UmisteniKam (transfers: in the target store); hidden when the column is left, the grid scrolls or Tab
     // is pressed.
