@@ -535,6 +535,41 @@ TEST(StockScreens, SavedDocumentsAsEntered) {
               "1|M1|0|0.0000|null|A1\n1|M2|0|0.0000|null|null\n2|M1|1|12.5000|NS1|A1");
 }
 
+// Price and quantity keep exactly what was typed, with a decimal comma or dot; what is no number is marked
+// and the line keeps its value.
+TEST(StockScreens, TypedPricesAndQuantitiesAreKeptAsTyped) {
+    const struct {
+        const char* price;
+        const char* quantity;
+        const char* line; // Prijem|FakCena
+        bool priceMarked, quantityMarked;
+        const char* priceShown;
+    } cases[] = {
+        {"7.25", "2.5", "2.5|7.2500", false, false, "7,25"},
+        {"86,5", "2,5", "2.5|86.5000", false, false, "86,5"},
+        {"12a", "1,2,3", "1|0.0000", true, true, "12a"},
+        {"1,00001", "3", "3|0.0000", true, false, "1,00001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        StockTerminal t;
+        t.answerStores({"S1"});
+        t.click("btnPrijemka");
+        TabSkladDoklad& screen = *t.screens->prijemka();
+        t.screens->pridatMaterial(QStringLiteral("M1"));
+        for (auto [edit, typed] :
+             {std::pair{screen.eFakCena, c.price}, std::pair{screen.eMnozstvi, c.quantity}}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memSklDokR, {"Prijem", "FakCena"})), c.line);
+        EXPECT_EQ(marked(screen.eFakCena), c.priceMarked);
+        EXPECT_EQ(marked(screen.eMnozstvi), c.quantityMarked);
+        EXPECT_EQ(screen.eFakCena->text(), QLatin1String(c.priceShown)) << "a refused text stays as typed";
+    }
+}
+
 TEST(StockScreens, CancelAsksAndDropsTheLines) {
     StockTerminal t;
     t.answerStores({"S1"});

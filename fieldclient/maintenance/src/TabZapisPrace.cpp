@@ -13,6 +13,7 @@
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/TDM.h"
+#include "vtx/fieldclient/TabStroje.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
@@ -576,7 +577,7 @@ void TabZapisPrace::dbKonecUdrPropertiesChange() {
 void TabZapisPrace::btnTedClick() {
     const QDateTime ted = form_.clock().now();
     dbKonecUdr->setDate(ted.date());
-    dbKonecCasUdr->setTime(ted.time());
+    dbKonecCasUdr->setTime(naMinuty(ted.time()));
     dbKonecUdrPropertiesChange();
 }
 
@@ -781,6 +782,8 @@ void TabZapisPrace::SMDBGrid1EditButtonClick() {
     const QString zalozka = zadne ? QStringLiteral("TabMatCis") : QStringLiteral("TabStroje");
     form_.PageControl1->showSheet(zalozka);
     form_.PageControl1->setCurrentWidget(form_.PageControl1->sheet(zalozka));
+    if (auto* stroje = qobject_cast<TabStroje*>(form_.PageControl1->sheet(zalozka)))
+        stroje->PageControl2->setCurrentWidget(stroje->TabStrojeDily);
 }
 
 bool TabZapisPrace::pridatZKatalogu(const QString& kodMat) {

@@ -15,6 +15,7 @@
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -248,6 +249,8 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
             &TabSkladDoklad::umistitUmisteni, Qt::UniqueConnection);
     ukazatRadek();
     form_.WaitIcon->hide();
+    if (form_.TabParametry->ParamAutoCteckaZapis->isChecked())
+        btnBarcode->click();
 }
 
 void TabSkladDoklad::otevritDruhyPohybu() {
@@ -321,12 +324,18 @@ void TabSkladDoklad::ukazatRadek() {
     db::Dataset& radky = *dm_.memSklDokR;
     const bool radek = radky.isActive() && !radky.isEmpty();
     ukazuje_ = true;
-    eMnozstvi->setEnabled(radek);
-    eMnozstvi->setValue(radek ? radky.value(poleMnozstvi(druh_)).toDouble() : 0);
-    if (eFakCena) {
-        eFakCena->setEnabled(radek);
-        eFakCena->setValue(radek ? radky.value(kFakCena).value<db::Currency>().toDouble() : 0);
-    }
+    // A refused text stays while another input of the same line is taken.
+    const int recNo = radek ? radky.recNo() : -1;
+    const bool tentyzRadek = recNo == ukazanyRadek_;
+    ukazanyRadek_ = recNo;
+    const auto ukazat = [tentyzRadek, radek](NumberEdit* cislo, double hodnota) {
+        cislo->setEnabled(radek);
+        if (!tentyzRadek || !cislo->isModified())
+            cislo->setValue(radek ? hodnota : 0);
+    };
+    ukazat(eMnozstvi, radek ? radky.value(poleMnozstvi(druh_)).toDouble() : 0);
+    if (eFakCena)
+        ukazat(eFakCena, radek ? radky.value(kFakCena).value<db::Currency>().toDouble() : 0);
     if (eUmisteni) {
         eUmisteni->setEnabled(radek);
         eUmisteni->setEditText(radek ? radky.value(kUmisteni).toString() : QString());

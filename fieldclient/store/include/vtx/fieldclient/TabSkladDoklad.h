@@ -95,8 +95,9 @@ private:
     ObrazovkySklad& obrazovky_;
     std::unique_ptr<db::Dataset> druhyPohybu_; // m_DruhyPoh of this kind
     bool overPrace_ = false;
-    QString popis_;        // the inactive panel's title
-    bool ukazuje_ = false; // the line editors are being filled
+    QString popis_;         // the inactive panel's title
+    bool ukazuje_ = false;  // the line editors are being filled
+    int ukazanyRadek_ = -1; // the line the number inputs show
 };
 
 } // namespace vtx::fieldclient
