@@ -4,6 +4,7 @@
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkyInventury.h"
 #include "vtx/fieldclient/ObrazovkyStroje.h"
 #include "vtx/fieldclient/ParametryPage.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -463,13 +463,15 @@ TEST(AssetInventoryScreens, TheLocationAndCountCellsEditThroughTheirBoxes) {
     grid.setCurrentIndex(count);
     QAbstractItemDelegate* counts = grid.itemDelegateForColumn(count.column());
     ASSERT_TRUE(counts);
-    std::unique_ptr<QWidget> spinner(counts->createEditor(grid.viewport(), {}, count));
-    auto* spin = qobject_cast<QSpinBox*>(spinner.get());
-    ASSERT_TRUE(spin);
-    counts->setEditorData(spin, count);
-    EXPECT_EQ(spin->value(), 3);
-    spin->setValue(7);
-    counts->setModelData(spin, grid.model(), count);
+    std::unique_ptr<QWidget> countEditor(counts->createEditor(grid.viewport(), {}, count));
+    auto* number = qobject_cast<NumberEdit*>(countEditor.get());
+    ASSERT_TRUE(number);
+    counts->setEditorData(number, count);
+    EXPECT_EQ(number->text(), QStringLiteral("3"));
+    number->setText(QStringLiteral("5,5"));
+    EXPECT_FALSE(number->value()) << "whole pieces only";
+    number->setText(QStringLiteral("7"));
+    counts->setModelData(number, grid.model(), count);
     t.dm.tblInvRd->post();
     EXPECT_EQ(t.rowsOf(), "KANC-A|false|NS2|U-A|1\nPC-01|false|NS4|U-B|7\nPC-02|false|NS4|U-A|1");
 

@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkyDiagPoh.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"

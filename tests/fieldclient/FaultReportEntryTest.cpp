@@ -110,7 +110,7 @@ TEST(FaultReportEntry, RequiredInputsAreMarkedAndNothingIsWrittenWithoutThem) {
         {"no description", "LIS-01", "POR", "", MessageButton::Yes, false, false, false, true},
         {"no type", "LIS-01", "", "Unikající olej", MessageButton::Yes, false, false, true, false},
         {"no machine", "", "POR", "Unikající olej", MessageButton::Yes, false, true, false, false},
-        {"unknown machine", "XX-99", "POR", "Unikající olej", MessageButton::Yes, false, false, false, false},
+        {"unknown machine", "XX-99", "POR", "Unikající olej", MessageButton::Yes, false, true, false, false},
         {"nothing", "", "", "", MessageButton::Yes, false, true, true, true},
     };
     for (const auto& c : cases) {

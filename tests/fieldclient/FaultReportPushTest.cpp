@@ -245,6 +245,9 @@ TEST_P(FaultReportActions, ApplyOnlyToTheStatesTheyAreFor) {
     const QString popis = report.value(S("Popis")).toString();
     const int text = action == S("prevzeti") ? 219 : action == S("vraceni") ? 184 : 188;
     EXPECT_TRUE(popis.startsWith(S("Původní\n-------------------"))) << popis.toStdString();
+    EXPECT_TRUE(popis.contains(QRegularExpression(S("\n-------------------\\d{1,2}\\.\\d{1,2}\\.\\d{4} "
+                                                    "\\d{1,2}:\\d{2}:\\d{2}, NOVAK\\("))))
+        << "the Czech form, whatever the locale: " << popis.toStdString();
     EXPECT_TRUE(popis.endsWith(S(", NOVAK(Jan Novák") + ids(text) + S("\npoznámka"))) << popis.toStdString();
     EXPECT_EQ(popis.count(S("-------------------")), 2);
     if (action == S("prevzeti")) {

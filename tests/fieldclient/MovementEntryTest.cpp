@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,52 @@ TEST(MovementEntry, CancelAsksFirst) {
     t.entry().LMDButton17->click();
     EXPECT_EQ(t.boxTexts().last(), S("KivoVTX: Chcete opravdu zrušit zápis pohybu?"));
     EXPECT_FALSE(t.form->PageControl1->isSheetVisible(S("TabZapisPoh")));
+}
+
+// What the user types is what is saved: a kind or a tool that is not listed is marked and nothing is saved;
+// a listed one in any letter case is saved in the list's spelling with what it fills.
+TEST(MovementEntry, OnlyListedValuesTypedIntoTheLookupsAreSaved) {
+    const struct {
+        const char* stroj;
+        const char* kod;
+        const char* pripojenK;
+        QStringList marked;
+        const char* saved; // EvidCislo|KodStav|Stav|PripojenK, or nothing
+    } cases[] = {
+        {"fo-11", "n", "lis-01", {}, "FO-11|N|NASAZENO|LIS-01"},
+        {"FO-11", "ZZ", "", {S("dbPohyb")}, nullptr},
+        {"FO-1", "N", "", {S("dbEvidCisloPoh")}, nullptr},
+        {"FO-11", "S", "LIS-0", {S("dbPripojenK")}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kod);
+        MovementTerminal t;
+        for (auto [combo, typed] :
+             {std::pair{t.entry().dbEvidCisloPoh, c.stroj}, std::pair{t.entry().dbPohyb, c.kod},
+              std::pair{t.entry().dbPripojenK, c.pripojenK}}) {
+            QTest::keyClicks(combo->edit(), QLatin1String(typed));
+            QTest::keyClick(combo->edit(), Qt::Key_Return);
+        }
+        QStringList marked;
+        for (LookupCombo* combo : {t.entry().dbEvidCisloPoh, t.entry().dbPohyb, t.entry().dbPripojenK})
+            if (oznaceno(combo->edit()))
+                marked << combo->objectName();
+        EXPECT_EQ(marked, c.marked) << "marked as the input is left";
+        t.boxes.answer({MessageButton::Yes});
+        QTest::mouseClick(t.entry().LMDButton18, Qt::LeftButton);
+        const QList<QVariantList> saved =
+            t.rows("m_PohNastr", {S("EvidCislo"), S("KodStav"), S("Stav"), S("PripojenK")});
+        if (!c.saved) {
+            EXPECT_TRUE(saved.isEmpty());
+            EXPECT_TRUE(t.form->PageControl1->isSheetVisible(S("TabZapisPoh")));
+            continue;
+        }
+        ASSERT_EQ(saved.size(), 1);
+        QStringList values;
+        for (const QVariant& v : saved[0])
+            values << v.toString();
+        EXPECT_EQ(values.join(QLatin1Char('|')), QLatin1String(c.saved));
+    }
 }
 
 class MovementEntryPush : public test::PushTest {};

@@ -1,5 +1,6 @@
 #include "WiredTerminal.h"
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/StoreChoiceDialog.h"
@@ -9,7 +10,6 @@
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -225,7 +225,7 @@ TEST(ScreensAcrossRuns, AStockTakingCaptureReachesTheOpenStockTaking) {
             const QModelIndex cell = grid.model()->index(0, column);
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
             QTest::keyClick(&grid, Qt::Key_7); // typing on the cell opens its editor with the key
-            auto* editor = grid.findChild<QDoubleSpinBox*>(QStringLiteral("dbInvStav"));
+            auto* editor = grid.findChild<NumberEdit*>(QStringLiteral("dbInvStav"));
             ASSERT_TRUE(editor) << "typing opens the count's editor";
             QTest::keyClick(editor, Qt::Key_Return);
         }

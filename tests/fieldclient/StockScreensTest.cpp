@@ -8,6 +8,7 @@
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/CodeListDownload.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vtx;
@@ -35,6 +36,13 @@ using namespace vtx::fieldclient;
 using core::MessageButton;
 
 namespace {
+
+// Types a number into a number input as the user does, ending with Enter.
+void napsat(NumberEdit* edit, double value) {
+    edit->selectAll();
+    QTest::keyClicks(edit, NumberFormat{}.format(value));
+    QTest::keyClick(edit, Qt::Key_Return);
+}
 
 // A terminal with its stock screens on a working copy that knows two stores with a location each, two
 // materials (M1 usually at A1) and a movement kind of each document kind; SKLAD, who may use every store, is
@@ -447,9 +455,9 @@ TEST(StockScreens, SaveRefusals) {
         TabSkladDoklad& screen = *qobject_cast<TabSkladDoklad*>(t.form->PageControl1->currentWidget());
         if (!c.noLines) {
             t.screens->pridatMaterial(QStringLiteral("M1"));
-            screen.eMnozstvi->setValue(c.quantity);
+            napsat(screen.eMnozstvi, c.quantity);
             if (screen.eFakCena)
-                screen.eFakCena->setValue(c.price);
+                napsat(screen.eFakCena, c.price);
         }
         if (c.noKind)
             screen.dbDruhPohybu->clear();
@@ -497,7 +505,7 @@ TEST(StockScreens, SavedDocumentsAsEntered) {
     t.click("btnPrevodka");
     TabSkladDoklad& screen = *t.screens->prevodka();
     t.screens->pridatMaterial(QStringLiteral("M1"));
-    screen.eMnozstvi->setValue(2.5);
+    napsat(screen.eMnozstvi, 2.5);
     screen.eUmisteniKam->setEditText(QStringLiteral("B1"));
     t.screens->pridatMaterial(QStringLiteral("M2"));
     t.boxes.answer({MessageButton::Yes});
@@ -517,7 +525,7 @@ TEST(StockScreens, SavedDocumentsAsEntered) {
     t.answerStores({"S1"});
     t.click("btnPrijemka");
     t.screens->pridatMaterial(QStringLiteral("M1"));
-    t.screens->prijemka()->eFakCena->setValue(12.5);
+    napsat(t.screens->prijemka()->eFakCena, 12.5);
     t.screens->prijemka()->dbNaklStred->setText(QStringLiteral("NS1"));
     t.screens->prijemka()->dbVarSymbol->setText(QStringLiteral("2026001"));
     t.boxes.answer({MessageButton::Yes});
@@ -525,6 +533,41 @@ TEST(StockScreens, SavedDocumentsAsEntered) {
     EXPECT_EQ(t.rows("m_SklDokH", {"CDokl", "Zn", "NaklStred", "VS"}), "1|M|null|null\n2|P|NS1|2026001");
     EXPECT_EQ(t.rows("m_SklDokR", {"CDokl", "KodPol", "Prijem", "FakCena", "NaklStred", "Umisteni"}),
               "1|M1|0|0.0000|null|A1\n1|M2|0|0.0000|null|null\n2|M1|1|12.5000|NS1|A1");
+}
+
+// Price and quantity keep exactly what was typed, with a decimal comma or dot; what is no number is marked
+// and the line keeps its value.
+TEST(StockScreens, TypedPricesAndQuantitiesAreKeptAsTyped) {
+    const struct {
+        const char* price;
+        const char* quantity;
+        const char* line; // Prijem|FakCena
+        bool priceMarked, quantityMarked;
+        const char* priceShown;
+    } cases[] = {
+        {"7.25", "2.5", "2.5|7.2500", false, false, "7,25"},
+        {"86,5", "2,5", "2.5|86.5000", false, false, "86,5"},
+        {"12a", "1,2,3", "1|0.0000", true, true, "12a"},
+        {"1,00001", "3", "3|0.0000", true, false, "1,00001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        StockTerminal t;
+        t.answerStores({"S1"});
+        t.click("btnPrijemka");
+        TabSkladDoklad& screen = *t.screens->prijemka();
+        t.screens->pridatMaterial(QStringLiteral("M1"));
+        for (auto [edit, typed] :
+             {std::pair{screen.eFakCena, c.price}, std::pair{screen.eMnozstvi, c.quantity}}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        EXPECT_EQ(test::rowsText(test::datasetRows(*t.dm.memSklDokR, {"Prijem", "FakCena"})), c.line);
+        EXPECT_EQ(marked(screen.eFakCena), c.priceMarked);
+        EXPECT_EQ(marked(screen.eMnozstvi), c.quantityMarked);
+        EXPECT_EQ(screen.eFakCena->text(), QLatin1String(c.priceShown)) << "a refused text stays as typed";
+    }
 }
 
 TEST(StockScreens, CancelAsksAndDropsTheLines) {
@@ -651,14 +694,14 @@ TEST(StockScreens, SavedListFiltersByKindAndKeepsOtherUsersDocuments) {
     list.PageControl->setCurrentWidget(list.TabVydejky);
     headers.locate({QStringLiteral("CDokl")}, {4});
     list.btnSmazatDoklad->click();
-    list.eMnozstvi->setValue(5);
+    napsat(list.eMnozstvi, 5);
     list.btnUlozitRadek->click();
     EXPECT_EQ(t.boxes.shown().size(), 2) << t.boxTexts().join('\n').toStdString();
     EXPECT_EQ(t.rows("m_SklDokR", {"CDokl", "KodPol", "Vydej"}), "1|M1|0\n2|M1|1\n2|M2|2\n3|M1|0\n4|M2|1")
         << "another user's document stays as it is";
 
     headers.locate({QStringLiteral("CDokl")}, {2});
-    list.eMnozstvi->setValue(4);
+    napsat(list.eMnozstvi, 4);
     list.btnUlozitRadek->click();
     list.btnSmazatRadek->click();
     EXPECT_EQ(t.rows("m_SklDokR", {"CDokl", "KodPol", "Vydej"}), "1|M1|0\n2|M2|2\n3|M1|0\n4|M2|1");
@@ -705,7 +748,7 @@ TEST(StockScreens, ReceiptIsPostedAtOnceWhenOnline) {
     t.answerStores({"S1"});
     t.click("btnPrijemka");
     t.screens->pridatMaterial(QStringLiteral("M1"));
-    t.screens->prijemka()->eFakCena->setValue(10);
+    napsat(t.screens->prijemka()->eFakCena, 10);
     t.boxes.answer({MessageButton::Yes});
     t.screens->prijemka()->btnUlozit->click();
 
@@ -755,9 +798,9 @@ TEST(StockScreens, DemoPlantFromReceiptToIssueSlip) {
     t.click("btnPrijemka");
     t.screens->pridatMaterial(kod);
     t.screens->pridatMaterial(kod);
-    t.screens->prijemka()->eFakCena->setValue(90);
+    napsat(t.screens->prijemka()->eFakCena, 90);
     t.screens->pridatMaterial(QStringLiteral("LOZ-6205"));
-    t.screens->prijemka()->eFakCena->setValue(100);
+    napsat(t.screens->prijemka()->eFakCena, 100);
     t.boxes.answer({MessageButton::Yes});
     t.screens->prijemka()->btnUlozit->click();
 

@@ -5,6 +5,7 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/TDMsklad.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -284,12 +285,13 @@ TEST(StockTakingCapture, GridEditsOnlyLocationCountAndNote) {
     const int invStav = columnOf(grid, "InvStav");
     grid.setCurrentIndex(model.index(0, invStav));
     grid.edit(model.index(0, invStav));
-    auto* spin = grid.findChild<QDoubleSpinBox*>(QStringLiteral("dbInvStav"));
-    ASSERT_NE(spin, nullptr);
-    spin->setValue(12.5);
+    auto* number = grid.findChild<NumberEdit*>(QStringLiteral("dbInvStav"));
+    ASSERT_NE(number, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(spin->findChild<QLineEdit*>(), &press);
+    QApplication::sendEvent(number, &press);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("12,5"));
     grid.setCurrentIndex(model.index(0, columnOf(grid, "Pozn")));
     t.boxes.answer({MessageButton::Yes});
     t.tab->LMDButton11->click(); // stores the row being edited first

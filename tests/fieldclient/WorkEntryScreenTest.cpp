@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -533,6 +534,96 @@ TEST(WorkEntryScreen, AnInterruptedRecordIsContinuedWithItsReportLink) {
                                   : "14:00:00.000|10:00:00.000|false|41|41");
         EXPECT_EQ(t.rows("m_UdrzbyPrac", {"OsobniCislo", "CasOd", "CasDo"}),
                   "5|09:30:00.000|10:00:00.000\n7|09:30:00.000|10:00:00.000");
+    }
+}
+
+void typeInto(LookupCombo* combo, const char* text) {
+    combo->edit()->clear();
+    QTest::keyClicks(combo->edit(), QString::fromUtf8(text));
+    QTest::keyClick(combo->edit(), Qt::Key_Return);
+}
+
+// Typed values that are and are not in the lookups' lists: an unlisted one is marked and nothing is saved;
+// a listed one, typed in any case, fills what the choice fills. The plan list follows the machine typed
+// just before, without being opened.
+TEST(WorkEntryScreen, OnlyListedValuesTypedIntoTheLookupsAreSaved) {
+    const struct {
+        const char* name;
+        int kind; // 0 repair, 1 preventive
+        const char* plan;
+        const char* worker;
+        const char* classification;
+        const char* marked;
+        const char* saved; // DruhUdrzby|TypUdr|MotoHodiny of m_Udrzby, or nothing
+    } cases[] = {
+        {"listed plan line", 1, "mazani", "", "", "", "MAZANI|Nestupnovita|12"},
+        {"unlisted plan line", 1, "XYZ", "", "", "dbPlanJekZapisu", nullptr},
+        {"worker who is no worker", 0, "", "999", "", "dbDalsiPracovnik", nullptr},
+        {"listed worker", 0, "", "7", "serv", "", "OPR-NOV|Oprava|null"},
+        {"unlisted classification", 0, "", "", "XX", "dbTypOpravy1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkTerminal t;
+        t.open();
+        typeInto(t.entry().dbEvidCisloUdr, "SOUS-07");
+        typeInto(t.entry().dbEvidCisloUdr, "lis-01");
+        t.entry().dbTypUdr->setItemIndex(c.kind);
+        if (*c.plan)
+            typeInto(t.entry().dbPlanJekZapisu, c.plan);
+        if (*c.worker)
+            typeInto(t.entry().dbDalsiPracovnik[0], c.worker);
+        if (*c.classification)
+            typeInto(t.entry().dbTypOpravy[0], c.classification);
+        t.entry().MemoUdr->setPlainText(QStringLiteral("Práce"));
+        t.clock.advance(600);
+        t.boxes.answer({MessageButton::Yes, MessageButton::Yes});
+        QTest::mouseClick(t.entry().LMDButton10, Qt::LeftButton);
+        QStringList markedInputs;
+        for (LookupCombo* combo :
+             {t.entry().dbPlanJekZapisu, t.entry().dbDalsiPracovnik[0], t.entry().dbTypOpravy[0]})
+            if (marked(combo->edit()))
+                markedInputs << combo->objectName();
+        EXPECT_EQ(markedInputs.join(','), QLatin1String(c.marked));
+        EXPECT_EQ(t.rows("m_Udrzby", {"DruhUdrzby", "TypUdr", "MotoHodiny"}), c.saved ? c.saved : "");
+    }
+}
+
+// Retyping the plan line after choosing one leaves none of the first line's fields behind.
+TEST(WorkEntryScreen, ARetypedPlanLineTakesNothingOfTheLineBefore) {
+    WorkTerminal t;
+    t.open();
+    typeInto(t.entry().dbEvidCisloUdr, "LIS-01");
+    t.entry().dbTypUdr->setItemIndex(1);
+    typeInto(t.entry().dbPlanJekZapisu, "MAZANI");
+    EXPECT_EQ(t.entry().dbPlanTypUdr->text(), QStringLiteral("Nestupnovita"));
+    EXPECT_EQ(t.entry().dbDefaultTime->text(), QStringLiteral("normovaný čas: 30 min"));
+    typeInto(t.entry().dbPlanJekZapisu, "MAZANI2");
+    EXPECT_EQ(t.entry().dbPlanTypUdr->text(), QString());
+    EXPECT_EQ(t.entry().dbPlanPC->text(), QString());
+    EXPECT_TRUE(t.entry().dbDefaultTime->isHidden());
+    EXPECT_TRUE(marked(t.entry().dbPlanJekZapisu->edit()));
+}
+
+// The used material's quantity is typed into its cell: decimals with a comma or a dot, kept as typed.
+TEST(WorkEntryScreen, TheMaterialsQuantityIsTypedWithItsDecimals) {
+    for (const char* typed : {"2,5", "2.5"}) {
+        SCOPED_TRACE(typed);
+        WorkTerminal t;
+        t.open();
+        typeInto(t.entry().dbEvidCisloUdr, "LIS-01");
+        t.entry().SMDBGridStrojeDilyDblClick(QStringLiteral("D-1"));
+        core::DatasetGrid& grid = *t.entry().SMDBGrid1;
+        const QModelIndex quantity = grid.model()->index(0, 2);
+        grid.setCurrentIndex(quantity);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "the quantity's editor opens";
+        editor->selectAll();
+        QTest::keyClicks(editor, QLatin1String(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid takes the editor's value on its next turn
+        EXPECT_EQ(t.dm.memUdrzbyMat->value(QStringLiteral("Mnozstvi")).toDouble(), 2.5);
     }
 }
 

@@ -135,6 +135,7 @@ void PanelProstoje::dbTypProstojePropertiesChange() {
     db::Dataset& druhy = *dm_.tblCisProstoj;
     if (!druhy.isActive())
         druhy.open();
+    dbTypProstoje->setListSource(&druhy);
     const QString typ = dbTypProstoje->text();
     cbMTBF->setChecked(!typ.isEmpty() &&
                        druhy.locate({QStringLiteral("Typ")}, {typ}, {.caseInsensitive = true}) &&

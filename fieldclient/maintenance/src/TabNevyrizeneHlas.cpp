@@ -574,8 +574,9 @@ bool TabNevyrizeneHlas::eventFilter(QObject* watched, QEvent* event) {
     if (memo && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonDblClick))
         form_.SpustitTabTip();
     if (watched == PanelOdsunutiHlas || watched == Label8) {
-        auto* mys = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        // Only mouse events are mouse events: the panel gets paint, resize and the rest too.
+        auto* mys = dynamic_cast<QMouseEvent*>(event);
+        switch (mys ? event->type() : QEvent::None) {
         case QEvent::MouseButtonPress:
             tazeni_ = mys->globalPosition().toPoint();
             return true;

@@ -42,13 +42,7 @@ QTime naMinuty(const QTime& t) {
 TabNoveHlas::TabNoveHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* parent)
     : QWidget(parent), form_(form), dm_(dm), fotky_(fotky) {
     setObjectName(kZalozka);
-    dbEvidCisloHlas = new LookupCombo(QStringLiteral("EvidCislo"),
-                                      {{QStringLiteral("EvidCislo"), QStringLiteral("Evid.č.")},
-                                       {QStringLiteral("Nazev"), QStringLiteral("Název")}},
-                                      this);
-    dbEvidCisloHlas->setObjectName(QStringLiteral("dbEvidCisloHlas"));
-    dbEvidCisloHlas->setDropDownRows(20);
-    dbEvidCisloHlas->setDropDownWidth(450);
+    dbEvidCisloHlas = vyberStroje("dbEvidCisloHlas", this);
     dbNazevHlas = new QLineEdit(this);
     dbNazevHlas->setObjectName(QStringLiteral("dbNazevHlas"));
     dbNazevHlas->setReadOnly(true);
@@ -304,7 +298,8 @@ void TabNoveHlas::LMDButton4Click() {
     ZapisHlaseni z = zapis();
     z.zPrace = zPrace_;
     oznacitChybejici(chybejiciVstupy(z));
-    if (!lzeUlozit(z))
+    const bool prijato = LookupCombo::acceptAll({dbEvidCisloHlas, dbTypHlas});
+    if (!lzeUlozit(z) || !prijato)
         return;
     const std::optional<int> porHlas = UlozitHlaseni(*form_.connections().NxDbMain(), *dm_.tblStroje,
                                                      *dm_.tblHlaseni, *dm_.tblDokumentyHlaAll, z);

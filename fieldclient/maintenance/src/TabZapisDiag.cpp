@@ -3,6 +3,7 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,30 +30,22 @@ const QString kNapocet = QStringLiteral("Napocet");
 // The date edit shows this date as empty.
 const QDate kBezData(2000, 1, 1);
 
-QLineEdit* cislo(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+NumberEdit* cislo(const char* name, QWidget* parent) {
+    auto* edit = new NumberEdit({}, parent);
     edit->setObjectName(QLatin1String(name));
-    auto* validator = new QDoubleValidator(edit);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
     return edit;
 }
 
-double hodnota(const QLineEdit* edit) {
-    return QLocale::c().toDouble(edit->text());
+// A text that is no number counts as missing.
+double hodnota(const NumberEdit* edit) {
+    return edit->value().value_or(0);
 }
 
 } // namespace
 
 TabZapisDiag::TabZapisDiag(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent), form_(form), dm_(dm) {
     setObjectName(kZalozka);
-    dbEvidCisloDG = new LookupCombo(QStringLiteral("EvidCislo"),
-                                    {{QStringLiteral("EvidCislo"), QStringLiteral("Evid.č.")},
-                                     {QStringLiteral("Nazev"), QStringLiteral("Název")}},
-                                    this);
-    dbEvidCisloDG->setObjectName(QStringLiteral("dbEvidCisloDG"));
-    dbEvidCisloDG->setDropDownRows(20);
-    dbEvidCisloDG->setDropDownWidth(450);
+    dbEvidCisloDG = vyberStroje("dbEvidCisloDG", this);
     dbNazevDG = new QLineEdit(this);
     dbNazevDG->setObjectName(QStringLiteral("dbNazevDG"));
     dbNazevDG->setReadOnly(true);
@@ -294,7 +286,7 @@ void TabZapisDiag::LMDButton9Click() {
     const ZapisOdectu z = zapis();
     const QList<ChybejiciOdecet> chybi = chybejiciOdecet(z);
     oznacitChybejici(chybi);
-    if (!chybi.isEmpty())
+    if (!LookupCombo::acceptAll({dbEvidCisloDG}) || !chybi.isEmpty())
         return;
     const std::optional<UlozenyOdecet> odecet =
         UlozitOdecet(*form_.connections().NxDbMain(), *dm_.tblStroje, z);

@@ -26,22 +26,11 @@ const QString kZalozka = QStringLiteral("TabZapisPoh");
 // The date edit shows this date as empty.
 const QDate kBezData(2000, 1, 1);
 
-LookupCombo* stroj(const char* name, QWidget* parent) {
-    auto* combo = new LookupCombo(QStringLiteral("EvidCislo"),
-                                  {{QStringLiteral("EvidCislo"), QStringLiteral("Evid.č.")},
-                                   {QStringLiteral("Nazev"), QStringLiteral("Název")}},
-                                  parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setDropDownRows(20);
-    combo->setDropDownWidth(450);
-    return combo;
-}
-
 } // namespace
 
 TabZapisPoh::TabZapisPoh(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent), form_(form), dm_(dm) {
     setObjectName(kZalozka);
-    dbEvidCisloPoh = stroj("dbEvidCisloPoh", this);
+    dbEvidCisloPoh = vyberStroje("dbEvidCisloPoh", this);
     dbNazevPoh = new QLineEdit(this);
     dbNazevPoh->setObjectName(QStringLiteral("dbNazevPoh"));
     dbNazevPoh->setReadOnly(true);
@@ -64,7 +53,7 @@ TabZapisPoh::TabZapisPoh(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(par
     dbCasPoh = new QTimeEdit(this);
     dbCasPoh->setObjectName(QStringLiteral("dbCasPoh"));
     dbCasPoh->setDisplayFormat(QStringLiteral("HH:mm"));
-    dbPripojenK = stroj("dbPripojenK", this);
+    dbPripojenK = vyberStroje("dbPripojenK", this);
     MemoPoh = new QPlainTextEdit(this);
     MemoPoh->setObjectName(QStringLiteral("MemoPoh"));
     MemoPoh->installEventFilter(this);
@@ -224,7 +213,7 @@ void TabZapisPoh::LMDButton18Click() {
     const ZapisPohybu z = zapis();
     const QList<ChybejiciPohyb> chybi = chybejiciPohyb(z);
     oznacitChybejici(chybi);
-    if (!chybi.isEmpty())
+    if (!LookupCombo::acceptAll({dbEvidCisloPoh, dbPohyb, dbPripojenK}) || !chybi.isEmpty())
         return;
     const std::optional<qint64> porPoh = UlozitPohyb(*form_.connections().NxDbMain(), *dm_.tblStroje, z);
     if (!porPoh)

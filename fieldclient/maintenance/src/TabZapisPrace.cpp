@@ -8,10 +8,12 @@
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/MaterialPrace.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/PanelProstoje.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
 #include "vtx/fieldclient/TDM.h"
+#include "vtx/fieldclient/TabStroje.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
@@ -83,11 +85,7 @@ LookupCombo* vyber(const char* name, const char* key, const QList<std::pair<QStr
 TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget* parent)
     : QWidget(parent), form_(form), dm_(dm), fotky_(fotky) {
     setObjectName(kZalozka);
-    dbEvidCisloUdr = vyber(
-        "dbEvidCisloUdr", "EvidCislo",
-        {{pole("EvidCislo"), QStringLiteral("Evid.č.")}, {pole("Nazev"), QStringLiteral("Název")}}, this);
-    dbEvidCisloUdr->setDropDownRows(20);
-    dbEvidCisloUdr->setDropDownWidth(450);
+    dbEvidCisloUdr = vyberStroje("dbEvidCisloUdr", this);
     dbNazevUdr = new QLineEdit(this);
     dbNazevUdr->setObjectName(QStringLiteral("dbNazevUdr"));
     btnBarcodeUdr = tlacitkoCtecky("btnBarcodeUdr", this);
@@ -206,6 +204,20 @@ TabZapisPrace::TabZapisPrace(TfrmMain& form, TDM& dm, FotoSloty& fotky, QWidget*
     SMDBGrid1->setDataset(*dm_.memUdrzbyMat, {{pole("KodMat"), QStringLiteral("Materiál")},
                                               {pole("NazevMatCalc"), QStringLiteral("Název")},
                                               {pole("Mnozstvi"), QStringLiteral("Množství")}});
+    // Only the quantity is typed; the material comes from the parts, the catalogue or the scanner.
+    for (int i = 0; i < SMDBGrid1->columns().size(); ++i) {
+        core::GridColumn sloupec = SMDBGrid1->column(i);
+        sloupec.readOnly = sloupec.fieldName.compare(pole("Mnozstvi"), Qt::CaseInsensitive) != 0;
+        SMDBGrid1->setColumn(i, sloupec);
+    }
+    SMDBGrid1->setEditing(true);
+    SMDBGrid1->setItemDelegate(new NumberDelegate(
+        [this](const QModelIndex& index) {
+            return index.column() < SMDBGrid1->columns().size() &&
+                   SMDBGrid1->column(index.column())
+                           .fieldName.compare(pole("Mnozstvi"), Qt::CaseInsensitive) == 0;
+        },
+        {.decimals = 4, .minimum = 0}, SMDBGrid1));
     SMDBGrid1EditButton = new QToolButton(TabPraceMat);
     SMDBGrid1EditButton->setObjectName(QStringLiteral("SMDBGrid1EditButton"));
     SMDBGrid1EditButton->setText(QStringLiteral("…"));
@@ -439,16 +451,23 @@ void TabZapisPrace::vymazatPracovniky() {
 
 void TabZapisPrace::vymazatPlan() {
     dbPlanJekZapisu->clear();
+    vymazatPolePlanu();
+}
+
+void TabZapisPrace::vymazatPolePlanu() {
     for (QLineEdit* e : {dbPlanTypUdr, dbPlanStupen, dbPlanPC, dbPlanRadaStup})
         e->clear();
     dbPlanDatumP->setDate(PanelProstoje::bezData());
     dbPlanDatumP->hide();
+    dbDefaultTime->clear();
+    dbDefaultTime->hide();
 }
 
 void TabZapisPrace::vyplnitTypyOpravy(const QString& druh) {
     db::Dataset& stupne = *dm_.tblStupneUdrzby;
     if (druh.isEmpty())
         return;
+    TabPraceTypOprShow();
     stupne.open();
     if (stupne.locate({pole("Nazev")}, {druh}, {.caseInsensitive = true}))
         for (int i = 0; i < 6; ++i)
@@ -487,6 +506,9 @@ void TabZapisPrace::OdstranitFotoPraceClick() {
 void TabZapisPrace::TabZapisPraceShow() {
     if (!dbEvidCisloUdr->listSource())
         dbEvidCisloUdr->setListSource(dm_.tblStroje);
+    if (!dbDalsiPracovnik[0]->listSource())
+        cxLookupComboBox1PropertiesInitPopup(); // a typed worker is looked up in the workers the user may
+                                                // pick
 }
 
 void TabZapisPrace::dbEvidCisloUdrPropertiesInitPopup() {
@@ -537,6 +559,7 @@ void TabZapisPrace::dbEvidCisloUdrzbyPropertiesChange() {
     if (!kod150819)
         dbTypUdr->setItemIndex(0);
     vymazatPlan();
+    dbPlanJekZapisuPropertiesInitPopup(); // a line typed next is looked for on this machine
     form_.hideScreen(QStringLiteral("TabPopisUdr"));
     dbPorHlasUdr2PropertiesInitPopup();
 }
@@ -554,7 +577,7 @@ void TabZapisPrace::dbKonecUdrPropertiesChange() {
 void TabZapisPrace::btnTedClick() {
     const QDateTime ted = form_.clock().now();
     dbKonecUdr->setDate(ted.date());
-    dbKonecCasUdr->setTime(ted.time());
+    dbKonecCasUdr->setTime(naMinuty(ted.time()));
     dbKonecUdrPropertiesChange();
 }
 
@@ -603,8 +626,12 @@ bool TabZapisPrace::MaPravoNaDruhUdrzby(const QString& druh) {
 void TabZapisPrace::dbPlanJekZapisuPropertiesChange() {
     obarvit(dbPlanJekZapisu->edit(), core::colour::clWindow);
     db::Dataset& plan = *dm_.tblPlanVTX;
-    if (!plan.isActive() || !dbPlanJekZapisu->found() || plan.value(pole("DruhUdrzby")).toString().isEmpty())
+    if (!plan.isActive() || !dbPlanJekZapisu->found() ||
+        plan.value(pole("DruhUdrzby")).toString().isEmpty()) {
+        // What a line filled in before goes with it, so that no other kind is saved with its fields.
+        vymazatPolePlanu();
         return;
+    }
     const QString druh = plan.value(pole("DruhUdrzby")).toString();
     const auto odmitnout = [this, &plan] {
         plan.close();
@@ -755,6 +782,8 @@ void TabZapisPrace::SMDBGrid1EditButtonClick() {
     const QString zalozka = zadne ? QStringLiteral("TabMatCis") : QStringLiteral("TabStroje");
     form_.PageControl1->showSheet(zalozka);
     form_.PageControl1->setCurrentWidget(form_.PageControl1->sheet(zalozka));
+    if (auto* stroje = qobject_cast<TabStroje*>(form_.PageControl1->sheet(zalozka)))
+        stroje->PageControl2->setCurrentWidget(stroje->TabStrojeDily);
 }
 
 bool TabZapisPrace::pridatZKatalogu(const QString& kodMat) {
@@ -905,6 +934,12 @@ void TabZapisPrace::UlozitPraci(bool preruseni) {
     const std::optional<SynchBusy::Hold> zapisuje = zahajitZapis(form_);
     if (!zapisuje)
         return;
+    const bool prijato = LookupCombo::acceptAll(
+        {dbEvidCisloUdr, dbPlanJekZapisu, dbPorHlasUdr2, dbDalsiPracovnik[0], dbDalsiPracovnik[1],
+         dbDalsiPracovnik[2], dbDalsiPracovnik[3], dbTypOpravy[0], dbTypOpravy[1], dbTypOpravy[2],
+         dbTypOpravy[3], dbTypOpravy[4], dbTypOpravy[5], PanelProstoj->dbTypProstoje});
+    if (!prijato)
+        return;
     const UzivatelPrace uzivatel{form_.Prihlaseni.JmenoUIS,
                                  form_.Prihlaseni.OsCis,
                                  form_.Prihlaseni.Domena,
@@ -1010,7 +1045,18 @@ void TabZapisPrace::LMDButton14Click() {
         else
             plan.refresh();
         dbPlanJekZapisu->setListSource(&plan);
-        dbPlanJekZapisu->setText(druh);
+        dbPlanJekZapisu->setKeptText(druh);
+        if (!dbPlanJekZapisu->found()) {
+            // The line has left the local plan: the record keeps the plan fields it was saved with.
+            dbPlanTypUdr->setText(zaznam.value(pole("TypUdr")).toString());
+            dbPlanStupen->setText(zaznam.value(pole("Stupen")).toString());
+            dbPlanPC->setText(zaznam.value(pole("MotoHodiny")).toString());
+            dbPlanRadaStup->setText(zaznam.value(pole("RadaStup")).toString());
+            if (const QDate datumP = zaznam.value(pole("DatumPlan")).toDate(); datumP.isValid()) {
+                dbPlanDatumP->setDate(datumP);
+                dbPlanDatumP->show();
+            }
+        }
         dbPlanJekZapisuPuv->setText(druh);
         dbPlanPCPuv->setText(zaznam.value(pole("ProfPC")).toString());
     } else {

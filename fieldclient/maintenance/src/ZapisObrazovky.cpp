@@ -1,7 +1,7 @@
 #include "vtx/fieldclient/ZapisObrazovky.h"
 
 #include "vtx/core/MessageBoxes.h"
-#include "vtx/core/WindowsColour.h"
+#include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/OtevreniPrilohy.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -19,18 +19,19 @@ QString ids(int id) {
     return translations::IDS(QStringLiteral("TfrmMain"), id);
 }
 
-void obarvit(QWidget* w, int windowsColour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, core::colourOf(windowsColour, QPalette()));
-    w->setPalette(p);
-}
-
-void obarvitNormalne(QWidget* w) {
-    obarvit(w, core::colour::clWindow);
-}
-
-bool oznaceno(const QWidget* w) {
-    return core::windowsColourOf(w->palette().color(QPalette::Base)) == kBarvaChybi;
+LookupCombo* vyberStroje(const char* jmeno, QWidget* parent) {
+    auto* stroj = new LookupCombo(QStringLiteral("EvidCislo"),
+                                  {{QStringLiteral("EvidCislo"), QStringLiteral("Evid.č.")},
+                                   {QStringLiteral("Nazev"), QStringLiteral("Název")}},
+                                  parent);
+    stroj->setObjectName(QLatin1String(jmeno));
+    stroj->setDropDownRows(20);
+    stroj->setDropDownWidth(450);
+    stroj->setEmptyListNote([] {
+        return translations::MessageTable::of(QStringLiteral("TfrmMain"))
+            .text(QStringLiteral("SeznamStrojuPrazdny"));
+    });
+    return stroj;
 }
 
 bool ano(const QString& text) {

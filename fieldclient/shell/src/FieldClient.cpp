@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/FieldClient.h"
 
+#include "vtx/core/DatasetGrid.h"
 #include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/DetectionChooser.h"
 #include "vtx/fieldclient/FaultReportPush.h"
@@ -24,6 +25,7 @@
 #include "vtx/fieldclient/TDMsklad.h"
 #include "vtx/fieldclient/TabNevyrizeneHlas.h"
 #include "vtx/fieldclient/TabNoveHlas.h"
+#include "vtx/fieldclient/TabStroje.h"
 #include "vtx/fieldclient/TabZapisDiag.h"
 #include "vtx/fieldclient/TabZapisPoh.h"
 #include "vtx/fieldclient/TabZapisPrace.h"
@@ -127,6 +129,12 @@ void FieldClient::create(const StartupOptions& options, DetectionChooser& choose
                              {QStringLiteral("TabZapisPrace"), prace->zapisPrace()->dbEvidCisloUdr},
                              {QStringLiteral("TabZapisDiag"), diagPoh->zapisDiag()->dbEvidCisloDG},
                              {QStringLiteral("TabZapisPoh"), diagPoh->zapisPoh()->dbEvidCisloPoh}});
+    // A machine part double-clicked while a work is entered becomes its material.
+    QObject::connect(stroje->stroje()->SMDBGridStrojeDily, &QAbstractItemView::doubleClicked,
+                     prace->zapisPrace(), [this, zapis = prace->zapisPrace()] {
+                         zapis->SMDBGridStrojeDilyDblClick(
+                             DM_->tblSoucasti->value(QStringLiteral("EvidCislo")).toString());
+                     });
     auto* inventury = new ObrazovkyInventury(*frmMain_, *DM_, *stroje->stroje());
     inventury->SynchInventury = [&connections, this](bool ZobrazitZpravu) {
         if (connections.NxDbMain() && connections.NxDbMain2())

@@ -2,14 +2,20 @@
 
 #include "vtx/db/Dataset.h"
 #include "vtx/db/DatasetModel.h"
+#include "vtx/fieldclient/OznaceniVstupu.h"
+#include "vtx/translations/MessageTable.h"
 
+#include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace vtx::fieldclient {
 
@@ -51,12 +57,48 @@ LookupCombo::LookupCombo(const QString& keyField, const QList<std::pair<QString,
     layout->addWidget(edit_, 1);
     layout->addWidget(button_);
     setFocusProxy(edit_);
-    connect(edit_, &QLineEdit::textEdited, this, &LookupCombo::textEdited);
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        keptText_.clear();
+        textEdited(text);
+    });
+    connect(edit_, &QLineEdit::editingFinished, this, &LookupCombo::markIfRejected);
     connect(button_, &QToolButton::clicked, this, &LookupCombo::showDropDown);
+}
+
+void LookupCombo::setKeptText(const QString& text) {
+    setText(text);
+    keptText_ = text;
+}
+
+bool LookupCombo::accepted() const {
+    const QString key = text();
+    return key.isEmpty() || found_ || (!keptText_.isEmpty() && key == keptText_);
+}
+
+bool LookupCombo::markIfRejected() {
+    if (accepted())
+        return true;
+    obarvit(edit_, kBarvaChybi);
+    return false;
+}
+
+bool LookupCombo::acceptAll(std::initializer_list<LookupCombo*> combos) {
+    bool all = true;
+    for (LookupCombo* combo : combos)
+        all = combo->markIfRejected() && all;
+    return all;
 }
 
 void LookupCombo::setListSource(db::Dataset* dataset) {
     list_ = dataset;
+    // A key given before its list is looked up in it now.
+    const QString key = text();
+    found_ = false;
+    if (list_ && !key.isEmpty()) {
+        if (!list_->isActive())
+            list_->open();
+        found_ = list_->locate({keyField_}, {key}, {.caseInsensitive = true});
+    }
 }
 
 QString LookupCombo::text() const {
@@ -64,6 +106,7 @@ QString LookupCombo::text() const {
 }
 
 void LookupCombo::setText(const QString& text) {
+    keptText_.clear();
     edit_->setText(text);
     textEdited(text);
 }
@@ -89,10 +132,48 @@ void LookupCombo::choose(int row) {
     if (!list_ || !list_->moveTo(row))
         return;
     const QString key = list_->value(keyField_).toString();
-    if (dropDown_)
-        dropDown_->hide();
+    hideDropDown();
+    keptText_.clear();
     edit_->setText(key);
     textEdited(key);
+}
+
+void LookupCombo::forgetDropDownRows() {
+    if (auto* old = static_cast<QIdentityProxyModel*>(dropDownView_->model())) {
+        dropDownView_->setModel(nullptr);
+        delete old->sourceModel(); // its titles go with it
+    }
+}
+
+void LookupCombo::hideDropDown() {
+    if (dropDown_)
+        dropDown_->hide();
+}
+
+bool LookupCombo::dropDownVisible() const {
+    return dropDown_ && dropDown_->isVisible();
+}
+
+void LookupCombo::buildDropDown() {
+    dropDown_ = new QFrame(this, Qt::Popup);
+    dropDown_->setFrameShape(QFrame::Box);
+    dropDown_->installEventFilter(this);
+    dropDownView_ = new QTableView(dropDown_);
+    dropDownView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dropDownView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dropDownView_->verticalHeader()->hide();
+    dropDownView_->installEventFilter(this); // a table view keeps Escape to itself
+    emptyNote_ = new QLabel(dropDown_);
+    emptyNote_->setWordWrap(true);
+    emptyNote_->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(dropDown_);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(dropDownView_);
+    layout->addWidget(emptyNote_);
+    connect(dropDownView_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { choose(index.row()); });
+    connect(dropDownView_, &QTableView::activated, this,
+            [this](const QModelIndex& index) { choose(index.row()); });
 }
 
 void LookupCombo::showDropDown() {
@@ -101,37 +182,52 @@ void LookupCombo::showDropDown() {
         return;
     if (!list_->isActive())
         list_->open();
-    if (!dropDown_) {
-        dropDown_ = new QTableView(this);
-        dropDown_->setWindowFlags(Qt::Popup);
-        dropDown_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        dropDown_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        dropDown_->verticalHeader()->hide();
-        connect(dropDown_, &QTableView::clicked, this,
-                [this](const QModelIndex& index) { choose(index.row()); });
-    }
-    if (auto* old = static_cast<QIdentityProxyModel*>(dropDown_->model()))
-        delete old->sourceModel(); // its titles go with it
+    if (!dropDown_)
+        buildDropDown();
+    forgetDropDownRows();
     QHash<QString, QString> titles;
     for (const auto& [field, title] : columns_)
         titles.insert(field.toLower(), title);
-    auto* source = new db::DatasetModel(*list_, dropDown_);
+    auto* source = new db::DatasetModel(*list_, dropDownView_);
+    // The rows go with their list, which may go first.
+    connect(list_.data(), &QObject::destroyed, source, [this] { forgetDropDownRows(); });
     auto* titled = new TitledColumns(titles, source);
     titled->setSourceModel(source);
-    dropDown_->setModel(titled);
+    dropDownView_->setModel(titled);
     for (int column = 0; column < list_->fieldCount(); ++column)
-        dropDown_->setColumnHidden(column, !titles.contains(list_->fieldName(column).toLower()));
-    dropDown_->horizontalHeader()->setStretchLastSection(true);
-    const int rowHeight = dropDown_->verticalHeader()->defaultSectionSize();
+        dropDownView_->setColumnHidden(column, !titles.contains(list_->fieldName(column).toLower()));
+    dropDownView_->horizontalHeader()->setStretchLastSection(true);
+    const bool empty = list_->isEmpty();
+    emptyNote_->setVisible(empty);
+    emptyNote_->setText(!empty           ? QString()
+                        : emptyListNote_ ? emptyListNote_()
+                                         : translations::MessageTable::of(QStringLiteral("TfrmMain"))
+                                               .text(QStringLiteral("SeznamPrazdny")));
+    const int rowHeight = dropDownView_->verticalHeader()->defaultSectionSize();
     const int width = std::max(dropDownWidth_, this->width());
-    dropDown_->resize(width, rowHeight * (dropDownRows_ + 1) + 4);
+    dropDown_->resize(width, rowHeight * (empty ? 3 : dropDownRows_ + 1) + 4);
     dropDown_->move(mapToGlobal(QPoint(0, height())));
     if (found_)
-        dropDown_->selectRow(list_->recNo());
+        dropDownView_->selectRow(list_->recNo());
     dropDown_->show();
+    dropDownView_->setFocus();
+    // Any press outside closes it, also one that reaches a widget without passing the popup.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dropDown_ && event->type() == QEvent::Hide)
+        QCoreApplication::instance()->removeEventFilter(this);
+    if (event->type() == QEvent::MouseButtonPress && dropDownVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != dropDown_ && !dropDown_->isAncestorOf(widget))
+            hideDropDown();
+    }
+    if (watched == dropDownView_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hideDropDown();
+        return true;
+    }
     if (watched == edit_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !edit_->isReadOnly()) {
         setText(QString());

@@ -34,9 +34,9 @@ MainMenuPanel::MainMenuPanel(QWidget* parent) : QWidget(parent) {
     GroupPoh = group(QStringLiteral("GroupPoh"), QStringLiteral("Pohyby"),
                      {{"btnZapisPoh", "Zápis"}, {"btnUlozenePoh", "Uložené"}});
     GroupSklad = group(QStringLiteral("GroupSklad"), QStringLiteral("Sklad"),
-                       {{"btnPrevodka", "Převodka"},
+                       {{"btnPrijemka", "Příjemka"},
                         {"btnVydejka", "Výdejka"},
-                        {"btnPrijemka", "Příjemka"},
+                        {"btnPrevodka", "Převodka"},
                         {"btnUlozeneSklDok", "Uložené"}});
     GroupInventura = group(QStringLiteral("GroupInventura"), QStringLiteral("Inventura"),
                            {{"btnInventuraNova", "Nová"},

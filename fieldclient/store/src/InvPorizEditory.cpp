@@ -3,7 +3,6 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/fieldclient/LookupCombo.h"
 
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QLineEdit>
 
@@ -16,8 +15,12 @@ const QString kInvStav = QStringLiteral("InvStav");
 
 InvPorizEditory::InvPorizEditory(core::DatasetGrid& grid, std::function<db::Dataset*()> umisteni,
                                  std::function<void()> dbInvStavClick)
-    : QStyledItemDelegate(&grid), grid_(grid), umisteni_(std::move(umisteni)),
-      dbInvStavClick_(std::move(dbInvStavClick)) {
+    : NumberDelegate(
+          [this](const QModelIndex& index) {
+              return pole(index).compare(kInvStav, Qt::CaseInsensitive) == 0;
+          },
+          {.decimals = 4, .minimum = 0}, &grid),
+      grid_(grid), umisteni_(std::move(umisteni)), dbInvStavClick_(std::move(dbInvStavClick)) {
 }
 
 bool InvPorizEditory::jenCteni(const QString& pole) {
@@ -47,47 +50,34 @@ QWidget* InvPorizEditory::createEditor(QWidget* parent, const QStyleOptionViewIt
         box->edit()->installEventFilter(const_cast<InvPorizEditory*>(this));
         return box;
     }
-    if (p.compare(kInvStav, Qt::CaseInsensitive) == 0) {
-        auto* spin = new QDoubleSpinBox(parent);
-        spin->setObjectName(QStringLiteral("dbInvStav"));
-        spin->setDecimals(4);
-        spin->setRange(0, 1e9);
-        spin->findChild<QLineEdit*>()->installEventFilter(const_cast<InvPorizEditory*>(this));
-        return spin;
-    }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = NumberDelegate::createEditor(parent, option, index);
+    if (auto* number = qobject_cast<NumberEdit*>(editor))
+        number->setObjectName(QStringLiteral("dbInvStav"));
+    return editor;
 }
 
 void InvPorizEditory::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (auto* box = qobject_cast<LookupCombo*>(editor))
         box->setText(index.data(Qt::EditRole).toString());
-    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
-        spin->setValue(index.data(Qt::EditRole).toDouble());
     else
-        QStyledItemDelegate::setEditorData(editor, index);
+        NumberDelegate::setEditorData(editor, index);
 }
 
 void InvPorizEditory::setModelData(QWidget* editor, QAbstractItemModel* model,
                                    const QModelIndex& index) const {
     if (auto* box = qobject_cast<LookupCombo*>(editor))
         model->setData(index, box->text());
-    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
-        model->setData(index, spin->value());
     else
-        QStyledItemDelegate::setModelData(editor, model, index);
+        NumberDelegate::setModelData(editor, model, index);
 }
 
 bool InvPorizEditory::eventFilter(QObject* watched, QEvent* event) {
-    // The spin editor's text box: its click is the editor's click; the editor itself is filtered as usual.
-    if (qobject_cast<QLineEdit*>(watched) && qobject_cast<QDoubleSpinBox*>(watched->parent())) {
-        if (event->type() == QEvent::MouseButtonPress && dbInvStavClick_)
-            dbInvStavClick_();
-        return false;
-    }
+    if (qobject_cast<NumberEdit*>(watched) && event->type() == QEvent::MouseButtonPress && dbInvStavClick_)
+        dbInvStavClick_();
     // The location box's input has the focus: Tab, Enter, Escape and leaving it close the box as its own.
     if (auto* box = qobject_cast<LookupCombo*>(watched->parent()); box && watched == box->edit())
-        return QStyledItemDelegate::eventFilter(box, event);
-    return QStyledItemDelegate::eventFilter(watched, event);
+        return NumberDelegate::eventFilter(box, event);
+    return NumberDelegate::eventFilter(watched, event);
 }
 
 } // namespace vtx::fieldclient

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "vtx/fieldclient/NumberEdit.h"
+
 #include <functional>
 
 namespace vtx::core {
@@ -13,10 +14,10 @@ class Dataset;
 namespace vtx::fieldclient {
 
 // The cell editors of the capture grid, chosen by the column's field so that a saved layout may move the
-// columns: a location box over Umisteni (the store's locations), a spin editor `dbInvStav` over InvStav,
+// columns: a location box over Umisteni (the store's locations), a number editor `dbInvStav` over InvStav,
 // nothing over the fields the terminal fills (KodMat, ZmenaKdy, ZmenaKdo, DatCasZapisu), the standard editor
 // elsewhere.
-class InvPorizEditory : public QStyledItemDelegate {
+class InvPorizEditory : public NumberDelegate {
     Q_OBJECT
 public:
     InvPorizEditory(core::DatasetGrid& grid, std::function<db::Dataset*()> umisteni,

@@ -8,6 +8,7 @@
 #include "vtx/fieldclient/InventuraMajetku.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkyInventury.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TfrmMain.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -75,23 +75,17 @@ private:
     db::Dataset*& umisteni_; // the data module's list
 };
 
-// The number of pieces with a spin editor.
-class EditorPoctu final : public QStyledItemDelegate {
+// The number of pieces: whole pieces only.
+class EditorPoctu final : public NumberDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* spin = new QSpinBox(parent);
-        spin->setObjectName(QStringLiteral("dbPocetInv"));
-        spin->setRange(0, 65535);
-        return spin;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QSpinBox*>(editor)->setValue(index.data(Qt::EditRole).toInt());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* spin = static_cast<QSpinBox*>(editor);
-        spin->interpretText();
-        model->setData(index, spin->value(), Qt::EditRole);
+    explicit EditorPoctu(QObject* parent)
+        : NumberDelegate([](const QModelIndex&) { return true; },
+                         {.decimals = 0, .minimum = 0, .maximum = 65535}, parent) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = NumberDelegate::createEditor(parent, option, index);
+        editor->setObjectName(QStringLiteral("dbPocetInv"));
+        return editor;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LookupCombo.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -15,6 +16,7 @@
 #include "vtx/fieldclient/ZapisObrazovky.h"
 #include "vtx/translations/MessageTable.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -112,16 +114,12 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     grid->setObjectName(QLatin1String(p.grid));
     grid->setReadOnly(true);
     grid->installEventFilter(this);
-    eMnozstvi = new QDoubleSpinBox(this);
+    eMnozstvi = new NumberEdit({}, this);
     eMnozstvi->setObjectName(QStringLiteral("eMnozstvi"));
-    eMnozstvi->setDecimals(4);
-    eMnozstvi->setRange(-1e9, 1e9);
     eFakCena = nullptr;
     if (prijemka) {
-        eFakCena = new QDoubleSpinBox(this);
+        eFakCena = new NumberEdit({}, this);
         eFakCena->setObjectName(QStringLiteral("eFakCena"));
-        eFakCena->setDecimals(4);
-        eFakCena->setRange(-1e9, 1e9);
     }
     // The location boxes lie over the focused cell of their column.
     eUmisteni = druh == StockDocumentKind::Issue ? nullptr : new QComboBox(grid->viewport());
@@ -177,10 +175,10 @@ TabSkladDoklad::TabSkladDoklad(StockDocumentKind druh, TfrmMain& form, TDMsklad&
     connect(btnUlozit, &QPushButton::clicked, this, &TabSkladDoklad::Ulozit);
     connect(btnZrusit, &QPushButton::clicked, this, &TabSkladDoklad::Zrusit);
     connect(dm_.memSklDokR.get(), &db::Dataset::currentChanged, this, &TabSkladDoklad::ukazatRadek);
-    connect(eMnozstvi, &QDoubleSpinBox::valueChanged, this,
+    connect(eMnozstvi, &NumberEdit::committed, this,
             [this](double v) { zapsatRadek(poleMnozstvi(druh_), v); });
     if (eFakCena)
-        connect(eFakCena, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        connect(eFakCena, &NumberEdit::committed, this, [this](double v) {
             zapsatRadek(kFakCena, QVariant::fromValue(db::Currency::fromDouble(v)));
         });
     if (eUmisteni)
@@ -253,6 +251,8 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
             &TabSkladDoklad::umistitUmisteni, Qt::UniqueConnection);
     ukazatRadek();
     form_.WaitIcon->hide();
+    if (form_.TabParametry->ParamAutoCteckaZapis->isChecked())
+        btnBarcode->click();
 }
 
 void TabSkladDoklad::otevritDruhyPohybu() {
@@ -326,12 +326,18 @@ void TabSkladDoklad::ukazatRadek() {
     db::Dataset& radky = *dm_.memSklDokR;
     const bool radek = radky.isActive() && !radky.isEmpty();
     ukazuje_ = true;
-    eMnozstvi->setEnabled(radek);
-    eMnozstvi->setValue(radek ? radky.value(poleMnozstvi(druh_)).toDouble() : 0);
-    if (eFakCena) {
-        eFakCena->setEnabled(radek);
-        eFakCena->setValue(radek ? radky.value(kFakCena).value<db::Currency>().toDouble() : 0);
-    }
+    // A refused text stays while another input of the same line is taken.
+    const int recNo = radek ? radky.recNo() : -1;
+    const bool tentyzRadek = recNo == ukazanyRadek_;
+    ukazanyRadek_ = recNo;
+    const auto ukazat = [tentyzRadek, radek](NumberEdit* cislo, double hodnota) {
+        cislo->setEnabled(radek);
+        if (!tentyzRadek || !cislo->isModified())
+            cislo->setValue(radek ? hodnota : 0);
+    };
+    ukazat(eMnozstvi, radek ? radky.value(poleMnozstvi(druh_)).toDouble() : 0);
+    if (eFakCena)
+        ukazat(eFakCena, radek ? radky.value(kFakCena).value<db::Currency>().toDouble() : 0);
     if (eUmisteni) {
         eUmisteni->setEnabled(radek);
         eUmisteni->setEditText(radek ? radky.value(kUmisteni).toString() : QString());
@@ -388,10 +394,13 @@ void TabSkladDoklad::Ulozit() {
         return;
     const HlavickaZapisu h = hlavicka();
     db::Dataset& radky = *dm_.memSklDokR;
+    const bool prijato = LookupCombo::acceptAll({dbDruhPohybu});
     if (chybiZaklad(h, radky)) {
         oznacitChybejici(h);
         return;
     }
+    if (!prijato)
+        return;
     const std::optional<OdmitnutiZapisu> odmitnuti =
         odmitnutiZapisu(h, radky, form_.Prihlaseni,
                         [](const QString& otazka) { return ano(QStringLiteral("VORTANEX"), otazka); });

@@ -3,10 +3,10 @@
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/NumberEdit.h"
 #include "vtx/fieldclient/SkladovyZapis.h"
 #include "vtx/fieldclient/TDMsklad.h"
 
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -40,11 +40,9 @@ protected:
     }
 };
 
-QDoubleSpinBox* cislo(QWidget* rodic, const QString& jmeno) {
-    auto* e = new QDoubleSpinBox(rodic);
+NumberEdit* cislo(QWidget* rodic, const QString& jmeno) {
+    auto* e = new NumberEdit({}, rodic);
     e->setObjectName(jmeno);
-    e->setDecimals(4);
-    e->setRange(-1e9, 1e9);
     return e;
 }
 
@@ -172,11 +170,14 @@ void TabUlozSklDok::UlozitRadekClick() {
     db::Dataset& radky = *dm_.tblSklDokRgrid;
     if (radky.isEmpty())
         return;
+    const bool cenaPlati = !eFakCena->isEnabled() || eFakCena->markIfRejected();
+    if (!eMnozstvi->markIfRejected() || !cenaPlati)
+        return;
     radky.edit();
-    radky.setValue(poleMnozstvi(), eMnozstvi->value());
+    radky.setValue(poleMnozstvi(), *eMnozstvi->value());
     if (eFakCena->isEnabled())
         radky.setValue(QStringLiteral("FakCena"),
-                       QVariant::fromValue(db::Currency::fromDouble(eFakCena->value())));
+                       QVariant::fromValue(db::Currency::fromDouble(*eFakCena->value())));
     dm_.postSklDokRgrid();
     ukazatRadek();
 }

@@ -12,7 +12,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QLocale>
 
 namespace vtx::fieldclient {
 
@@ -202,11 +201,15 @@ AkceHlaseni druhAkce(const QVariantMap& hlaseni) {
     return AkceHlaseni::NoveHlaseni;
 }
 
+QString casHistorie(const QDateTime& kdy) {
+    return kdy.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
+}
+
 QString radekHistorie(const TPrihlaseni& uzivatel, const QDateTime& kdy, const QString& textAkce,
                       const QString& poznamka) {
-    return QStringLiteral("\n-------------------") + QLocale::system().toString(kdy, QLocale::ShortFormat) +
-           QStringLiteral(", ") + uzivatel.JmenoUIS + QLatin1Char('(') + uzivatel.CeleJmeno + textAkce +
-           QLatin1Char('\n') + poznamka;
+    return QStringLiteral("\n-------------------") + casHistorie(kdy) + QStringLiteral(", ") +
+           uzivatel.JmenoUIS + QLatin1Char('(') + uzivatel.CeleJmeno + textAkce + QLatin1Char('\n') +
+           poznamka;
 }
 
 std::optional<PushResult> odeslatHlaseni(db::Database& local, db::Database& central,

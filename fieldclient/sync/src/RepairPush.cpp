@@ -4,6 +4,7 @@
 #include "vtx/db/Database.h"
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
+#include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/MaintenanceBookkeeping.h"
 #include "vtx/fieldclient/MtbfLog.h"
@@ -15,7 +16,6 @@
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
 
-#include <QLocale>
 #include <algorithm>
 
 namespace vtx::fieldclient {
@@ -313,8 +313,8 @@ private:
 } // namespace
 
 QString radekVyrizeniPraci(const TPrihlaseni& uzivatel, const QDateTime& kdy, const QString& poznamka) {
-    return QStringLiteral("\n------------------- ") + QLocale::system().toString(kdy, QLocale::ShortFormat) +
-           QStringLiteral(", ") + uzivatel.JmenoUIS + QLatin1Char('(') + uzivatel.CeleJmeno +
+    return QStringLiteral("\n------------------- ") + casHistorie(kdy) + QStringLiteral(", ") +
+           uzivatel.JmenoUIS + QLatin1Char('(') + uzivatel.CeleJmeno +
            QStringLiteral(") -------------------\n") + poznamka + QLatin1Char('\n') + ids(782);
 }
 

@@ -14,6 +14,7 @@ class QTimeEdit;
 namespace vtx::fieldclient {
 
 class LookupCombo;
+class NumberEdit;
 class TDM;
 class TfrmMain;
 
@@ -46,9 +47,9 @@ public:
     QComboBox* dbDiagnostika;
     QComboBox* dbTypOdectu;
     QLabel* lStavDG;
-    QLineEdit* dbStavDG;
+    NumberEdit* dbStavDG;
     QLabel* lDavkaDG;
-    QLineEdit* dbDavkaDG;
+    NumberEdit* dbDavkaDG;
     QDateEdit* dbDatOdectu;
     QTimeEdit* dbCasOdectu;
     QPushButton* LMDButton9;

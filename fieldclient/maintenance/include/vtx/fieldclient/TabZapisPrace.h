@@ -162,6 +162,8 @@ private:
     void vyprazdnitFotky();
     void vyplnitTypyOpravy(const QString& druh);
     void vymazatPlan();
+    // The fields the chosen plan line fills, with its norm time.
+    void vymazatPolePlanu();
     void vymazatPracovniky();
     void zamknoutCasy150819(bool zamknout);
     void oznacit(const VysledekPrace& vysledek);

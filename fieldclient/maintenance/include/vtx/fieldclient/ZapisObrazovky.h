@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vtx/fieldclient/OznaceniVstupu.h"
 #include "vtx/fieldclient/SynchBusy.h"
 
 #include <QString>
@@ -12,19 +13,17 @@ class QWidget;
 
 namespace vtx::fieldclient {
 
+class LookupCombo;
 class TfrmMain;
 
 // What the entry screens of the terminal share: their texts, the colour that marks a missing input, the
 // Yes/No question and the offer to push the row just saved.
 
-// The colour of a required input that is missing, RGB(255, 125, 106) as a Windows colour number.
-constexpr int kBarvaChybi = 6979071;
-
 QString ids(int id);
-// The input's background: kBarvaChybi marks it, clWindow gives it back its normal colour.
-void obarvit(QWidget* w, int windowsColour);
-void obarvitNormalne(QWidget* w);
-bool oznaceno(const QWidget* w);
+
+// The machine input of an entry screen: number and name in a wide drop-down, which, empty, asks for the
+// synchronisation that fills it.
+LookupCombo* vyberStroje(const char* jmeno, QWidget* parent);
 // A Yes/No question with the program's caption; true on Yes.
 bool ano(const QString& text);
 

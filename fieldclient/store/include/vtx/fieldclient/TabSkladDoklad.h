@@ -7,7 +7,6 @@
 #include <memory>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +20,7 @@ class Dataset;
 namespace vtx::fieldclient {
 
 class LookupCombo;
+class NumberEdit;
 class ObrazovkySklad;
 class TDMsklad;
 class TfrmMain;
@@ -61,8 +61,8 @@ public:
     QLineEdit* dbNaklStred; // nullptr for a transfer
     QLineEdit* dbVarSymbol; // receipts only
     core::DatasetGrid* grid;
-    QDoubleSpinBox* eMnozstvi; // the current line's quantity
-    QDoubleSpinBox* eFakCena;  // receipts only
+    NumberEdit* eMnozstvi; // the current line's quantity
+    NumberEdit* eFakCena;  // receipts only
     // Over the focused cell of the column Umisteni (receipts, transfers: in the (source) store) and
     // UmisteniKam (transfers: in the target store); hidden when the column is left, the grid scrolls or Tab
     // is pressed.
@@ -95,8 +95,9 @@ private:
     ObrazovkySklad& obrazovky_;
     std::unique_ptr<db::Dataset> druhyPohybu_; // m_DruhyPoh of this kind
     bool overPrace_ = false;
-    QString popis_;        // the inactive panel's title
-    bool ukazuje_ = false; // the line editors are being filled
+    QString popis_;         // the inactive panel's title
+    bool ukazuje_ = false;  // the line editors are being filled
+    int ukazanyRadek_ = -1; // the line the number inputs show
 };
 
 } // namespace vtx::fieldclient

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QDoubleSpinBox;
 class QPushButton;
 class QTabWidget;
 
@@ -11,6 +10,8 @@ class DatasetGrid;
 }
 
 namespace vtx::fieldclient {
+
+class NumberEdit;
 
 class TDMsklad;
 
@@ -42,8 +43,8 @@ public:
     QWidget* TabPrevodky;
     core::DatasetGrid* SMDBGridSklDokH;
     core::DatasetGrid* SMDBGridSklDokR;
-    QDoubleSpinBox* eMnozstvi;
-    QDoubleSpinBox* eFakCena;
+    NumberEdit* eMnozstvi;
+    NumberEdit* eFakCena;
     QPushButton* btnSmazatDoklad;
     QPushButton* btnSmazatRadek;
     QPushButton* btnUlozitRadek;

@@ -34,6 +34,9 @@ std::optional<PushResult> odeslatHlaseni(db::Database& local, db::Database& cent
 // message boxes. True when it went.
 bool SynchHlaseni(db::Database& local, db::Database& central, const TPrihlaseni& uzivatel, int porHlas);
 
+// The time of a history line as stored: the Czech date and time form, whatever the terminal's locale.
+QString casHistorie(const QDateTime& kdy);
+
 // The history line appended to a central report's description by an action of `uzivatel` at `kdy`.
 QString radekHistorie(const TPrihlaseni& uzivatel, const QDateTime& kdy, const QString& textAkce,
                       const QString& poznamka);
