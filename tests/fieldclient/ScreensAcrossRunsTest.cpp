@@ -225,8 +225,9 @@ TEST(ScreensAcrossRuns, AStockTakingCaptureReachesTheOpenStockTaking) {
             const QModelIndex cell = grid.model()->index(0, column);
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
             QTest::keyClick(&grid, Qt::Key_7); // typing on the cell opens its editor with the key
-            auto* editor = grid.findChild<NumberEdit*>(QStringLiteral("dbInvStav"));
+            auto* editor = grid.findChild<QLineEdit*>(QStringLiteral("dbInvStav"));
             ASSERT_TRUE(editor) << "typing opens the count's editor";
+            QTest::keyClicks(editor, QStringLiteral(",5"));
             QTest::keyClick(editor, Qt::Key_Return);
         }
         // What the capture holds is what the push takes.
@@ -234,8 +235,7 @@ TEST(ScreensAcrossRuns, AStockTakingCaptureReachesTheOpenStockTaking) {
             t.form().connections().NxDbMain()->exec(QStringLiteral("SELECT \"InvStav\" FROM \"m_InvPoriz\""));
         ASSERT_TRUE(held.next());
         const double expected = held.value(0).toDouble();
-        if (!gridEdit)
-            EXPECT_EQ(expected, 2) << "two reads count two";
+        EXPECT_EQ(expected, gridEdit ? 7.5 : 2) << "two reads count two; an edit keeps what was typed";
         t.boxes.answer({core::MessageButton::Yes});
         QTest::mouseClick(porizeni->btnInvPorizSYNCHRONIZOVAT, Qt::LeftButton);
         QCoreApplication::processEvents();
