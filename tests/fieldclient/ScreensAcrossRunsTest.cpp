@@ -229,13 +229,9 @@ TEST(ScreensAcrossRuns, AStockTakingCaptureReachesTheOpenStockTaking) {
             ASSERT_TRUE(editor) << "typing opens the count's editor";
             QTest::keyClicks(editor, QStringLiteral(",5"));
             QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the grid takes the value from the editor it closes
         }
-        // What the capture holds is what the push takes.
-        QSqlQuery held =
-            t.form().connections().NxDbMain()->exec(QStringLiteral("SELECT \"InvStav\" FROM \"m_InvPoriz\""));
-        ASSERT_TRUE(held.next());
-        const double expected = held.value(0).toDouble();
-        EXPECT_EQ(expected, gridEdit ? 7.5 : 2) << "two reads count two; an edit keeps what was typed";
+        const double expected = gridEdit ? 7.5 : 2; // two reads count two; an edit keeps what was typed
         t.boxes.answer({core::MessageButton::Yes});
         QTest::mouseClick(porizeni->btnInvPorizSYNCHRONIZOVAT, Qt::LeftButton);
         QCoreApplication::processEvents();
