@@ -94,6 +94,7 @@ TEST_F(LoginDialog, ParametersLogInWithoutAClickAndTheNameIsPreselectedNextTime)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->entry(), (LoginEntry{QStringLiteral("NOVAK"), QStringLiteral("novak")}));
     EXPECT_TRUE(checkCredentials(*users.local, dialog->entry()));
+    dialog->storeLastUser(); // as the main form does after a login that succeeded
 
     options = {};
     auto next = shown();

@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
@@ -95,6 +96,18 @@ void LookupCombo::choose(int row) {
     textEdited(key);
 }
 
+QRect LookupCombo::dropDownPlace(int width, int wanted) const {
+    // Below the input as long as it fits the screen, else on the side with more room, as short as it must be.
+    const QRect input(mapToGlobal(QPoint(0, 0)), size());
+    const QRect screenArea = screen()->availableGeometry();
+    const int below = screenArea.bottom() - input.bottom();
+    const int above = input.top() - screenArea.top();
+    if (wanted <= below || below >= above)
+        return {input.left(), input.bottom() + 1, width, std::min(wanted, below)};
+    const int height = std::min(wanted, above);
+    return {input.left(), input.top() - height, width, height};
+}
+
 void LookupCombo::showDropDown() {
     emit dropDownOpening();
     if (!list_)
@@ -124,8 +137,7 @@ void LookupCombo::showDropDown() {
     dropDown_->horizontalHeader()->setStretchLastSection(true);
     const int rowHeight = dropDown_->verticalHeader()->defaultSectionSize();
     const int width = std::max(dropDownWidth_, this->width());
-    dropDown_->resize(width, rowHeight * (dropDownRows_ + 1) + 4);
-    dropDown_->move(mapToGlobal(QPoint(0, height())));
+    dropDown_->setGeometry(dropDownPlace(width, rowHeight * (dropDownRows_ + 1) + 4));
     if (found_)
         dropDown_->selectRow(list_->recNo());
     dropDown_->show();

@@ -52,6 +52,8 @@ protected:
 private:
     void textEdited(const QString& text);
     void choose(int row);
+    // Where the drop-down of that size opens, in screen coordinates.
+    QRect dropDownPlace(int width, int wanted) const;
 
     QString keyField_;
     QList<std::pair<QString, QString>> columns_;
