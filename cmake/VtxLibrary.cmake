@@ -41,7 +41,9 @@ function(vtx_add_test_folder name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} vtx_testsupport GTest::gtest)
+    # QTest gives the tests the user's own gestures: keys, clicks, waits.
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} vtx_testsupport GTest::gtest Qt6::Test)
     vtx_warnings(test_${name})
     gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

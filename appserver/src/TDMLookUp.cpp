@@ -34,15 +34,13 @@ const db::DatasetSpec<TDMLookUp> kDatasets[] = {
 
 TDMLookUp::TDMLookUp(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("DMLookUp"));
+    db::createDatasets<TDMLookUp>(*this, kDatasets);
+    fftPracovniciLU->addCalculatedField(QStringLiteral("CeleJmenoCalc"), QMetaType::QString);
+    fftPracovniciLU->setCalcFieldsHandler([this](db::Dataset& ds) { fftPracovniciLUCalcFields(ds); });
 }
 
 void TDMLookUp::bind(db::Database* central) {
     db::bindDatasets<TDMLookUp>(*this, kDatasets, nullptr, central);
-    if (fftPracovniciLU) {
-        fftPracovniciLU->addCalculatedField(QStringLiteral("CeleJmenoCalc"), QMetaType::QString);
-        fftPracovniciLU->setCalcFieldsHandler([this](db::Dataset& ds) { fftPracovniciLUCalcFields(ds); });
-    }
-    emit bound();
 }
 
 core::StockLookups TDMLookUp::stockLookups() const {

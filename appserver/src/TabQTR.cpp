@@ -122,24 +122,7 @@ TabQTR::TabQTR(AppServer& server, QWidget* parent) : QWidget(parent), server_(se
     connect(btnTestQTR, &QPushButton::clicked, this, &TabQTR::btnTestQTRClick);
     connect(btnTestExportMobilniSkladnik, &QPushButton::clicked, this,
             [this] { ExportMobileMasterData(server_.masterDataExport(MasterDataStart::Button)); });
-    connect(&server_.DM(), &TDM::bound, this, &TabQTR::bind);
-    bind();
-}
-
-TabQTR::~TabQTR() {
-    JvDBGrid1->clearDataset(); // the grid outlives the rows by a moment
-}
-
-void TabQTR::bind() {
-    delete DBNavigator1;
-    DBNavigator1 = nullptr;
-    JvDBGrid1->clearDataset();
-    tblPohyby_.reset();
-    db::Database* central = server_.DM().central();
-    if (!central)
-        return;
-    tblPohyby_ =
-        std::make_unique<db::Dataset>(*central, db::Catalogue::central().require(QStringLiteral("Pohyby")));
+    tblPohyby_ = std::make_unique<db::Dataset>(db::Catalogue::central().require(QStringLiteral("Pohyby")));
     tblPohyby_->setIndexName(QStringLiteral("byDefault"));
     JvDBGrid1->setDataset(*tblPohyby_);
     using N = core::DatasetNavigator;
@@ -148,7 +131,17 @@ void TabQTR::bind() {
     navigatorPlace_->addWidget(DBNavigator1);
     connect(tblPohyby_.get(), &db::Dataset::currentChanged, this, &TabQTR::showCurrentRow);
     connect(tblPohyby_.get(), &db::Dataset::rowsReset, this, &TabQTR::showCurrentRow);
+    connect(&server_.DM(), &TDM::bound, this, &TabQTR::bind);
+    bind();
     showCurrentRow();
+}
+
+TabQTR::~TabQTR() {
+    JvDBGrid1->clearDataset(); // the grid outlives the rows by a moment
+}
+
+void TabQTR::bind() {
+    tblPohyby_->setDatabase(server_.DM().central());
 }
 
 void TabQTR::showEvent(QShowEvent* event) {
@@ -164,7 +157,7 @@ bool TabQTR::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TabQTR::tsQTRShow() {
-    if (!tblPohyby_)
+    if (!tblPohyby_->database())
         return;
     TDM& dm = server_.DM();
     for (db::Dataset* table : {dm.tblUIS, tblPohyby_.get(), dm.tblPracovnici})
@@ -194,7 +187,7 @@ void TabQTR::JvDBGrid1GetCellParams(int recNo, const core::GridColumn&, core::Ce
 }
 
 void TabQTR::Oznaitvtujakobezchybnou1Click() {
-    if (!tblPohyby_ || !tblPohyby_->isActive() || tblPohyby_->recNo() < 0)
+    if (!tblPohyby_->isActive() || tblPohyby_->recNo() < 0)
         return;
     try {
         tblPohyby_->edit();
@@ -208,7 +201,7 @@ void TabQTR::Oznaitvtujakobezchybnou1Click() {
 
 void TabQTR::Smazatve1Click() {
     db::Database* central = server_.nxDbMain();
-    if (!central || !tblPohyby_)
+    if (!central)
         return;
     try {
         tblPohyby_->cancel();
@@ -221,8 +214,7 @@ void TabQTR::Smazatve1Click() {
 }
 
 void TabQTR::btnTestQTRClick() {
-    if (tblPohyby_ &&
-        (tblPohyby_->state() == db::DatasetState::Edit || tblPohyby_->state() == db::DatasetState::Insert)) {
+    if (tblPohyby_->state() == db::DatasetState::Edit || tblPohyby_->state() == db::DatasetState::Insert) {
         try {
             tblPohyby_->post(); // a row mended in the grid goes with this run
         } catch (const Error& e) {

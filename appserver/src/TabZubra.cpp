@@ -41,6 +41,13 @@ TabZubra::TabZubra(AppServer& server, QWidget* parent) : QWidget(parent), server
             editCurrentRow(server_.tblVtxAppServ(), QStringLiteral("MessageUIS1"),
                            cxDBLookupComboBox3->itemData(index));
     });
+    // The lists follow the database the server connects to, and let go of one that goes.
+    connect(&server_.DM(), &TDM::bound, this, [this] {
+        if (!Uis_)
+            return;
+        Uis_->setDatabase(server_.DM().central());
+        Pohyby_->setDatabase(server_.DM().central());
+    });
 }
 
 TabZubra::~TabZubra() = default;

@@ -114,13 +114,13 @@ TDM::TDM(TDMLookUp& DMLookUp, QObject* parent) : QObject(parent), DMLookUp_(DMLo
                                            memoryField("Prijmeni", db::FieldType::ShortString, 20)},
                                           this);
     memUdrzbyPracExport->setObjectName(QStringLiteral("memUdrzbyPracExport"));
+    db::createDatasets<TDM>(*this, kDatasets);
+    connectHandlers();
 }
 
 void TDM::bind(db::Database* central) {
     central_ = central;
     db::bindDatasets<TDM>(*this, kDatasets, nullptr, central);
-    if (central)
-        connectHandlers();
     readParam();
     emit bound();
 }

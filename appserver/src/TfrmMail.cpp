@@ -5,6 +5,7 @@
 #include "vtx/appserver/MailSettings.h"
 #include "vtx/appserver/SmtpClient.h"
 #include "vtx/appserver/TDBDateTimePicker.h"
+#include "vtx/core/IntegerValidator.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WaitCursor.h"
 #include "vtx/db/Catalogue.h"
@@ -87,6 +88,11 @@ QLineEdit* TfrmMail::boundEdit(const char* field, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QStringLiteral("edt") + QLatin1String(field));
     edit->setProperty(kFieldProperty, QLatin1String(field));
+    // A number field takes only the numbers its field holds, so what is typed can always be stored.
+    const db::FieldDef* def =
+        db::Catalogue::central().require(QStringLiteral("Eparam")).field(QLatin1String(field));
+    if (const std::optional<db::IntegerRange> range = def ? db::integerRange(def->type) : std::nullopt)
+        edit->setValidator(new core::IntegerValidator(range->low, range->high, edit));
     connect(edit, &QLineEdit::textEdited, this,
             [this, field](const QString& text) { editEparam(QLatin1String(field), text); });
     return edit;

@@ -46,30 +46,26 @@ void setCardCodes(db::Dataset& row) {
 
 TfrmTisky::TfrmTisky(TDMLookUp& DMLookUp, QObject* parent) : QObject(parent), DMLookUp_(DMLookUp) {
     setObjectName(QStringLiteral("frmTisky"));
+    db::createDatasets<TfrmTisky>(*this, kDatasets);
+    addTextFields(*tblCisSkladExport, {"POLSKL"});
+    tblCisSkladExport->setCalcFieldsHandler([this](db::Dataset& ds) { tblCisSkladExportCalcFields(ds); });
+    addTextFields(*tblSkladStavExport, {"CISSKK", "KATSKK", "NAZSKK", "JEDSKK", "JEDVZT", "SPEC", "JINYKOD"});
+    tblSkladStavExport->setCalcFieldsHandler([this](db::Dataset& ds) { tblSkladStavExportCalcFields(ds); });
+    addTextFields(*tblMatCisExport,
+                  {"CISSKK", "KATSKK", "NAZSKK", "JEDSKK", "JEDVZT", "KODSKL", "SPEC", "JINYKOD"});
+    tblMatCisExport->setCalcFieldsHandler([this](db::Dataset& ds) { tblMatCisExportCalcFields(ds); });
+    tblMatCisExport->setRecordFilter(
+        [this](const db::Dataset& ds) { return tblMatCisExportFilterRecord(ds); });
+    addTextFields(*tblSkladStavUmistExport, {"CISSKK", "NAZSKK", "KODBTH", "JEDSKK", "JEDVZT"});
+    tblSkladStavUmistExport->setCalcFieldsHandler(
+        [this](db::Dataset& ds) { tblSkladStavUmistExportCalcFields(ds); });
+    addTextFields(*tblSkladRightsExport, {"NAZUZV"});
+    tblSkladRightsExport->setCalcFieldsHandler(
+        [this](db::Dataset& ds) { tblSkladRightsExportCalcFields(ds); });
 }
 
 void TfrmTisky::bind(db::Database* central) {
     db::bindDatasets<TfrmTisky>(*this, kDatasets, nullptr, central);
-    if (central) {
-        addTextFields(*tblCisSkladExport, {"POLSKL"});
-        tblCisSkladExport->setCalcFieldsHandler([this](db::Dataset& ds) { tblCisSkladExportCalcFields(ds); });
-        addTextFields(*tblSkladStavExport,
-                      {"CISSKK", "KATSKK", "NAZSKK", "JEDSKK", "JEDVZT", "SPEC", "JINYKOD"});
-        tblSkladStavExport->setCalcFieldsHandler(
-            [this](db::Dataset& ds) { tblSkladStavExportCalcFields(ds); });
-        addTextFields(*tblMatCisExport,
-                      {"CISSKK", "KATSKK", "NAZSKK", "JEDSKK", "JEDVZT", "KODSKL", "SPEC", "JINYKOD"});
-        tblMatCisExport->setCalcFieldsHandler([this](db::Dataset& ds) { tblMatCisExportCalcFields(ds); });
-        tblMatCisExport->setRecordFilter(
-            [this](const db::Dataset& ds) { return tblMatCisExportFilterRecord(ds); });
-        addTextFields(*tblSkladStavUmistExport, {"CISSKK", "NAZSKK", "KODBTH", "JEDSKK", "JEDVZT"});
-        tblSkladStavUmistExport->setCalcFieldsHandler(
-            [this](db::Dataset& ds) { tblSkladStavUmistExportCalcFields(ds); });
-        addTextFields(*tblSkladRightsExport, {"NAZUZV"});
-        tblSkladRightsExport->setCalcFieldsHandler(
-            [this](db::Dataset& ds) { tblSkladRightsExportCalcFields(ds); });
-    }
-    emit bound();
 }
 
 void TfrmTisky::tblCisSkladExportCalcFields(db::Dataset& DataSet) {

@@ -5,7 +5,7 @@
 namespace vtx::core {
 
 bool findInLookup(db::Dataset* lookup, const QVariantList& key) {
-    if (!lookup)
+    if (!lookup || !lookup->database())
         return false;
     if (!lookup->isActive())
         lookup->open();

@@ -1,4 +1,5 @@
 #include "DatasetPrivate.h"
+#include "DetachedStorage.h"
 #include "MemoryStorage.h"
 #include "TableStorage.h"
 #include "vtx/db/SqlDialect.h"
@@ -7,9 +8,14 @@
 namespace vtx::db {
 
 Dataset::Dataset(Database& db, const TableDef& table, const QString& physicalName, QObject* parent)
+    : Dataset(table, physicalName, parent) {
+    setDatabase(&db);
+}
+
+Dataset::Dataset(const TableDef& table, const QString& physicalName, QObject* parent)
     : QObject(parent), d_(std::make_unique<Private>(*this, table)) {
-    d_->storage =
-        std::make_unique<TableStorage>(db, d_->table, physicalName.isEmpty() ? table.name : physicalName);
+    d_->physicalName = physicalName.isEmpty() ? table.name : physicalName;
+    d_->storage = std::make_unique<DetachedStorage>([this] { return d_->label(); });
     d_->indexColumns();
 }
 
@@ -110,6 +116,9 @@ void Dataset::Private::reselect() {
 void Dataset::open() {
     if (isActive())
         return;
+    // Also a detail whose master has no row, which would read nothing.
+    if (!d_->table.name.isEmpty() && !d_->database)
+        refuseWithoutDatabase(d_->label());
     d_->linkValues = d_->currentLinkValues();
     d_->state = DatasetState::Browse;
     try {
@@ -139,6 +148,23 @@ void Dataset::close() {
 
 bool Dataset::isActive() const {
     return d_->state != DatasetState::Inactive;
+}
+
+void Dataset::setDatabase(Database* db) {
+    if (d_->table.name.isEmpty())
+        throw Error(ErrorCode::InvalidState, QStringLiteral("%1 holds its rows in memory").arg(d_->label()));
+    if (db == d_->database)
+        return;
+    close();
+    d_->database = db;
+    if (db)
+        d_->storage = std::make_unique<TableStorage>(*db, d_->table, d_->physicalName);
+    else
+        d_->storage = std::make_unique<DetachedStorage>([this] { return d_->label(); });
+}
+
+Database* Dataset::database() const {
+    return d_->database;
 }
 
 void Dataset::disableControls() {

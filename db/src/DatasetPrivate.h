@@ -40,6 +40,8 @@ struct Dataset::Private {
 
     Dataset& q;
     const TableDef table; // before the storage, which refers to it
+    QString physicalName; // of a table dataset
+    Database* database = nullptr;
     std::unique_ptr<DatasetStorage> storage;
     // Data fields that reading a chunk takes: those asked for so far. A walk over a wide table then reads
     // only the fields it shows, not every field of every row.

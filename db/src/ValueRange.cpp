@@ -7,14 +7,8 @@
 
 namespace vtx::db {
 
-namespace {
-
-struct Range {
-    qint64 low;
-    qint64 high;
-};
-
-std::optional<Range> rangeOf(FieldType type) {
+std::optional<IntegerRange> integerRange(FieldType type) {
+    using Range = IntegerRange;
     switch (type) {
     case FieldType::Byte:
         return Range{0, std::numeric_limits<quint8>::max()};
@@ -31,15 +25,13 @@ std::optional<Range> rangeOf(FieldType type) {
     }
 }
 
-} // namespace
-
 bool holdsNumber(FieldType type, qint64 n) {
-    const std::optional<Range> range = rangeOf(type);
+    const std::optional<IntegerRange> range = integerRange(type);
     return !range || (n >= range->low && n <= range->high);
 }
 
 void requireInRange(const TableDef& table, const FieldDef& field, const QVariant& value) {
-    const std::optional<Range> range = rangeOf(field.type);
+    const std::optional<IntegerRange> range = integerRange(field.type);
     if (!range || value.isNull())
         return;
     const qint64 n = value.toLongLong();

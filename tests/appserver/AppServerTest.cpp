@@ -84,7 +84,7 @@ TEST_P(AppServerStart, EmptyCentralDatabaseGetsItsSettingsRowAndTheServerRegiste
                   QStringLiteral("VtxAppServ/%1[%2]").arg(scratch().name(), AppServer::LocalIpAddress()));
         setup.clock.advance(3600);
         server.FormClose();
-        EXPECT_EQ(server.DMLookUp().fftMatCisLU, nullptr) << "and let go of it with the tables";
+        EXPECT_EQ(server.DMLookUp().fftMatCisLU->database(), nullptr) << "and let go of it with the tables";
     }
     EXPECT_EQ(setup.journalText(),
               setup.journalHead() + QStringLiteral("Spuštění programu - služba [%1] DB:%2\r\n%3\r\n"
@@ -281,14 +281,16 @@ TEST(ChooseDatabase, ChoiceIsSavedButASectionNamedOnTheCommandLineStillWins) {
     AppServer server({RunMode::Window, folder.path(), {QStringLiteral("Druha")}, {}, scratch.folder()},
                      journal, &chooser);
     ASSERT_TRUE(server.FormCreate());
-    const QPointer<db::Dataset> firstBinding = server.DM().fftSklDokH;
+    db::Dataset* const dataset = server.DM().fftSklDokH;
+    db::Database* const first = dataset->database();
     EXPECT_EQ(server.ChooseDatabase(), chosen);
     EXPECT_EQ(chooser.presets, (QList<std::optional<ServerConnection>>{std::nullopt}));
     EXPECT_EQ(LoadServerIni(folder.path(), {}), chosen);
     EXPECT_EQ(server.connection().AliasName, scratch.name());
     EXPECT_TRUE(server.tblVtxAppServ()->isActive());
-    EXPECT_TRUE(firstBinding.isNull());
-    EXPECT_NE(server.DM().fftSklDokH, nullptr) << "bound again to the new connection";
+    EXPECT_EQ(server.DM().fftSklDokH, dataset) << "the same dataset";
+    EXPECT_NE(dataset->database(), first) << "on the new connection";
+    EXPECT_FALSE(dataset->isActive());
 }
 
 } // namespace

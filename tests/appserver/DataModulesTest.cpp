@@ -3,6 +3,7 @@
 #include "vtx/appserver/TDMLookUp.h"
 #include "vtx/appserver/TfrmTisky.h"
 #include "vtx/db/RowInserter.h"
+#include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScratchDatabase.h"
 #include "vtx/testsupport/TableRows.h"
 
@@ -20,32 +21,33 @@ QList<db::Dataset*> datasetsOf(const QList<QObject*>& modules) {
 
 class DataModulesBinding : public test::EngineTest {};
 
-// Wrong table, index or link names raise while binding or opening.
+// Wrong table, index or link names raise while opening. The datasets stay the same objects across
+// connections: a new database closes them, and without one they refuse to open.
 TEST_P(DataModulesBinding, EveryDatasetOpensOnTheCentralTablesAlsoAfterBindingAgain) {
     test::createCentralTables(db());
     TDMLookUp lookUp;
     TDM dm(lookUp);
     TfrmTisky tisky(lookUp);
+    const QList<db::Dataset*> datasets = datasetsOf({&lookUp, &dm, &tisky});
     const std::unique_ptr<db::Database> reconnected = scratch().connect();
     for (db::Database* database : {&db(), reconnected.get()}) {
         lookUp.bind(database);
         dm.bind(database);
         tisky.bind(database);
-        const QList<db::Dataset*> datasets = datasetsOf({&lookUp, &dm, &tisky});
-        for (db::Dataset* dataset : datasets) {
-            SCOPED_TRACE(dataset->objectName().toStdString());
-            EXPECT_FALSE(dataset->isActive()) << "datasets start closed";
-            EXPECT_NO_THROW(dataset->open());
-        }
+        EXPECT_EQ(datasetsOf({&lookUp, &dm, &tisky}), datasets);
         for (db::Dataset* dataset : datasets)
-            dataset->close();
+            if (dataset->database()) // not one of the rows held in memory
+                EXPECT_FALSE(dataset->isActive()) << dataset->objectName().toStdString();
+        for (db::Dataset* dataset : datasets)
+            EXPECT_NO_THROW(dataset->open()) << dataset->objectName().toStdString();
     }
     lookUp.bind(nullptr);
     dm.bind(nullptr);
     tisky.bind(nullptr);
-    EXPECT_EQ(dm.fftSklDokH, nullptr);
-    EXPECT_EQ(lookUp.fftMatCisLU, nullptr);
-    EXPECT_EQ(tisky.tblMatCisExport, nullptr);
+    for (db::Dataset* dataset : {dm.fftSklDokH, lookUp.fftMatCisLU, tisky.tblMatCisExport}) {
+        EXPECT_FALSE(dataset->isActive());
+        EXPECT_THROW(dataset->open(), vtx::Error);
+    }
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(DataModulesBinding);

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace vtx;
@@ -204,6 +205,32 @@ TEST_F(MailForm, TheDailyTestMinuteIsStoredByOk) {
     form.dtpDenniTestHlasKdy->setTime(QTime(7, 45));
     form.BitBtn1->click();
     EXPECT_EQ(rows("Param", {"DenniTestHlasKdy"}), "07:45:00.000");
+}
+
+} // namespace
+
+namespace {
+
+// A letter typed into a number field is refused there, so nothing the field cannot hold reaches the
+// settings row; what is stored is the number the field shows.
+TEST_F(MailForm, ANumberFieldTakesOnlyTheNumbersItsFieldHolds) {
+    TfrmMain main(server);
+    main.show();
+    QString port;
+    QTimer::singleShot(0, [&port] {
+        auto* form = qobject_cast<TfrmMail*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QLineEdit* edit = form->edtSMTPport;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("6a5x53"));
+        port = edit->text();
+        QTest::keyClicks(edit, QStringLiteral("6"));
+        EXPECT_EQ(edit->text(), port) << "65535 is the most the port holds";
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(main.btnSMTP, Qt::LeftButton);
+    EXPECT_EQ(port, QStringLiteral("6553"));
+    EXPECT_EQ(rows("Eparam", {"SMTPport"}), "6553");
 }
 
 } // namespace

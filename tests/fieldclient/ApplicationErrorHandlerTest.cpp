@@ -2,8 +2,8 @@
 
 #include "FreshSettingsKey.h"
 #include "NoDetectionDialog.h"
+#include "vtx/core/GuardedRun.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
-#include "vtx/fieldclient/GuardedRun.h"
 #include "vtx/fieldclient/LinkRecovery.h"
 #include "vtx/platform/Error.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
@@ -75,17 +75,17 @@ TEST_F(ErrorHandler, ErrorsOfEveryKindReachItFromAGuardedStep) {
         {"allocation", [] { throw std::bad_alloc(); }, QStringLiteral("std::bad_alloc")},
         {"unknown", [] { throw 42; }, QStringLiteral("an error of unknown kind")},
     };
-    const fieldclient::ErrorHandler toForm = [this](const std::exception& e) { handler.AplikaceChybaNx(e); };
+    const core::ErrorHandler toForm = [this](const std::exception& e) { handler.AplikaceChybaNx(e); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = boxes.shown().size();
-        EXPECT_FALSE(runGuarded(c.step, toForm));
+        EXPECT_FALSE(core::runGuarded(c.step, toForm));
         ASSERT_EQ(boxes.shown().size(), before + 1);
         EXPECT_EQ(boxes.shown().last().icon, core::MessageIcon::Error);
         EXPECT_EQ(boxes.shown().last().text, c.shown);
     }
     bool ran = false;
-    EXPECT_TRUE(runGuarded([&] { ran = true; }, toForm));
+    EXPECT_TRUE(core::runGuarded([&] { ran = true; }, toForm));
     EXPECT_TRUE(ran);
     EXPECT_EQ(boxes.shown().size(), 4);
 }

@@ -148,8 +148,9 @@ TEST_F(FaultReportPush, RunRepointsTheWorkRecordMadeWithTheReport) {
             {"TypUdr", "Oprava"},
             {"EvidCisloStroje", "LIS-01"},
             {"NazevStroje", "Lis"}});
-    insert(*local, localDef("m_Udrzby"),
-           {{"PorHlas", porHlas}, {"TypUdr", "Oprava"}, {"EvidCisloStroje", "LIS-01"}, {"NazevStroje", "Lis"}});
+    insert(
+        *local, localDef("m_Udrzby"),
+        {{"PorHlas", porHlas}, {"TypUdr", "Oprava"}, {"EvidCisloStroje", "LIS-01"}, {"NazevStroje", "Lis"}});
 
     runStep(SynchKrok::Hlaseni);
 

@@ -62,11 +62,13 @@ TEST_F(LookupComboTest, TypedKeyFindsItsRowInAnyCaseAndAnUnknownOneFindsNone) {
     EXPECT_FALSE(combo.found());
     EXPECT_EQ(changes, (QStringList{QStringLiteral("POR"), QStringLiteral("PO"), QString()}));
 
-    // The data module builds its datasets anew when a database connects; the old list is forgotten.
+    // A database connected anew: the box keeps its list, which reads the new connection.
+    const std::unique_ptr<db::Database> again = scratch.connect();
+    dm.bind(again.get(), again.get());
+    EXPECT_EQ(combo.listSource(), dm.tblTypHlas);
+    combo.setText(QStringLiteral("por"));
+    EXPECT_TRUE(combo.found());
     dm.bind(database.get(), database.get());
-    EXPECT_EQ(combo.listSource(), nullptr);
-    combo.setText(QStringLiteral("POR"));
-    EXPECT_FALSE(combo.found());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "vtx/fieldclient/TerminalOptions.h"
 #include "vtx/fieldclient/TfrmLogin.h"
 #include "vtx/fieldclient/TfrmMain.h"
+#include "vtx/platform/DataFolders.h"
 #include "vtx/platform/RegistryKey.h"
 #include "vtx/testsupport/TableRows.h"
 #include "vtx/translations/MessageTable.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSoundEffect>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -38,6 +42,8 @@
 
 using namespace vtx;
 using namespace vtx::fieldclient;
+using test::waitUntil;
+using test::WiredSetup;
 using test::WiredTerminal;
 
 namespace {
@@ -50,11 +56,27 @@ RegistryKey options() {
     return RegistryKey(mainFormOptionsKey(kKlicKivoVTX));
 }
 
+// A new terminal: no working copy yet and nothing stored of its own; what a test stores goes with it.
+class NewTerminal : public ::testing::Test {
+protected:
+    void SetUp() override { forget(); }
+    void TearDown() override { forget(); }
+    static void forget() {
+        QFile::remove(QDir(dataFolder()).filePath(S("Vortanex.db")));
+        QSettings settings(S("Qorv"), S("KivoVTX"));
+        settings.remove(S("frmMain"));
+        settings.remove(S("frmLogin"));
+        settings.sync();
+    }
+};
+using NewTerminalDeathTest = NewTerminal;
+
 // A check box or radio button takes a click only on its box and text, at its left.
 void click(QAbstractButton* button) {
     ASSERT_TRUE(button);
     const bool boxed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
     QTest::mouseClick(button, Qt::LeftButton, {}, boxed ? QPoint(6, button->height() / 2) : QPoint());
+    QCoreApplication::processEvents();
 }
 
 // Message boxes shown, as "title: text".
@@ -65,34 +87,34 @@ QStringList texts(const test::ScriptedMessageBoxes& boxes) {
     return shown;
 }
 
-TEST(NewTerminal, AFreshDemoTerminalAsksForTheTotalSynchronisationThatFillsItsLists) {
-    WiredTerminal t;
+int rowsOf(db::Database& local, const char* table) {
+    const db::TableDef& def = db::Catalogue::local().require(QLatin1String(table));
+    return int(test::tableRows(local, def, {def.fields.first().name}).size());
+}
+
+TEST_F(NewTerminal, AFreshDemoTerminalAsksForTheTotalSynchronisationThatFillsItsLists) {
     ASSERT_TRUE(vtxdb::setUpDemoTerminal());
     EXPECT_FALSE(vtxdb::setUpDemoTerminal()) << "a terminal set up already is left as it is";
-    // The new working copy's upgrade notice comes first.
-    t.boxes.answer({core::MessageButton::Ok, core::MessageButton::Yes});
-    t.start();
-    const QString question = S("Je naplánované spuštění celkové synchronizace.\n\rChcete spustit?");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return texts(t.boxes).contains(S("KivoVTX: ") + question); }, 10000))
+    WiredTerminal t;
+    db::Database& local = *t.form().connections().NxDbMain();
+    EXPECT_EQ(rowsOf(local, "m_Stroje"), 0);
+    t.boxes.answer({core::MessageButton::Yes});
+    const QString question = S("KivoVTX: Je naplánované spuštění celkové synchronizace.\n\rChcete spustit?");
+    ASSERT_TRUE(waitUntil([&] { return texts(t.boxes).contains(question); }))
         << texts(t.boxes).join(S(" | ")).toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.form()->TabParametry->lastTotalSynch().isValid(); }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return t.form().TabParametry->lastTotalSynch().isValid(); }, 60000))
         << texts(t.boxes).join(S(" | ")).toStdString();
-    for (const char* table : {"m_Stroje", "m_TypHlas", "m_MatCis"}) {
-        const db::TableDef& def = db::Catalogue::local().require(QLatin1String(table));
-        EXPECT_FALSE(test::tableRows(t.local(), def, {def.fields.first().name}).isEmpty()) << table;
-    }
+    for (const char* table : {"m_Stroje", "m_TypHlas", "m_MatCis"})
+        EXPECT_GT(rowsOf(local, table), 0) << table;
 }
 
 // The child process changes options on the settings page and is killed at once, without any ending.
-TEST(NewTerminalDeathTest, AnOptionIsKeptWhenTheProcessIsKilledRightAfterTheChange) {
-    WiredTerminal t;
-    options().remove(S("ParamNoveHlas_Checked"));
-    options().remove(S("AutoSynchMin_Tag"));
+TEST_F(NewTerminalDeathTest, AnOptionIsKeptWhenTheProcessIsKilledRightAfterTheChange) {
     EXPECT_EXIT(
         {
-            t.start();
-            click(t.form()->Panel->btnParametry);
-            ParametryPage& page = *t.form()->TabParametry;
+            WiredTerminal t;
+            t.clickMenu("btnParametry");
+            ParametryPage& page = *t.form().TabParametry;
             page.PageControlParametry->setCurrentWidget(page.TabSheet12);
             click(page.ParamNoveHlas);
             page.AutoSynchMin->setFocus();
@@ -102,12 +124,14 @@ TEST(NewTerminalDeathTest, AnOptionIsKeptWhenTheProcessIsKilledRightAfterTheChan
             std::raise(SIGKILL);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(options().readString(S("ParamNoveHlas_Checked")), S("True"));
-    EXPECT_EQ(options().readString(S("AutoSynchMin_Tag")), S("15"));
+    EXPECT_EQ(options().readString(S("ParamNoveHlas_Checked")).value_or(QString()).toStdString(), "True");
+    EXPECT_EQ(options().readString(S("AutoSynchMin_Tag")).value_or(QString()).toStdString(), "15");
 }
 
-TEST(NewTerminal, TheLastUsersNameIsSelectedAndOnlyALoginThatSucceededIsRemembered) {
-    const auto lastUser = [] { return RegistryKey(kKlicFrmLogin).readString(S("JmenoUISreg_Text")); };
+TEST_F(NewTerminal, TheLastUsersNameIsSelectedAndOnlyALoginThatSucceededIsRemembered) {
+    const auto lastUser = [] {
+        return RegistryKey(kKlicFrmLogin).readString(S("JmenoUISreg_Text")).value_or(QString()).toStdString();
+    };
     struct Case {
         const char* typed;
         const char* password;
@@ -115,50 +139,53 @@ TEST(NewTerminal, TheLastUsersNameIsSelectedAndOnlyALoginThatSucceededIsRemember
         const char* remembered;
     } cases[] = {{"DVORAK", "spatne", true, "NOVAK"}, {"DVORAK", "dvorak", false, "DVORAK"}};
     for (const Case& c : cases) {
-        WiredTerminal t;
         RegistryKey(kKlicFrmLogin).writeString(S("JmenoUISreg_Text"), S("NOVAK"));
-        t.startWithLogin([&](TfrmLogin& login) {
+        WiredSetup setup;
+        setup.user.clear();
+        setup.login = [&c](TfrmLogin& login) {
             QLineEdit* name = login.JmenoUIS->lineEdit();
-            EXPECT_EQ(name->text(), S("NOVAK"));
-            EXPECT_EQ(name->selectedText(), S("NOVAK")) << "typing replaces the offered name";
+            EXPECT_EQ(name->text().toStdString(), "NOVAK");
+            EXPECT_EQ(name->selectedText().toStdString(), "NOVAK") << "typing replaces the offered name";
             EXPECT_TRUE(name->hasFocus() || login.JmenoUIS->hasFocus());
             QTest::keyClicks(name, QLatin1String(c.typed));
-            EXPECT_EQ(login.JmenoUIS->currentText(), QLatin1String(c.typed));
+            EXPECT_EQ(login.JmenoUIS->currentText().toStdString(), c.typed);
             QTest::keyClicks(login.Password, QLatin1String(c.password));
-            click(login.btnOK);
-        });
+            QTest::mouseClick(login.btnOK, Qt::LeftButton);
+        };
+        WiredTerminal t(setup);
         if (c.refused) {
             EXPECT_TRUE(texts(t.boxes).contains(S("KivoVTX: Chybné uživatelské jméno nebo heslo")));
+            EXPECT_TRUE(t.form().terminated());
             EXPECT_EQ(QCoreApplication::exec(), EXIT_FAILURE) << "the program ends";
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return t.form()->Panel->isVisible(); }));
+            EXPECT_TRUE(t.form().Panel->isVisible());
         }
-        EXPECT_EQ(lastUser(), QLatin1String(c.remembered)) << c.typed << "/" << c.password;
+        EXPECT_EQ(lastUser(), c.remembered) << c.typed << "/" << c.password;
     }
 }
 
-TEST(NewTerminal, AReaderThatCannotStartSaysWhyAndWhereToSetIt) {
+TEST_F(NewTerminal, AReaderThatCannotStartSaysWhyAndWhereToSetIt) {
     WiredTerminal t;
-    t.start();
-    click(t.form()->Panel->button(S("btnNoveHlas")));
-    auto* reader = t.form()->findChild<QAbstractButton*>(S("btnBarcodeStroj"));
+    t.clickMenu("btnNoveHlas");
+    auto* reader = t.form().findChild<QAbstractButton*>(S("btnBarcodeStroj"));
     click(reader);
     const QString where =
         S("Čtečku nastavíte v „Ostatní“, záložka „Parametry“: „čtečka čárových kódů“ a složka "
           "„čtečka“.");
+    ASSERT_FALSE(t.boxes.shown().isEmpty());
     EXPECT_EQ(
         t.boxes.shown().back().text.toStdString(),
         (S("Čtečka čárových kódů „webcam“ nemá nastavenou složku programu čtečky.\n") + where).toStdString());
     const qsizetype shown = t.boxes.shown().size();
 
     t.boxes.answer({core::MessageButton::Yes}); // the report is cancelled
-    click(t.form()->findChild<QAbstractButton*>(S("LMDButton5")));
-    click(t.form()->Panel->btnParametry);
-    core::FolderEdit& folder = *t.form()->TabParametry->WebcamAppPath;
+    click(t.form().findChild<QAbstractButton*>(S("LMDButton5")));
+    t.clickMenu("btnParametry");
+    core::FolderEdit& folder = *t.form().TabParametry->WebcamAppPath;
     folder.edit->setFocus();
     QTest::keyClicks(folder.edit, S("/opt/ctecka"));
     QTest::keyClick(folder.edit, Qt::Key_Return);
-    click(t.form()->Panel->button(S("btnNoveHlas")));
+    t.clickMenu("btnNoveHlas");
     click(reader);
     EXPECT_EQ(t.boxes.shown().size(), shown + 2) << "the question on cancelling, then the reader's message";
     EXPECT_EQ(
@@ -168,7 +195,7 @@ TEST(NewTerminal, AReaderThatCannotStartSaysWhyAndWhereToSetIt) {
             .toStdString());
 }
 
-// Every visible button of the menu lies inside the form and the menu does not scroll.
+// Every visible button of the menu lies inside the form, whole and on one line, and the menu does not scroll.
 void expectMenuFits(TfrmMain& form, const std::string& trace) {
     MainMenuPanel& menu = *form.Panel;
     const auto* scroll = menu.findChild<QScrollArea*>(S("PanelPosuv"));
@@ -179,48 +206,44 @@ void expectMenuFits(TfrmMain& form, const std::string& trace) {
         if (!b->isVisibleTo(&form))
             continue;
         ++buttons;
-        const QRect at(b->mapTo(&form, QPoint(0, 0)), b->size());
-        EXPECT_TRUE(form.rect().contains(at)) << trace << " " << b->objectName().toStdString();
-        EXPECT_GE(b->width(), b->sizeHint().width()) << trace << " " << b->objectName().toStdString();
-        EXPECT_FALSE(b->text().contains(QLatin1Char('\n'))) << trace << " " << b->objectName().toStdString();
+        const std::string name = trace + " " + b->objectName().toStdString();
+        EXPECT_TRUE(form.rect().contains(QRect(b->mapTo(&form, QPoint(0, 0)), b->size()))) << name;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << name;
+        EXPECT_FALSE(b->text().contains(QLatin1Char('\n'))) << name;
         if (auto* group = qobject_cast<QGroupBox*>(b->parentWidget())) {
-            EXPECT_TRUE(group->rect().contains(b->geometry()))
-                << trace << " " << b->objectName().toStdString();
+            EXPECT_TRUE(group->rect().contains(b->geometry())) << name;
         }
     }
     EXPECT_GT(buttons, 3) << trace;
 }
 
-TEST(NewTerminal, EveryMenuOfTheInstallationCodesFits1280x800WithoutScrolling) {
+TEST_F(NewTerminal, EveryMenuOfTheInstallationCodesFits1280x800WithoutScrolling) {
     for (const char* code : {"", "200010", "150884", "200027"}) {
-        WiredTerminal t{QLatin1String(code)};
         options().writeString(S("ParamMenuSklad_Checked"), S("True"));
-        t.start();
-        t.form()->resize(1280, 800);
-        QApplication::processEvents();
-        expectMenuFits(*t.form(), std::string("installation ") + code);
+        WiredSetup setup;
+        setup.installationCode = QLatin1String(code);
+        WiredTerminal t(setup);
+        QCoreApplication::processEvents();
+        expectMenuFits(t.form(), std::string("installation ") + code);
     }
 }
 
-TEST(NewTerminal, AScanPlaysItsSound) {
-    WiredTerminal t;
+TEST_F(NewTerminal, AScanPlaysItsSound) {
     options().writeString(S("paramCtecka_ItemIndex"), S("1"));
-    t.start();
-    click(t.form()->Panel->button(S("btnNoveHlas")));
-    click(t.form()->findChild<QAbstractButton*>(S("btnBarcodeStroj")));
-    QTest::keyClicks(t.form()->MemoSnimac, S("LIS-01"));
-    QTest::keyClick(t.form()->MemoSnimac, Qt::Key_Return);
-    const QSoundEffect* sound = t.form()->Zvuky->effect(SoundPlayer::Barcode);
+    WiredTerminal t;
+    t.clickMenu("btnNoveHlas");
+    t.scan(t.form().findChild<QPushButton*>(S("btnBarcodeStroj")), S("LIS-01"));
+    const QSoundEffect* sound = t.form().Zvuky->effect(SoundPlayer::Barcode);
     ASSERT_TRUE(sound);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sound->status() == QSoundEffect::Ready; }));
+    EXPECT_TRUE(waitUntil([&] { return sound->status() != QSoundEffect::Loading; }));
+    EXPECT_EQ(sound->status(), QSoundEffect::Ready) << "the wave decodes";
 }
 
-// The captions of the main form that are words (not numbers, codes or values).
+// The captions of a part of the main form that are words (not numbers, codes, colours or values).
 QStringList captionsOf(QWidget* root) {
     QStringList captions;
     const auto add = [&captions](const QString& text) {
-        if (text.contains(QRegularExpression(S("\\p{L}{2}"))) &&
-            !text.startsWith(QLatin1Char('#'))) // not a colour
+        if (text.contains(QRegularExpression(S("\\p{L}{2}"))) && !text.startsWith(QLatin1Char('#')))
             captions << text;
     };
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -234,8 +257,9 @@ QStringList captionsOf(QWidget* root) {
     return captions;
 }
 
-TEST(NewTerminal, EveryTextOfTheMenuAndTheSettingsIsInEachLanguage) {
-    for (const char* form : {"TfrmMain", "TfrmLogin", "TfrmDetectNX", "TDMcheckTableNX3", "TfrmVyberSklad"}) {
+TEST_F(NewTerminal, EveryTextOfTheMenuAndTheSettingsIsInEachLanguage) {
+    for (const char* form : {"TfrmMain", "TfrmLogin", "TfrmDetectNX", "TDMcheckTableNX3", "TfrmVyberSklad",
+                             "TfrmVyberSkladOffline"}) {
         const translations::MessageTable& table = translations::MessageTable::of(QLatin1String(form));
         for (const QString& name : table.names()) {
             const QStringList texts = table.entry(name);
@@ -245,11 +269,10 @@ TEST(NewTerminal, EveryTextOfTheMenuAndTheSettingsIsInEachLanguage) {
     }
 
     WiredTerminal t;
-    t.start();
-    click(t.form()->Panel->btnParametry);
+    t.clickMenu("btnParametry");
     const translations::MessageTable& table = translations::MessageTable::of(S("TfrmMain"));
     for (QWidget* part :
-         {static_cast<QWidget*>(t.form()->Panel), static_cast<QWidget*>(t.form()->TabParametry)})
+         {static_cast<QWidget*>(t.form().Panel), static_cast<QWidget*>(t.form().TabParametry)})
         for (const QString& caption : captionsOf(part)) {
             const QStringList texts = table.textsOf(caption);
             EXPECT_TRUE(texts.size() == 3 && !texts[1].isEmpty() && !texts[2].isEmpty())
@@ -257,16 +280,17 @@ TEST(NewTerminal, EveryTextOfTheMenuAndTheSettingsIsInEachLanguage) {
         }
 
     // English, chosen on the settings page, is all the menu and the closing question show.
-    t.form()->TabParametry->PageControlParametry->setCurrentWidget(t.form()->TabParametry->TabSheet12);
-    click(t.form()->TabParametry->Lang->item(1));
-    EXPECT_EQ(t.form()->Panel->btnKonec->text().toStdString(), "END");
-    EXPECT_EQ(t.form()->Panel->GroupHlas->title().toStdString(), "Reports");
-    EXPECT_EQ(t.form()->TabParametry->ParamNoveHlas->text().toStdString(), "alert of a new report");
+    ParametryPage& page = *t.form().TabParametry;
+    page.PageControlParametry->setCurrentWidget(page.TabSheet12);
+    click(page.Lang->item(1));
+    EXPECT_EQ(t.form().Panel->btnKonec->text().toStdString(), "END");
+    EXPECT_EQ(t.form().Panel->GroupHlas->title().toStdString(), "Reports");
+    EXPECT_EQ(page.ParamNoveHlas->text().toStdString(), "alert of a new report");
     t.boxes.answer({core::MessageButton::No});
-    click(t.form()->Panel->btnKonec);
+    click(t.form().Panel->btnKonec);
     EXPECT_EQ(t.boxes.shown().back().text.toStdString(), "Do you really want to end the program?");
-    click(t.form()->TabParametry->Lang->item(0));
-    EXPECT_EQ(t.form()->Panel->btnKonec->text().toStdString(), "KONEC");
+    click(page.Lang->item(0));
+    EXPECT_EQ(t.form().Panel->btnKonec->text().toStdString(), "KONEC");
 }
 
 } // namespace

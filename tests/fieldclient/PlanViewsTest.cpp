@@ -44,12 +44,21 @@ struct PlanTerminal : test::EntryTerminal {
                               {"DatumP", QDateTime(kDen.addDays(r.dni), QTime(0, 0))},
                               {"TypUdr", r.typ},
                               {"Prior", r.prior}});
-        insert("m_PlanPrac",
-               {{"IDstroje", "LIS-01"}, {"IDprof", "KONTROLA"}, {"ProfPC", 2}, {"OsobniCislo", 101}, {"KodProfs", "UDR"}});
-        insert("m_PlanPrac",
-               {{"IDstroje", "VST-01"}, {"IDprof", "OPRAVA"}, {"ProfPC", 3}, {"OsobniCislo", 101}, {"KodProfs", "UDR"}});
-        insert("m_PlanPrac",
-               {{"IDstroje", "CNC-01"}, {"IDprof", "MAZANI"}, {"ProfPC", 4}, {"OsobniCislo", 7}, {"KodProfs", "UDR"}});
+        insert("m_PlanPrac", {{"IDstroje", "LIS-01"},
+                              {"IDprof", "KONTROLA"},
+                              {"ProfPC", 2},
+                              {"OsobniCislo", 101},
+                              {"KodProfs", "UDR"}});
+        insert("m_PlanPrac", {{"IDstroje", "VST-01"},
+                              {"IDprof", "OPRAVA"},
+                              {"ProfPC", 3},
+                              {"OsobniCislo", 101},
+                              {"KodProfs", "UDR"}});
+        insert("m_PlanPrac", {{"IDstroje", "CNC-01"},
+                              {"IDprof", "MAZANI"},
+                              {"ProfPC", 4},
+                              {"OsobniCislo", 7},
+                              {"KodProfs", "UDR"}});
         prihlaseni.KodUIS = 1;
         prihlaseni.OsCis = 101;
         clock.set(QDateTime(kDen, QTime(8, 0)));

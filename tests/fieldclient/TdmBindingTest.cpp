@@ -10,7 +10,7 @@ namespace {
 
 class TdmBinding : public test::EngineTest {};
 
-// Wrong table, index, order or link names raise while binding or opening.
+// Wrong table, index, order or link names raise while opening. A second database takes the same datasets.
 TEST_P(TdmBinding, EveryDatasetOpensOnTheCatalogueTablesAlsoAfterBindingAgain) {
     for (const db::TableDef& table : db::Catalogue::local().tables())
         db::createTable(db(), table);
@@ -18,22 +18,19 @@ TEST_P(TdmBinding, EveryDatasetOpensOnTheCatalogueTablesAlsoAfterBindingAgain) {
         db::createTable(db(), table);
     TDM dm;
     TDMLookUp lookUp;
+    const QList<db::Dataset*> datasets =
+        dm.findChildren<db::Dataset*>() + lookUp.findChildren<db::Dataset*>();
     const std::unique_ptr<db::Database> reconnected = scratch().connect();
     for (db::Database* database : {&db(), reconnected.get()}) {
-        int rebuilt = 0;
-        QObject::connect(&dm, &TDM::bound, [&] { ++rebuilt; });
         dm.bind(database, database);
         lookUp.bind(database);
-        EXPECT_EQ(rebuilt, 1);
-        QList<db::Dataset*> datasets = dm.findChildren<db::Dataset*>() + lookUp.findChildren<db::Dataset*>();
-        for (db::Dataset* dataset : datasets) {
-            SCOPED_TRACE(dataset->objectName().toStdString());
-            EXPECT_FALSE(dataset->isActive()) << "datasets start closed";
-            EXPECT_NO_THROW(dataset->open());
-        }
+        EXPECT_EQ(dm.findChildren<db::Dataset*>() + lookUp.findChildren<db::Dataset*>(), datasets);
+        // Opening one may open others (lookups of calculated fields): every one is looked at first.
         for (db::Dataset* dataset : datasets)
-            dataset->close();
-        QObject::disconnect(&dm, &TDM::bound, nullptr, nullptr);
+            if (dataset->database()) // not one of the rows held in memory
+                EXPECT_FALSE(dataset->isActive()) << dataset->objectName().toStdString();
+        for (db::Dataset* dataset : datasets)
+            EXPECT_NO_THROW(dataset->open()) << dataset->objectName().toStdString();
     }
 }
 
@@ -41,16 +38,23 @@ VTX_INSTANTIATE_FOR_ENGINES(TdmBinding);
 
 using Tdm = test::TdmFixture;
 
-TEST_F(Tdm, WithoutACentralDatabaseOnlyTheLocalDatasetsExist) {
+TEST_F(Tdm, WithoutACentralDatabaseTheCentralDatasetsRefuseToOpenAndSaySo) {
     dm.bind(database.get(), nullptr);
-    EXPECT_NE(dm.tblStroje, nullptr);
-    EXPECT_NE(dm.tblInvRd, nullptr);
-    EXPECT_EQ(dm.tblStroje2, nullptr);
-    EXPECT_EQ(dm.fftStrSledPro, nullptr); // a central detail of a local master
-    EXPECT_THROW(dm.qMatCis2(QStringLiteral("select 1")), Error);
+    EXPECT_NO_THROW(dm.tblStroje->open());
     TDMLookUp lookUp;
     lookUp.bind(nullptr);
-    EXPECT_EQ(lookUp.fftMatCisLU, nullptr);
+    for (db::Dataset* central :
+         {dm.tblStroje2, dm.fftStrSledPro /* a central detail of a local master */, lookUp.fftMatCisLU}) {
+        try {
+            central->open();
+            ADD_FAILURE() << central->objectName().toStdString() << " opened without a database";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ConnectionFailed);
+            EXPECT_TRUE(e.message().contains(central->objectName())) << e.message().toStdString();
+        }
+        EXPECT_FALSE(central->isActive());
+    }
+    EXPECT_THROW(dm.qMatCis2(QStringLiteral("select 1")), Error);
 }
 
 TEST_F(Tdm, ParamFieldsReadTheParamRow) {

@@ -5,6 +5,7 @@
 #include "vtx/appserver/ExitCodes.h"
 #include "vtx/appserver/JournalMessageBoxes.h"
 #include "vtx/appserver/ProgramName.h"
+#include "vtx/core/GuardedApplication.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/ProgramSetup.h"
 #include "vtx/core/ServerLocality.h"
@@ -80,13 +81,22 @@ int main(int argc, char** argv) {
     // The service and the install switches need no display: they never create a widget. The service draws
     // the mails' PDF reports, and fonts need a GUI application: it runs on the platform without a display.
     std::unique_ptr<QCoreApplication> app;
+    // An error escaping any event handler is shown (journalled in the service) instead of ending the server.
+    const core::ErrorHandler showError = [](const std::exception& e) {
+        core::showError(kProgramName, errorText(e));
+    };
+    const auto guarded = [&]<class Application>() {
+        auto application = std::make_unique<core::GuardedApplication<Application>>(argc, argv);
+        application->setErrorHandler(showError);
+        app = std::move(application);
+    };
     if (serviceSwitch != ServiceSwitch::None) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        guarded.operator()<QCoreApplication>();
     } else if (mode == RunMode::Service) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        guarded.operator()<QGuiApplication>();
     } else {
-        app = std::make_unique<QApplication>(argc, argv);
+        guarded.operator()<QApplication>();
     }
     core::setUpProgram(*app, kProgramName);
     // SIGTERM and SIGINT end every event loop; the run modes then close as usual. A dialog shown before the

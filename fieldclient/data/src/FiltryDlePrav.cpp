@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/FiltryDlePrav.h"
 
 #include "vtx/db/Dataset.h"
+#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/TDM.h"
 
@@ -9,15 +10,12 @@ namespace vtx::fieldclient {
 namespace {
 
 void filtrovat(db::Dataset* ds, const QString& filtr) {
-    if (!ds)
-        return;
     ds->setFilter(filtr, {.caseInsensitive = true});
     ds->setFiltered(true);
 }
 
 bool mimoProvozSkryt(db::Dataset& param) {
-    if (!param.isActive())
-        param.open();
+    db::openCurrent(param); // a run may have replaced the rows since it was opened
     param.first();
     return !param.eof() && param.value(QStringLiteral("AutoMimoProvoz")).toBool();
 }
@@ -27,8 +25,7 @@ bool mimoProvozSkryt(db::Dataset& param) {
 std::optional<QString> filtrDlePrav(const TPrihlaseni& uzivatel, db::Dataset& filtry) {
     if (uzivatel.TypUIS == 1 || !uzivatel.StrojeRights)
         return std::nullopt;
-    if (!filtry.isActive())
-        filtry.open();
+    db::openCurrent(filtry);
     if (!filtry.locate({QStringLiteral("KODUIS")}, {uzivatel.KodUIS}))
         return std::nullopt;
     return filtry.value(QStringLiteral("Filtr")).toString();

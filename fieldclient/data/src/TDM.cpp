@@ -39,6 +39,7 @@ TDM::TDM(QObject* parent) : QObject(parent) {
     // A machine held aside with the fields of the machine table.
     memStroje = new db::Dataset(db::Catalogue::local().require(QStringLiteral("m_Stroje")).fields, this);
     memStroje->setObjectName(QStringLiteral("memStroje"));
+    createTableDatasets();
 }
 
 void TDM::setEnvironment(Environment environment) {

@@ -30,11 +30,11 @@ const db::DatasetSpec<TDMLookUp> kDatasets[] = {
 
 TDMLookUp::TDMLookUp(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("DMLookUp"));
+    db::createDatasets<TDMLookUp>(*this, kDatasets);
 }
 
 void TDMLookUp::bind(db::Database* central) {
     db::bindDatasets<TDMLookUp>(*this, kDatasets, nullptr, central);
-    emit bound();
 }
 
 } // namespace vtx::fieldclient

@@ -58,10 +58,10 @@ const DatasetSpec kDatasets[] = {
     {&TDMsklad::fftMsgTarget, "fftMsgTarget", Side::Central, "MsgTarget", ""},
 };
 
-std::unique_ptr<db::Dataset> makeDataset(db::Database& db, const DatasetSpec& spec) {
+std::unique_ptr<db::Dataset> makeDataset(const DatasetSpec& spec) {
     const db::Catalogue& catalogue =
         spec.side == Side::Local ? db::Catalogue::local() : db::Catalogue::central();
-    auto dataset = std::make_unique<db::Dataset>(db, catalogue.require(QString::fromLatin1(spec.table)));
+    auto dataset = std::make_unique<db::Dataset>(catalogue.require(QString::fromLatin1(spec.table)));
     dataset->setObjectName(QString::fromLatin1(spec.name));
     dataset->setIndexName(QString::fromLatin1(spec.index));
     return dataset;
@@ -89,64 +89,69 @@ TDMsklad::TDMsklad(const TPrihlaseni& prihlaseni, QObject* parent)
     memSklDokR->addCalculatedField(QStringLiteral("JednotkaLookUp"), QMetaType::QString);
     memSklDokR->addCalculatedField(QStringLiteral("SumaFakCena"), core::moneyType());
     memSklDokR->setCalcFieldsHandler([this](db::Dataset& ds) { memSklDokRCalcFields(ds); });
+    createDatasets();
 }
 
 TDMsklad::~TDMsklad() = default;
 
+void TDMsklad::createDatasets() {
+    for (const DatasetSpec& spec : kDatasets)
+        this->*spec.member = makeDataset(spec);
+
+    tblCisSklad->setRecordFilter([this](const db::Dataset& ds) { return tblCisSkladFilterRecord(ds); });
+    tblCisSklad->setFiltered(true);
+    tblSklDokHgrid->setRecordFilter([this](const db::Dataset& ds) { return tblSklDokHgridFilterRecord(ds); });
+    link(*tblSklDokR, *tblSklDokH, "CDokl;Zn;Sklad");
+    link(*tblSklDokRgrid, *tblSklDokHgrid, "CDokl;Zn;Sklad");
+    tblSklDokRgrid->addCalculatedField(QStringLiteral("NazevMatCalc"), QMetaType::QString);
+    tblSklDokRgrid->addCalculatedField(QStringLiteral("JednotkaLookUp"), QMetaType::QString);
+    tblSklDokRgrid->addCalculatedField(QStringLiteral("SumaFakCena"), core::moneyType());
+    tblSklDokRgrid->setCalcFieldsHandler([this](db::Dataset& ds) { tblSklDokRgridCalcFields(ds); });
+    tblInvPoriz->addCalculatedField(QStringLiteral("NazevMatCalc"), QMetaType::QString);
+    tblInvPoriz->addCalculatedField(QStringLiteral("JednotkaCalc"), QMetaType::QString);
+    tblInvPoriz->setCalcFieldsHandler([this](db::Dataset& ds) { tblInvPorizCalcFields(ds); });
+
+    link(*fftSklDokR, *fftSklDokH, "CDokl;Zn;Sklad");
+    link(*SklDokR, *SklDokH, "CDokl;Zn;Sklad");
+    link(*tblSklDokRpor, *fftSklDokH, "CDokl;Zn;Sklad");
+    link(*tblSklDokRminus, *fftSklDokR, "CDokl;KodPol");
+    link(*tblSklDokRminusLokace, *fftSklDokR, "CDokl;KodPol;Umisteni");
+    link(*nxInvRd, *nxInvHl, "PorInv");
+    link(*nxInvRdUmist, *nxInvHl, "PorInv");
+    core::addMaterialCalcFields(*fftMatCis);
+    fftMatCis->setCalcFieldsHandler([this](db::Dataset& ds) { fftMatCisCalcFields(ds); });
+    core::addStockHeaderCalcFields(*fftSklDokH);
+    fftSklDokH->setCalcFieldsHandler([this](db::Dataset& ds) { fftSklDokHCalcFields(ds); });
+    fftSklDokH->setNewRecordHandler([this](db::Dataset& ds) { fftSklDokHNewRecord(ds); });
+    core::addStockRowCalcFields(*fftSklDokR);
+    fftSklDokR->setCalcFieldsHandler([this](db::Dataset& ds) { fftSklDokRCalcFields(ds); });
+    fftSklDokR->setNewRecordHandler([this](db::Dataset& ds) { fftSklDokRNewRecord(ds); });
+    core::addStockLevelCalcFields(*fftSkladStavAll);
+    fftSkladStavAll->setCalcFieldsHandler([this](db::Dataset& ds) { fftSkladStavAllCalcFields(ds); });
+    fftCisSklad->setRecordFilter([this](const db::Dataset& ds) { return fftCisSkladFilterRecord(ds); });
+    fftCisSklad->setFiltered(true);
+}
+
 void TDMsklad::bind(db::Database* local, db::Database* central) {
     for (const DatasetSpec& spec : kDatasets)
-        (this->*spec.member).reset();
-    lookupTables_.reset();
+        (this->*spec.member)->setDatabase(spec.side == Side::Local ? local : central);
+    if (central != central_)
+        lookupTables_ = central ? std::make_unique<core::StockLookupTables>(*central) : nullptr;
     local_ = local;
     central_ = central;
-    for (const DatasetSpec& spec : kDatasets)
-        if (db::Database* db = spec.side == Side::Local ? local : central)
-            this->*spec.member = makeDataset(*db, spec);
-
-    if (local) {
-        tblCisSklad->setRecordFilter([this](const db::Dataset& ds) { return tblCisSkladFilterRecord(ds); });
-        tblCisSklad->setFiltered(true);
-        tblSklDokHgrid->setRecordFilter(
-            [this](const db::Dataset& ds) { return tblSklDokHgridFilterRecord(ds); });
-        link(*tblSklDokR, *tblSklDokH, "CDokl;Zn;Sklad");
-        link(*tblSklDokRgrid, *tblSklDokHgrid, "CDokl;Zn;Sklad");
-        tblSklDokRgrid->addCalculatedField(QStringLiteral("NazevMatCalc"), QMetaType::QString);
-        tblSklDokRgrid->addCalculatedField(QStringLiteral("JednotkaLookUp"), QMetaType::QString);
-        tblSklDokRgrid->addCalculatedField(QStringLiteral("SumaFakCena"), core::moneyType());
-        tblSklDokRgrid->setCalcFieldsHandler([this](db::Dataset& ds) { tblSklDokRgridCalcFields(ds); });
-        tblInvPoriz->addCalculatedField(QStringLiteral("NazevMatCalc"), QMetaType::QString);
-        tblInvPoriz->addCalculatedField(QStringLiteral("JednotkaCalc"), QMetaType::QString);
-        tblInvPoriz->setCalcFieldsHandler([this](db::Dataset& ds) { tblInvPorizCalcFields(ds); });
-    }
-    if (central) {
-        lookupTables_ = std::make_unique<core::StockLookupTables>(*central);
-        link(*fftSklDokR, *fftSklDokH, "CDokl;Zn;Sklad");
-        link(*SklDokR, *SklDokH, "CDokl;Zn;Sklad");
-        link(*tblSklDokRpor, *fftSklDokH, "CDokl;Zn;Sklad");
-        link(*tblSklDokRminus, *fftSklDokR, "CDokl;KodPol");
-        link(*tblSklDokRminusLokace, *fftSklDokR, "CDokl;KodPol;Umisteni");
-        link(*nxInvRd, *nxInvHl, "PorInv");
-        link(*nxInvRdUmist, *nxInvHl, "PorInv");
-
-        core::addMaterialCalcFields(*fftMatCis);
-        fftMatCis->setCalcFieldsHandler([this](db::Dataset& ds) { fftMatCisCalcFields(ds); });
-        core::addStockHeaderCalcFields(*fftSklDokH);
-        fftSklDokH->setCalcFieldsHandler([this](db::Dataset& ds) { fftSklDokHCalcFields(ds); });
-        fftSklDokH->setNewRecordHandler([this](db::Dataset& ds) { fftSklDokHNewRecord(ds); });
-        core::addStockRowCalcFields(*fftSklDokR);
-        fftSklDokR->setCalcFieldsHandler([this](db::Dataset& ds) { fftSklDokRCalcFields(ds); });
-        fftSklDokR->setNewRecordHandler([this](db::Dataset& ds) { fftSklDokRNewRecord(ds); });
-        core::addStockLevelCalcFields(*fftSkladStavAll);
-        fftSkladStavAll->setCalcFieldsHandler([this](db::Dataset& ds) { fftSkladStavAllCalcFields(ds); });
-        fftCisSklad->setRecordFilter([this](const db::Dataset& ds) { return fftCisSkladFilterRecord(ds); });
-        fftCisSklad->setFiltered(true);
-    }
     try {
         readParam();
     } catch (const Error&) {
         // A central database that cannot tell its Param yet keeps the defaults; posting reads it again.
         Param = core::StockParams();
     }
+}
+
+QList<db::Dataset*> TDMsklad::datasets() const {
+    QList<db::Dataset*> all;
+    for (const DatasetSpec& spec : kDatasets)
+        all << (this->*spec.member).get();
+    return all;
 }
 
 void TDMsklad::readParam() {

@@ -221,15 +221,16 @@ const db::DatasetSpec<TDM> kDatasets[] = {
 
 } // namespace
 
+void TDM::createTableDatasets() {
+    db::createDatasets<TDM>(*this, kDatasets);
+    connectLocalHandlers();
+    connectCentralHandlers();
+}
+
 void TDM::bind(db::Database* local, db::Database* central) {
     local_ = local;
     central_ = central;
     db::bindDatasets<TDM>(*this, kDatasets, local, central);
-    if (local)
-        connectLocalHandlers();
-    if (central)
-        connectCentralHandlers();
-    emit bound();
 }
 
 } // namespace vtx::fieldclient

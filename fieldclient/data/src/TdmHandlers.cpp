@@ -1,3 +1,4 @@
+#include "vtx/core/StockLookups.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/fieldclient/TDM.h"
 #include "vtx/fieldclient/TimeText.h"
@@ -17,17 +18,8 @@ QVariant value(const db::Dataset& dataset, const char* field) {
     return dataset.value(name(field));
 }
 
-// An exact search on the lookup's index, opening it when closed; an unbound lookup finds nothing.
-bool findIn(db::Dataset* lookup, const QVariantList& key) {
-    if (!lookup)
-        return false;
-    if (!lookup->isActive())
-        lookup->open();
-    return lookup->findKey(key);
-}
-
 QVariant lookUp(db::Dataset* lookup, const QVariant& key, const char* field) {
-    return findIn(lookup, {key}) ? value(*lookup, field) : QVariant();
+    return core::findInLookup(lookup, {key}) ? value(*lookup, field) : QVariant();
 }
 
 bool isTypOdectu(const db::Dataset& reading, const char* typ) {
@@ -183,7 +175,7 @@ void TDM::fftUdrzbyPrac2CalcFields(db::Dataset& DataSet) {
 }
 
 void TDM::fftUdrzbyPrac2OsobniCisloChange(db::Dataset& DataSet) {
-    if (!findIn(fftPracovniciLU, {value(DataSet, "OsobniCislo")}))
+    if (!core::findInLookup(fftPracovniciLU, {value(DataSet, "OsobniCislo")}))
         return;
     DataSet.setValue(name("AktTeam"), value(*fftPracovniciLU, "AktTeam"));
     DataSet.setValue(name("KodProfsPrac"), value(*fftPracovniciLU, "KodProfs"));
@@ -220,7 +212,7 @@ void TDM::tblOsobniPlanCalcFields(db::Dataset& DataSet) {
 bool TDM::tblOsobniPlanFilterRecord(const db::Dataset& DataSet) {
     if (value(DataSet, "JeVynech").toBool())
         return false;
-    return findIn(tblPlanPracVTX, {value(DataSet, "EvidCisloStroje"), value(DataSet, "DruhUdrzby"),
+    return core::findInLookup(tblPlanPracVTX, {value(DataSet, "EvidCisloStroje"), value(DataSet, "DruhUdrzby"),
                                    value(DataSet, "PC"), prihlaseni().OsCis});
 }
 
@@ -234,12 +226,12 @@ void TDM::tblNevyrHlasCalcFields(db::Dataset& DataSet) {
     const int toolTip = toolTipColour();
     const QVariant typHlasColor = lookUp(tblTypHlasLU, value(DataSet, "TypHlas"), "Color");
     DataSet.setValue(name("ColorTypHlasCalc"), typHlasColor.isNull() ? QVariant(toolTip) : typHlasColor);
-    const bool typResFound = findIn(tblCisTypResLU, {value(DataSet, "TypRes")});
+    const bool typResFound = core::findInLookup(tblCisTypResLU, {value(DataSet, "TypRes")});
     DataSet.setValue(name("ColorTypResCalc"),
                      typResFound ? value(*tblCisTypResLU, "Color") : QVariant(toolTip));
     DataSet.setValue(name("Color2TypResCalc"),
                      typResFound ? value(*tblCisTypResLU, "ColorPoKontrolaDne") : QVariant(toolTip));
-    DataSet.setValue(name("JeDokCalc"), findIn(tblDokumentyVTXHla, {value(DataSet, "PorHlas")}));
+    DataSet.setValue(name("JeDokCalc"), core::findInLookup(tblDokumentyVTXHla, {value(DataSet, "PorHlas")}));
 }
 
 void TDM::tblInvRdJeInvChange(db::Dataset& DataSet) {
@@ -258,7 +250,7 @@ bool TDM::m_PracovniciFilterRecord(const db::Dataset& DataSet) {
         return false;
     if (!instalace().JeFiltrPrac || prihlaseni().TypUIS == 1)
         return true;
-    return findIn(tblPracRights, {prihlaseni().KodUIS, value(DataSet, "OsobniCislo")});
+    return core::findInLookup(tblPracRights, {prihlaseni().KodUIS, value(DataSet, "OsobniCislo")});
 }
 
 } // namespace vtx::fieldclient

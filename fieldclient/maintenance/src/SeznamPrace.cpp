@@ -103,7 +103,6 @@ SeznamPrace::SeznamPrace(TfrmMain& form, TDM& dm, bool prerusena, QWidget* paren
     layout->addLayout(navigace);
     connect(PgUp, &QPushButton::clicked, this, &SeznamPrace::PgUpClick);
     connect(PgDn, &QPushButton::clicked, this, &SeznamPrace::PgDnClick);
-    connect(&dm_, &TDM::bound, this, &SeznamPrace::pripojit);
     pripojit();
 }
 
@@ -112,8 +111,6 @@ db::Dataset* SeznamPrace::zaznamy() const {
 }
 
 void SeznamPrace::pripojit() {
-    if (!zaznamy())
-        return; // no working copy connected
     zobrazitVMrizce(*seznam, *zaznamy(), kZaznam);
     zobrazitVMrizce(*material, prerusena_ ? *dm_.tblUdrzbyPreruseneMatGrid : *dm_.tblUdrzbyHotoveMatGrid,
                     kMaterial);

@@ -5,6 +5,7 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/core/WindowsColour.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/DotykoveTlacitko.h"
 #include "vtx/fieldclient/FotoProhlizec.h"
 #include "vtx/fieldclient/LookupCombo.h"
@@ -281,16 +282,16 @@ TabNevyrizeneHlas::TabNevyrizeneHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, 
     connect(LMDButton20, &QPushButton::clicked, this, &TabNevyrizeneHlas::LMDButton20Click);
     connect(btnCameraNevyrHlas, &QPushButton::clicked, this, &TabNevyrizeneHlas::btnCameraNevyrHlasClick);
     connect(DBEdit1, &QLineEdit::textChanged, this, &TabNevyrizeneHlas::DBEdit1Change);
-    connect(&dm_, &TDM::bound, this, &TabNevyrizeneHlas::pripojitSeznam);
     pripojitSeznam();
+    // The pending reports an automatic run fetched show at once on the list on screen.
+    connect(&form, &TfrmMain::synchronisationFinished, this, [this](bool automatic) {
+        if (!automatic || !form_.PageControl1->isSheetVisible(kZalozka))
+            return;
+        db::openCurrent(*dm_.tblNevyrHlas);
+    });
 }
 
 void TabNevyrizeneHlas::pripojitSeznam() {
-    delete DBNavigator17; // it moved the list that went
-    DBNavigator17 = nullptr;
-    const int naRadku = DBEdit1->text().toInt();
-    if (!dm_.tblNevyrHlas)
-        return; // no working copy connected
     db::Dataset& seznam = *dm_.tblNevyrHlas;
     const QList<std::pair<QString, QString>> s = sloupce();
     pripojitMrizku(*SMDBGridNevyrHlas, seznam, s);
@@ -314,12 +315,6 @@ void TabNevyrizeneHlas::pripojitSeznam() {
     };
     connect(&seznam, &db::Dataset::currentChanged, this, radek);
     connect(&seznam, &db::Dataset::rowsReset, this, radek);
-    // A database connected anew while the list is on screen: it stays filled, on the same report.
-    if (!form_.PageControl1->isSheetVisible(kZalozka))
-        return;
-    seznam.open();
-    dm_.tblNevyrHlasDok->open();
-    seznam.locate({QStringLiteral("PorHlas")}, {naRadku});
 }
 
 void TabNevyrizeneHlas::nastavitInstalaci(bool prevzetiHlaseni) {

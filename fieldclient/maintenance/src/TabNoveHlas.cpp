@@ -172,7 +172,6 @@ void TabNoveHlas::OtevritZapisHlaseni(bool reopen) {
         vyprazdnit();
     form_.WaitIcon->show();
     QCoreApplication::processEvents();
-    // The data module builds its datasets anew whenever a database connects.
     dbEvidCisloHlas->setListSource(dm_.tblStroje);
     dbTypHlas->setListSource(dm_.tblTypHlas);
     ukazatStrojeVedleZapisu(form_, kZalozka);

@@ -2,6 +2,7 @@
 
 #include "vtx/core/DatasetGrid.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/FiltrPlanu.h"
 #include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/RazeniTitulkem.h"
@@ -139,6 +140,21 @@ TabPlan::TabPlan(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(parent), fo
             chranene([this] { TabOsobniPlanShow(); });
     });
     vnitrni_ = PageControlPlan->currentWidget();
+    // An automatic run replaces the plan lines under the plan on screen: hidden meanwhile, read again after.
+    connect(&form, &TfrmMain::planLinesDownloadStarting, this, [this](bool automatic) {
+        if (automatic && planNaObrazovce())
+            SMDBGridPlan->hide();
+    });
+    connect(&form, &TfrmMain::synchronisationFinished, this, [this](bool automatic) {
+        if (!automatic || !planNaObrazovce())
+            return;
+        db::openCurrent(*dm_.tblPlanVTX);
+        SMDBGridPlan->show();
+    });
+}
+
+bool TabPlan::planNaObrazovce() const {
+    return form_.PageControl1->isSheetVisible(kZalozka) && PageControlPlan->currentWidget() == TabPlanAll;
 }
 
 void TabPlan::chranene(const std::function<void()>& krok) {
@@ -160,7 +176,6 @@ void TabPlan::btnPlanClick() {
 }
 
 void TabPlan::pripojit() {
-    // The data module builds its datasets anew with every connection.
     pripojitPlan(*SMDBGridPlan, *dm_.tblPlanVTX, true);
     navigacePlanu->pripojit(dm_.tblPlanVTX, SMDBGridPlan);
     pripojitPlan(*SMDBGridOsobniPlan, *dm_.tblOsobniPlan, false);

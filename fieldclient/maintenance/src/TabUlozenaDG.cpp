@@ -73,15 +73,10 @@ TabUlozenaDG::TabUlozenaDG(TfrmMain& form, TDM& dm, QWidget* parent) : QWidget(p
         else
             TabDGHlavniShow();
     });
-    connect(&dm_, &TDM::bound, this, &TabUlozenaDG::pripojitSeznamy);
     pripojitSeznamy();
 }
 
 void TabUlozenaDG::pripojitSeznamy() {
-    if (!dm_.tblDenikDGgrid) {
-        navigace->pripojit(nullptr, nullptr);
-        return; // no working copy connected
-    }
     pripojitMrizku(*SMDBGridUlozenaDG, *dm_.tblDenikDGgrid, sloupce(false));
     pripojitMrizku(*SMDBGridUlozenaDGostatni, *dm_.tblDGoOdectyGrid, sloupce(true));
     if (PageControlDG->currentWidget() == TabDGostatni)

@@ -75,15 +75,10 @@ TabUlozeneHlas::TabUlozeneHlas(TfrmMain& form, TDM& dm, QWidget* parent)
     layout->addLayout(navigace_);
     connect(PgUp2, &QPushButton::clicked, this, &TabUlozeneHlas::PgUp2Click);
     connect(PgDn2, &QPushButton::clicked, this, &TabUlozeneHlas::PgDn2Click);
-    connect(&dm_, &TDM::bound, this, &TabUlozeneHlas::pripojitSeznam);
     pripojitSeznam();
 }
 
 void TabUlozeneHlas::pripojitSeznam() {
-    delete DBNavigator6; // it moved the list that went
-    DBNavigator6 = nullptr;
-    if (!dm_.tblHlaseniGrid)
-        return; // no working copy connected
     db::Dataset& seznam = *dm_.tblHlaseniGrid;
     pripojitMrizku(*SMDBGridUlozeneHlas, seznam, kSloupce);
     DBNavigator6 = new core::DatasetNavigator(seznam, this);

@@ -45,15 +45,10 @@ TabUlozenePoh::TabUlozenePoh(TfrmMain& form, TDM& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SMDBGridUlozenePoh, 1);
     layout->addWidget(navigace);
-    connect(&dm_, &TDM::bound, this, &TabUlozenePoh::pripojitSeznam);
     pripojitSeznam();
 }
 
 void TabUlozenePoh::pripojitSeznam() {
-    if (!dm_.tblPohNastrGrid) {
-        navigace->pripojit(nullptr, nullptr);
-        return; // no working copy connected
-    }
     pripojitMrizku(*SMDBGridUlozenePoh, *dm_.tblPohNastrGrid, kSloupce);
     for (int i = kViditelnych; i < kSloupce.size(); ++i) {
         core::GridColumn sloupec = SMDBGridUlozenePoh->column(i);

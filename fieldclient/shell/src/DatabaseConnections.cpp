@@ -28,11 +28,8 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
     std::unique_ptr<db::Database>& slot = isLocal ? local_ : central_;
     int& tag = isLocal ? localTag_ : centralTag_;
     const NastaveniSpojeni& set = isLocal ? LokalniSpojeni : ServerSpojeni;
-    if (!isLocal)
-        messaging_.reset(); // registered on the connection that is closing
-    slot.reset();
+    close(stack);
     tag = -1;
-    // Datasets on the closed database must not outlive it, whether or not the new one opens.
     try {
         slot = db::Database::open(set.toConnectionSettings(), options_.credentials, options_.dataFolder,
                                   missing);
@@ -43,6 +40,16 @@ void DatabaseConnections::open(Stack stack, db::Database::MissingFile missing) {
         throw;
     }
     if (databasesChanged)
+        databasesChanged();
+}
+
+void DatabaseConnections::close(Stack stack) {
+    const bool isLocal = stack == Stack::Local;
+    if (!isLocal)
+        messaging_.reset(); // registered on the connection that is closing
+    std::unique_ptr<db::Database> closing = std::move(isLocal ? local_ : central_);
+    // Whatever works on the database lets go of it while it still exists.
+    if (closing && databasesChanged)
         databasesChanged();
 }
 
@@ -98,7 +105,7 @@ bool DatabaseConnections::PripojitServerDB(bool nabidnoutDetekci) {
 }
 
 bool DatabaseConnections::OtevritLokalniDB() {
-    local_.reset();
+    close(Stack::Local);
     if (PripojitLokalniDB())
         return true;
     if (terminate)
@@ -107,7 +114,7 @@ bool DatabaseConnections::OtevritLokalniDB() {
 }
 
 bool DatabaseConnections::OtevritServerDB() {
-    central_.reset();
+    close(Stack::Central);
     if (PripojitServerDB(true))
         return true;
     if (terminate)

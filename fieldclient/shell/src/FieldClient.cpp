@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/FieldClient.h"
 
+#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/DetectionChooser.h"
 #include "vtx/fieldclient/FaultReportPush.h"
 #include "vtx/fieldclient/FiltryDlePrav.h"
@@ -38,7 +39,15 @@ namespace vtx::fieldclient {
 
 FieldClient::FieldClient() = default;
 
-FieldClient::~FieldClient() = default;
+FieldClient::~FieldClient() {
+    // The modules outlive the form that holds the connections: they let go of the databases first.
+    if (DM_)
+        DM_->bind(nullptr, nullptr);
+    if (DMsklad_)
+        DMsklad_->bind(nullptr, nullptr);
+    if (DMLookUp_)
+        DMLookUp_->bind(nullptr);
+}
 
 // The main form's creation runs once all exist: it checks the local tables (listing and table check) before
 // it opens the modules' tables.
@@ -102,15 +111,15 @@ void FieldClient::create(const StartupOptions& options, DetectionChooser& choose
                          [form](const QString& table) { emit form->localTableReplaced(table); }};
         StahnoutNevyrizenaHlaseni(ctx);
     };
+    // A run that replaced a local table's rows leaves no list on screen showing the rows it had before.
+    QObject::connect(
+        frmMain_.get(), &TfrmMain::localTableReplaced, frmMain_.get(), [this](const QString& table) {
+            db::refreshOpenDatasets(DM_->findChildren<db::Dataset*>() + DMsklad_->datasets(), table);
+        });
     frmMain_->FiltryDlePrav = [this] {
         FiltrStrojuDlePrav(*DM_, Prihlaseni_);
         FiltrHlaseniDlePrav(*DM_, Prihlaseni_);
     };
-    // Datasets built anew for a database that connected again keep the user's filters.
-    QObject::connect(DM_.get(), &TDM::bound, frmMain_.get(), [form = frmMain_.get()] {
-        if (!form->Instalace.JenInventura)
-            form->FiltryDlePrav();
-    });
     auto* diagPoh = new ObrazovkyDiagPoh(*frmMain_, *DM_);
     auto* stroje =
         new ObrazovkyStroje(*frmMain_, *DM_,

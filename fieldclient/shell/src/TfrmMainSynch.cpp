@@ -61,6 +61,11 @@ private:
 void TfrmMain::createSynchronisation() {
     addDownloadSteps(synchSteps_);
     addUploadSteps(synchSteps_);
+    if (const SynchStepRun* plan = synchSteps_.find(SynchKrok::Plan))
+        synchSteps_.add(SynchKrok::Plan, [this, download = *plan](SynchContext& ctx) {
+            emit planLinesDownloadStarting(ctx.automatic);
+            download(ctx);
+        });
     TabSynchronizace = new SynchronizacePage(PageControl1);
     PageControl1->replaceSheet(QStringLiteral("TabSynchronizace"), TabSynchronizace);
     Memo_ping = TabSynchronizace->Memo_ping;
@@ -86,7 +91,7 @@ bool TfrmMain::KontrolaPredSynchronizaci(bool zprava) {
     return fieldclient::KontrolaPredSynchronizaci(spojeni, zprava);
 }
 
-void TfrmMain::ProvestSynchronizaci(bool automatic) {
+bool TfrmMain::ProvestSynchronizaci(bool automatic) {
     SynchVolby volby;
     volby.automatic = automatic;
     TabSynchronizace->nastavitVolby(volby);
@@ -101,9 +106,12 @@ void TfrmMain::ProvestSynchronizaci(bool automatic) {
         Prihlaseni,
         [this](const QString& table) { emit localTableReplaced(table); },
     };
-    fieldclient::ProvestSynchronizaci(synchSteps_, prostredi, volby);
+    const bool completed = fieldclient::ProvestSynchronizaci(synchSteps_, prostredi, volby);
+    if (completed)
+        emit synchronisationFinished(automatic);
     if (!Instalace.JenInventura && FiltryDlePrav)
         FiltryDlePrav();
+    return completed;
 }
 
 void TfrmMain::btnSynchronizaceClick() {
@@ -126,10 +134,10 @@ void TfrmMain::showInactivePanel(const QString& what, bool since) {
     PanelNeaktivni->show();
 }
 
-bool TfrmMain::runTriggered(bool automatic) {
+TfrmMain::RunOutcome TfrmMain::runTriggered(bool automatic) {
     std::optional<SynchBusy::Hold> beh = synchBusy_.zacitBeh();
     if (!beh)
-        return false;
+        return RunOutcome::NotStarted;
     QPushButton* start = TabSynchronizace->btnSynchronizaceStart;
     const auto konec = [&] {
         beh.reset();
@@ -144,26 +152,33 @@ bool TfrmMain::runTriggered(bool automatic) {
         WaitIcon->setVisible(automatic);
         QCoreApplication::processEvents();
         start->setEnabled(false);
-        ProvestSynchronizaci(automatic);
+        const bool completed = ProvestSynchronizaci(automatic);
         konec();
-        return true;
+        return completed ? RunOutcome::Completed : RunOutcome::Refused;
     } catch (const std::exception&) {
         konec(); // the run has said what it could; the menu comes back in any case
-        return false;
+        return RunOutcome::NotStarted;
     }
 }
 
 void TfrmMain::btnSynchronizaceStartClick() {
-    if (!runTriggered(false))
-        return;
+    btnSynchronizaceStart();
+}
+
+TfrmMain::RunOutcome TfrmMain::btnSynchronizaceStart() {
+    const RunOutcome outcome = runTriggered(false);
+    if (outcome == RunOutcome::NotStarted)
+        return outcome;
     try {
-        if (TabSynchronizace->vseVybrano())
+        // Only a run that went through its steps counts as the total one; a refused run leaves the date.
+        if (outcome == RunOutcome::Completed && TabSynchronizace->vseVybrano())
             TabParametry->setLastTotalSynch(clock_.today());
         if (TabParametry->ParamNoveHlas->isChecked())
             upozornitNaNoveHlaseni();
     } catch (const std::exception&) {
         // Nothing is shown after a run; the next one tries again.
     }
+    return outcome;
 }
 
 void TfrmMain::TimerAutoSynchTimer() {
@@ -172,7 +187,7 @@ void TfrmMain::TimerAutoSynchTimer() {
     if (preskocitAutomatickouSynchronizaci(synchBusy_, recovery_.ObnovaSpojeni,
                                            PageControl1->isSheetVisible(stranka) ? stranka : QString()))
         return;
-    if (!runTriggered(true))
+    if (runTriggered(true) == RunOutcome::NotStarted)
         return;
     try {
         if (!TabParametry->ParamNoveHlas->isChecked() || ZobrazenoUpozorneni)
@@ -211,9 +226,10 @@ void TfrmMain::TimerTotalSynchTimer() {
     QCoreApplication::processEvents();
     TabSynchronizace->Vybratve1Click();
     QCoreApplication::processEvents();
-    btnSynchronizaceStartClick();
+    const RunOutcome outcome = btnSynchronizaceStart();
     QCoreApplication::processEvents();
-    TabParametry->setLastTotalSynch(clock_.today());
+    if (outcome == RunOutcome::Completed)
+        TabParametry->setLastTotalSynch(clock_.today());
 }
 
 void TfrmMain::AutoSynchMinPropertiesChange(int minutes) {

@@ -117,7 +117,6 @@ void TabInvPoriz::otevrit(const QString& sklad) {
 }
 
 db::Dataset& TabInvPoriz::radky() {
-    // The data module makes its datasets anew whenever a database connects (the check before a push does).
     db::Dataset& porizeni = *dm_.tblInvPoriz;
     if (!porizeni.isActive())
         porizeni.open();

@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    db::Dataset*& umisteni_; // the data module's list, built anew on every bind
+    db::Dataset*& umisteni_; // the data module's list
 };
 
 // The number of pieces with a spin editor.

@@ -1,8 +1,8 @@
 #include "vtx/fieldclient/DownloadStep.h"
 
+#include "vtx/core/GuardedRun.h"
 #include "vtx/db/Database.h"
 #include "vtx/fieldclient/DatabaseConnections.h"
-#include "vtx/fieldclient/GuardedRun.h"
 #include "vtx/platform/Error.h"
 
 #include <QDate>
@@ -24,7 +24,7 @@ bool runDownloadStep(SynchContext& ctx, const DownloadStep& step, const std::fun
     if (ownLine)
         ctx.log.LogSynchKrok(step.logName);
     std::exception_ptr lostLink;
-    const bool done = runGuarded(
+    const bool done = core::runGuarded(
         [&] {
             db::TransactionGuard transaction(ctx.local);
             work();

@@ -81,10 +81,10 @@ bool autoVydej(db::Database& local) {
     return !param.isEmpty() && param.value(QStringLiteral("AutoVydej")).toBool();
 }
 
-void ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostredi, SynchVolby volby) {
+bool ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostredi, SynchVolby volby) {
     try {
         if (!prostredi.KontrolaPredSynchronizaci())
-            return;
+            return false;
         core::WaitCursor wait;
         LogKroku log(prostredi.log);
         db::Database* local = prostredi.lokalni();
@@ -113,10 +113,11 @@ void ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostre
                 provestKrok(kroky, krok, ctx, log);
     } catch (const std::exception& e) {
         core::showWarning(kTitle, JeChyba11276(e) ? ids(331) : errorText(e));
-        return;
+        return false;
     }
     if (!volby.automatic)
         core::showInformation(kTitle, ids(329));
+    return true;
 }
 
 } // namespace vtx::fieldclient

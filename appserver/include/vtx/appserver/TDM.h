@@ -11,9 +11,9 @@
 namespace vtx::appserver {
 
 // The datasets the server's jobs share: stock documents of the imports, the views of the interface jobs,
-// mail, mail rules and filters, internal messages. All work on the central database; they exist from bind()
-// on, closed, are built anew by every bind (take the pointers again after `bound`) and stay null while no
-// database is bound. Each job opens what it needs and closes it again.
+// mail, mail rules and filters, internal messages. All work on the central database and live as long as the
+// module; bind() points them at the database (closing them), and without one they refuse to open. Each job
+// opens what it needs and closes it again.
 //
 // The handlers are the datasets' event rules, connected by bind and callable alone. Calculated fields find
 // their keys in DMLookUp and are set only when the lookup finds a row.
@@ -22,7 +22,7 @@ class TDM : public QObject {
 public:
     explicit TDM(TDMLookUp& DMLookUp, QObject* parent = nullptr);
 
-    // Builds the datasets on `central` (null: none) and reads the stock switches of its Param.
+    // Points the datasets at `central` (null: none) and reads the stock switches of its Param.
     void bind(db::Database* central);
     // The database bound last; null while none is.
     db::Database* central() const { return central_; }
@@ -116,7 +116,7 @@ public:
     void tblHlaseniDenniTestCalcFields(db::Dataset& DataSet);
 
 signals:
-    // The datasets were built anew by bind().
+    // bind() pointed the datasets at the database connected now (or at none).
     void bound();
 
 private:

@@ -9,8 +9,8 @@
 namespace vtx::appserver {
 
 // Read-only lookup tables of the central database that the calculated fields of the server's data modules
-// find their keys in, each on the index its key is found by. They exist from bind() on, closed, are opened by
-// their first lookup and are built anew by every bind; they stay null while no database is bound.
+// find their keys in, each on the index its key is found by. They live as long as the module, closed until
+// their first lookup opens them; bind() points them at the database, and without one they refuse to open.
 class TDMLookUp : public QObject {
     Q_OBJECT
 public:
@@ -43,10 +43,6 @@ public:
 
     // CeleJmenoCalc := Jmeno + " " + Prijmeni.
     void fftPracovniciLUCalcFields(db::Dataset& DataSet);
-
-signals:
-    // The datasets were built anew by bind().
-    void bound();
 };
 
 } // namespace vtx::appserver

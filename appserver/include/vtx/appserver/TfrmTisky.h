@@ -10,8 +10,8 @@
 namespace vtx::appserver {
 
 // The datasets of the master-data export for the handheld terminals, with the calculated columns of its
-// files. They exist from bind() on, closed, are built anew by every bind and stay null while no database is
-// bound. Material data and user names are found in DMLookUp; a lookup that finds nothing leaves its columns
+// files. They live as long as the object, closed until opened; bind() points them at the database, and without
+// one they refuse to open. Material data and user names are found in DMLookUp; a lookup that finds nothing leaves its columns
 // empty.
 class TfrmTisky : public QObject {
     Q_OBJECT
@@ -45,10 +45,6 @@ public:
     bool SMExportToTextSKLADNICIBeforeRecord(const db::Dataset& DataSet);
     // Forgets the users written, before the storekeepers' file.
     void resetSkladnici();
-
-signals:
-    // The datasets were built anew by bind().
-    void bound();
 
 private:
     TDMLookUp& DMLookUp_;

@@ -26,7 +26,8 @@ struct StockLookups {
     db::Dataset* fftStrojeLU = nullptr;        // Stroje, byEvidCisloAsc
 };
 
-// An exact key search on the lookup's index, opening it first when closed; false for a lookup not given.
+// An exact key search on the lookup's index, opening it first when closed; false for a lookup not given or
+// on no database.
 bool findInLookup(db::Dataset* lookup, const QVariantList& key);
 
 // Pairs of (calculated field of the row, field of the lookup).

@@ -31,6 +31,13 @@ bool isText(FieldType type);    // S and Z: sized text
 bool isInteger(FieldType type); // U8 .. I32 and AI
 bool isBlob(FieldType type);    // M, G, BL
 
+struct IntegerRange {
+    qint64 low;
+    qint64 high;
+};
+// The numbers an integer type holds; none for other types (and the auto number, which any id fits).
+std::optional<IntegerRange> integerRange(FieldType type);
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::ShortString;

@@ -39,6 +39,8 @@ public:
 
     // Rows of a table; physicalName defaults to the table's own name.
     Dataset(Database& db, const TableDef& table, const QString& physicalName = {}, QObject* parent = nullptr);
+    // Rows of a table on no database yet: it refuses to open until setDatabase gives it one.
+    explicit Dataset(const TableDef& table, const QString& physicalName = {}, QObject* parent = nullptr);
     // Rows held in memory while the dataset is open.
     explicit Dataset(const QList<FieldDef>& fields, QObject* parent = nullptr);
     ~Dataset() override;
@@ -47,6 +49,10 @@ public:
     // Discards an unposted buffer; an in-memory dataset loses its rows.
     void close();
     bool isActive() const;
+    // A table dataset moves to another database (nullptr: none, and it refuses to open): it closes, so its
+    // views reset, and keeps its order, master, filters and handlers. The same database changes nothing.
+    void setDatabase(Database* db);
+    Database* database() const;
     // Reads the rows again and stays on the current row when it is still visible.
     void refresh();
     DatasetState state() const;

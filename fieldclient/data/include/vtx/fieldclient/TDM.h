@@ -16,10 +16,9 @@ namespace vtx::fieldclient {
 // Maintenance data, users, parameters and inventories of the terminal; lives for the whole run.
 //
 // Table datasets read local tables m_X of the working copy (NxDbMain) or central tables X (NxDbMain2). They
-// exist from bind() on, closed; every bind builds them anew, so a reconnected database is never reached
-// through an old dataset (take the pointers again after `bound`). Central datasets stay null while no central
-// database is bound. The handlers are the datasets' event rules; each is connected to its dataset and can be
-// called alone.
+// live as long as the module, closed until opened; bind() points them at the databases connected now, and a
+// dataset whose database changed is closed (its views reset). A dataset without a database refuses to open.
+// The handlers are the datasets' event rules; each is connected to its dataset and can be called alone.
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +34,7 @@ public:
     explicit TDM(QObject* parent = nullptr);
 
     void setEnvironment(Environment environment);
-    // Builds the table datasets, closed, on the given databases; central may be null while not connected.
+    // Points the table datasets at the given databases; central may be null while not connected.
     void bind(db::Database* local, db::Database* central);
 
     // The tool-tip background of the application palette as a Windows colour number ($00BBGGRR): the colour
@@ -252,12 +251,11 @@ public:
     bool m_PracovniciFilterRecord(const db::Dataset& DataSet);
 
 signals:
-    // The table datasets were built anew by bind().
-    void bound();
     // tblStrojeHier opened while the machine tree is in use: a tree list without a data source takes it.
     void strojeHierOpened(vtx::db::Dataset* dsStrojeHier);
 
 private:
+    void createTableDatasets();
     void connectLocalHandlers();
     void connectCentralHandlers();
     const TPrihlaseni& prihlaseni() const;

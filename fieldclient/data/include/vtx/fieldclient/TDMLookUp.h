@@ -7,8 +7,8 @@
 
 namespace vtx::fieldclient {
 
-// Central lookups of the stock screens; lives for the whole run. The datasets exist from bind() on, closed,
-// and are built anew by every bind; they stay null while no central database is bound.
+// Central lookups of the stock screens; lives for the whole run, and so do its datasets. They are closed
+// until opened and refuse to open while no central database is bound.
 class TDMLookUp : public QObject {
     Q_OBJECT
 public:
@@ -29,10 +29,6 @@ public:
     db::Dataset* nxCisDimenzeLU = nullptr;
     db::Dataset* nxCisSkladLU = nullptr;
     db::Dataset* nxSkladStavUmistLU = nullptr;
-
-signals:
-    // The datasets were built anew by bind().
-    void bound();
 };
 
 } // namespace vtx::fieldclient

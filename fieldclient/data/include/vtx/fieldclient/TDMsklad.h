@@ -12,8 +12,8 @@
 
 namespace vtx::fieldclient {
 
-// Stock documents of the terminal; lives for the whole run. Datasets are made by bind() and stay closed until
-// a screen opens them; central ones exist only while the central database is connected.
+// Stock documents of the terminal; lives for the whole run, and so do its datasets. They are closed until a
+// screen opens them; central ones refuse to open while no central database is connected.
 //
 // The central lookups of the calculated fields are the module's own copies (core::StockLookupTables), and
 // the local material names come from its own tblMatCisLU on m_MatCis, so that the module depends on no other.
@@ -26,8 +26,10 @@ public:
     explicit TDMsklad(const TPrihlaseni& prihlaseni, QObject* parent = nullptr);
     ~TDMsklad() override;
 
-    // Makes every dataset anew on the given databases, closed; central may be null. Reads Param.
+    // Points the datasets at the given databases (those that move close); central may be null. Reads Param.
     void bind(db::Database* local, db::Database* central);
+    // Every table dataset of the module.
+    QList<db::Dataset*> datasets() const;
     // Reads the stock switches of the central Param again (defaults without a central database).
     void readParam();
     core::StockParams Param;
@@ -97,6 +99,7 @@ public:
     bool removeSklDokRgrid();
 
 private:
+    void createDatasets();
     const core::StockLookups& lookups() const;
     // NazevMatCalc and the unit of the material `kodField` from the local material table.
     void calcLocalMaterial(db::Dataset& DataSet, const QString& kodField, const QString& jednotkaField);

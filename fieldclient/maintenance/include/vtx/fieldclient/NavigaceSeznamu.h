@@ -18,8 +18,8 @@ class Dataset;
 
 namespace vtx::fieldclient {
 
-// Gives the grid the rows of a list that the data module built (anew after each connect); its columns only
-// the first time, so that a layout the grid holds stays.
+// Gives the grid the rows of a list of the data module; its columns only the first time, so that a layout the
+// grid holds stays.
 void pripojitMrizku(core::DatasetGrid& grid, db::Dataset& seznam,
                     const QList<std::pair<QString, QString>>& sloupce);
 

@@ -53,8 +53,8 @@ private:
     const bool prerusena_;
 };
 
-// Shows the dataset in the grid; the columns are made the first time only, as the data module's datasets
-// are made anew with every connection.
+// Shows the dataset in the grid; the columns are made the first time only, so that a layout the grid holds
+// stays.
 void zobrazitVMrizce(core::DatasetGrid& mrizka, db::Dataset& dataset,
                      const QList<std::pair<QString, QString>>& sloupce);
 

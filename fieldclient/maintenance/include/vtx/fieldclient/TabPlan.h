@@ -48,6 +48,7 @@ public:
 
 private:
     void pripojit();
+    bool planNaObrazovce() const; // the whole plan is the page on screen
     // A show or hide step: an error goes to the application's handler.
     void chranene(const std::function<void()>& krok);
     TfrmMain& form_;

@@ -36,7 +36,7 @@ public:
     NavigaceSeznamu* navigace; // DBNavigator7, LMDButton2, LMDButton6, JvDBStatusLabel5
 
 private:
-    // Takes the data module's lists again: it builds its datasets anew whenever a database connects.
+    // Shows the data module's list in the grid, once.
     void pripojitSeznamy();
 
     TfrmMain& form_;

@@ -38,7 +38,7 @@ public:
     QLabel* JvDBStatusLabel4;
 
 private:
-    // Takes the data module's list again: it builds its datasets anew whenever a database connects.
+    // Shows the data module's list in the grid, once.
     void pripojitSeznam();
     void ukazatPozici();
     void poslatKlavesu(int key);

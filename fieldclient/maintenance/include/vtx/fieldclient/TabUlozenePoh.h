@@ -27,7 +27,7 @@ public:
     NavigaceSeznamu* navigace; // DBNavigator2, PgUp5, PgDn5, JvDBStatusLabel9
 
 private:
-    // Takes the data module's list again: it builds its datasets anew whenever a database connects.
+    // Shows the data module's list in the grid, once.
     void pripojitSeznam();
 
     TfrmMain& form_;

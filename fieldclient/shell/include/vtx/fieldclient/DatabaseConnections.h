@@ -56,13 +56,15 @@ public:
 
     // Called when a failed Otevrit… must end the program.
     std::function<void()> terminate;
-    // Called after either database object was replaced (connect, reconnect, recovery): whatever holds
-    // datasets on the old one builds them anew.
+    // Called when either database object goes (before it is deleted) and when a new one is connected
+    // (connect, reconnect, recovery): whatever works on a database takes the ones connected now.
     std::function<void()> databasesChanged;
 
 private:
     enum class Stack { Local, Central };
     bool connect(Stack stack, bool offerDetection);
+    // Tells databasesChanged before the database goes, so nothing is left working on it.
+    void close(Stack stack);
     void open(Stack stack, db::Database::MissingFile missing);
     bool reopen(Stack stack);
 

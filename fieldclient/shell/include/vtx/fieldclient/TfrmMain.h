@@ -101,7 +101,8 @@ public:
     SynchBusy& synchBusy() { return synchBusy_; }
     // The checks before a run (zprava true) or an immediate push (false).
     bool KontrolaPredSynchronizaci(bool zprava);
-    void ProvestSynchronizaci(bool automatic);
+    // True when the run went through its steps.
+    bool ProvestSynchronizaci(bool automatic);
     void btnSynchronizaceClick();
     void btnSynchronizaceStartClick();
     void TimerAutoSynchTimer();
@@ -182,6 +183,10 @@ public:
 signals:
     // A run replaced the rows of a local table; lists on it read them again.
     void localTableReplaced(const QString& table);
+    // A run is about to replace the plan lines: an automatic one hides the plan on screen meanwhile.
+    void planLinesDownloadStarting(bool automatic);
+    // A run has gone through its steps: an automatic one refreshes the lists on screen.
+    void synchronisationFinished(bool automatic);
     // SkrytZalozky hid every sheet: entries let go of the lists they pick from.
     void zalozkySkryty();
 
@@ -202,7 +207,10 @@ private:
     void createMemoSnimac();
     KeyboardLayouts& rozlozeni(); // rozlozeniKlavesnice, the display's own unless set
     // The run of a trigger, with the menu disabled for its length; false when it could not start.
-    bool runTriggered(bool automatic);
+    enum class RunOutcome { NotStarted, Refused, Completed };
+    // Not started: another run is in progress, or the frame around the run failed.
+    RunOutcome runTriggered(bool automatic);
+    RunOutcome btnSynchronizaceStart(); // the manual start, telling how its run went
     // A pending report newer than the last one seen: sound and message; true when there was one.
     bool upozornitNaNoveHlaseni();
     const Clock& clock_;

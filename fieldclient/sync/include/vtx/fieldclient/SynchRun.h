@@ -21,7 +21,8 @@ struct SynchProstredi {
     TPrihlaseni& prihlaseni;
     std::function<void(const QString& localTable)> tableReplaced;
 };
-void ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostredi, SynchVolby volby);
+// True when the run went through its steps: false when the check refused it or an error ended it early.
+bool ProvestSynchronizaci(const SynchSteps& kroky, const SynchProstredi& prostredi, SynchVolby volby);
 
 // Param.AutoVydej of the working copy's parameters; false without a row.
 bool autoVydej(db::Database& local);

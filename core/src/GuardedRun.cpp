@@ -1,8 +1,8 @@
-#include "vtx/fieldclient/GuardedRun.h"
+#include "vtx/core/GuardedRun.h"
 
 #include "vtx/platform/Error.h"
 
-namespace vtx::fieldclient {
+namespace vtx::core {
 
 bool runGuarded(const std::function<void()>& step, const ErrorHandler& handler) {
     try {
@@ -17,4 +17,4 @@ bool runGuarded(const std::function<void()>& step, const ErrorHandler& handler) 
     return false;
 }
 
-} // namespace vtx::fieldclient
+} // namespace vtx::core

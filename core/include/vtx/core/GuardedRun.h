@@ -3,7 +3,7 @@
 #include <exception>
 #include <functional>
 
-namespace vtx::fieldclient {
+namespace vtx::core {
 
 using ErrorHandler = std::function<void(const std::exception&)>;
 
@@ -11,4 +11,4 @@ using ErrorHandler = std::function<void(const std::exception&)>;
 // std::exception as it is, anything else as an Error saying so. False when the step raised.
 bool runGuarded(const std::function<void()>& step, const ErrorHandler& handler);
 
-} // namespace vtx::fieldclient
+} // namespace vtx::core
