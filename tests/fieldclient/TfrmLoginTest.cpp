@@ -127,6 +127,7 @@ TEST_F(LoginDialog, HandScannerCodeFillsBothFieldsOrOnlyThePasswordAndPressesOk)
     EXPECT_EQ(dialog->entry(), (LoginEntry{QStringLiteral("ČERNÁ"), QStringLiteral("sklad")}));
     EXPECT_TRUE(dialog->MemoSnimac->toPlainText().isEmpty());
     EXPECT_EQ(sounds, 1);
+    dialog->storeLastUser(); // as the main form does after a login that succeeded
 
     auto next = shown();
     type(next->MemoSnimac, QStringLiteral("heslo"));

@@ -178,6 +178,7 @@ QWidget* ParametryPage::buildTabSheet9() {
     database->addStretch();
     auto* work = new QFormLayout;
     work->setVerticalSpacing(10);
+    work->setHorizontalSpacing(16);
     work->addRow(ParamHierStroje);
     work->addRow(ParamUisJePracovnik);
     work->addRow(rgOnlineSynch);
