@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace vtx::bench {
 
@@ -17,15 +18,25 @@ double TimedPair::run(const std::function<double()>& baselineTurn,
     }
     baseline += baselineSeconds;
     measured += measuredSeconds;
+    ratios.push_back(measuredSeconds / baselineSeconds);
     ++runs;
     return measuredSeconds;
+}
+
+double TimedPair::medianRatio() const {
+    if (ratios.empty())
+        return 0;
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t middle = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 void TimedPair::addCounters(benchmark::State& state, const char* baselineName, const char* measuredName,
                             const char* ratioName) const {
     state.counters[baselineName] = baselineMs();
     state.counters[measuredName] = measuredMs();
-    state.counters[ratioName] = ratio();
+    state.counters[ratioName] = medianRatio();
 }
 
 bool skippedWithoutPostgres(benchmark::State& state) {

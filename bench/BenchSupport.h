@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace vtx::bench {
 
@@ -25,6 +26,7 @@ struct TimedPair {
     double baseline = 0;
     double measured = 0;
     int runs = 0;
+    std::vector<double> ratios; // of each run
 
     // One run of both turns, each giving the seconds it timed; which goes first alternates from run to run
     // so that drift in the machine's state hits both alike. Gives the measured turn's seconds.
@@ -33,6 +35,8 @@ struct TimedPair {
     double baselineMs() const { return baseline * 1000 / runs; }
     double measuredMs() const { return measured * 1000 / runs; }
     double ratio() const { return measured / baseline; }
+    // The middle of the runs' ratios: on a shared machine one slow turn moves the sums, not the median.
+    double medianRatio() const;
     // The means and the ratio as the benchmark's counters, under the names given.
     void addCounters(benchmark::State& state, const char* baselineName, const char* measuredName,
                      const char* ratioName) const;

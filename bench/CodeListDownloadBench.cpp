@@ -1,6 +1,7 @@
 // Every code list of a generated plant (20,000 machines, 100,000 materials) downloaded from a central
 // PostgreSQL database into a local SQLite working copy by the synchronisation's download steps, against the
-// limit of the engines themselves: libpq reading the same rows and the sqlite3 C API writing them through one
+// limit of the engines themselves: libpq streaming the same rows in single-row mode (the same text forms, the
+// same rows tested in the program where the layer tests them) and the sqlite3 C API writing them through one
 // prepared statement per table in one transaction into the same tables with the same indexes.
 //
 // Needs a PostgreSQL server: VTX_TEST_PGHOST, VTX_TEST_PGPORT and VTX_TEST_PGUSER, as the tests take them.
@@ -23,7 +24,9 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
+#include <set>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace vtx;
 using namespace vtx::bench;
@@ -40,8 +43,14 @@ struct Generated {
     std::map<QString, QString> values; // SQL expressions of the row number i
 };
 
+// VTX_BENCH_SCALE times the rows of every table but the one-row parameters, to show how memory grows.
+int plantScale() {
+    return std::max(1, qEnvironmentVariableIntValue("VTX_BENCH_SCALE"));
+}
+
 std::vector<Generated> plant() {
-    const QString machine = QStringLiteral("'S' || lpad(((i - 1) % 20000 + 1)::text, 6, '0')");
+    const QString machine = QStringLiteral("'S' || lpad(((i - 1) % ") +
+                            QString::number(20000 * plantScale()) + QStringLiteral(" + 1)::text, 6, '0')");
     const QString kind = QStringLiteral("'Druh ' || (i % 50 + 1)");
     return {
         {"Param", 1, {{"AdrKod", "'100200'"}}},
@@ -145,12 +154,15 @@ void generate(db::Database& central) {
         QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS i")
                           .arg(db::SqlDialect::quote(def.name), columns.join(QStringLiteral(", ")),
                                values.join(QStringLiteral(", ")))
-                          .arg(g.rows);
+                          .arg(g.rows > 1 ? g.rows * plantScale() : g.rows);
         sql.replace(QStringLiteral("$1"), QStringLiteral("?"));
         central.exec(sql, sql.contains(QLatin1Char('?')) ? QVariantList{heslo} : QVariantList{}).finish();
     }
     central.exec(QStringLiteral("ANALYZE")).finish();
 }
+
+// A row test that the layer makes in the program rather than in the query, and the raw side with it.
+enum class Test { None, MustBeTrue, MustBeFalse, FirstOfLocalUser };
 
 // What a step copies, for the raw side: the central rows of the condition, the fields both tables have.
 struct RawCopy {
@@ -158,6 +170,8 @@ struct RawCopy {
     const char* local;
     QStringList fields; // empty: every field the local table shares with the central one
     QString where;
+    Test test = Test::None;
+    const char* tested = nullptr; // the central field the test reads
 };
 
 std::vector<RawCopy> rawCopies() {
@@ -165,18 +179,11 @@ std::vector<RawCopy> rawCopies() {
         QStringLiteral(R"((("JeKzapisu" = true) OR ("TypUdr" = 'Oprava')) AND ("JeVynech" = false))");
     std::vector<RawCopy> copies = {
         {"Param", "m_Param", {}, {}},
-        {"Stroje", "m_Stroje", {}, QStringLiteral(R"("JeMimoProvoz" IS NOT TRUE)")},
+        {"Stroje", "m_Stroje", {}, {}, Test::MustBeFalse, "JeMimoProvoz"},
         {"MatCis", "m_MatCis", {"KodMat", "NazevMat", "Umisteni"}, {}},
-        {"Uis", "m_Uis", {}, QStringLiteral(R"("JeKivo")")},
-        // The terminal's users are the central ones marked JeKivo, each with one row here.
-        {"UisParam",
-         "m_UisParam",
-         {},
-         QStringLiteral(R"("KodUIS" IN (SELECT "KODUIS" FROM "Uis" WHERE "JeKivo"))")},
-        {"UiStRightFiltry",
-         "m_UiStRightFiltry",
-         {},
-         QStringLiteral(R"("KODUIS" IN (SELECT "KODUIS" FROM "Uis" WHERE "JeKivo"))")},
+        {"Uis", "m_Uis", {}, {}, Test::MustBeTrue, "JeKivo"},
+        {"UisParam", "m_UisParam", {}, {}, Test::FirstOfLocalUser, "KodUIS"},
+        {"UiStRightFiltry", "m_UiStRightFiltry", {}, {}, Test::FirstOfLocalUser, "KODUIS"},
     };
     for (const char* plain :
          {"Dokumenty", "Soucasti", "DGoStavy", "TypHlas", "CisTypRes", "CisProstoj", "TypOpr1", "TypOpr2",
@@ -282,22 +289,52 @@ sqlite3_int64 scaledCurrency(const char* text) {
     return text[0] == '-' ? whole - fraction : whole + fraction;
 }
 
+// The users of the working copy, as the copies of their parameters find them.
+std::set<long long> localUsers(sqlite3* lite) {
+    std::set<long long> users;
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(lite, R"(SELECT "KODUIS" FROM "m_Uis")", -1, &rows, nullptr);
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        users.insert(sqlite3_column_int64(rows, 0));
+    sqlite3_finalize(rows);
+    return users;
+}
+
+// Whether the program takes the row of a copy with a test: the tested value is the row's last column.
+bool taken(const RawCopy& copy, const char* tested, bool null, std::set<long long>& users) {
+    switch (copy.test) {
+    case Test::MustBeTrue:
+        return !null && tested[0] == 't';
+    case Test::MustBeFalse:
+        return null || tested[0] != 't';
+    case Test::FirstOfLocalUser:
+        return !null && users.erase(std::strtoll(tested, nullptr, 10)) > 0;
+    default:
+        return true;
+    }
+}
+
 void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
     const db::TableDef& centralDef = db::Catalogue::central().require(QString::fromLatin1(copy.central));
     const db::TableDef& localDef =
         db::Catalogue::local().require(copy.local ? QString::fromLatin1(copy.local)
                                                   : QStringLiteral("m_") + QString::fromLatin1(copy.central));
+    const db::SqlDialect& postgres = db::SqlDialect::of(db::Engine::Postgres);
     QList<const db::FieldDef*> fields;
     for (const db::FieldDef& f : localDef.fields)
         if (centralDef.field(f.name) && (copy.fields.isEmpty() || copy.fields.contains(f.name)))
             fields << &f;
-    QStringList columns, marks;
+    // The text forms the layer reads: dates and times as the working copy stores them.
+    QStringList reads, columns, marks;
     for (const db::FieldDef* f : fields) {
+        reads << postgres.readColumn(*f);
         columns << db::SqlDialect::quote(f->name);
         marks << QStringLiteral("?");
     }
+    if (copy.tested)
+        reads << db::SqlDialect::quote(QString::fromLatin1(copy.tested));
     QString select = QStringLiteral("SELECT %1 FROM %2")
-                         .arg(columns.join(QLatin1Char(',')), db::SqlDialect::quote(centralDef.name));
+                         .arg(reads.join(QLatin1Char(',')), db::SqlDialect::quote(centralDef.name));
     if (!copy.where.isEmpty())
         select += QStringLiteral(" WHERE ") + copy.where;
     // The statement form the layer uses for a bulk insert, which spares the engine a statement journal per
@@ -308,23 +345,36 @@ void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
                                   .toUtf8();
     const QByteArray empty = (QStringLiteral("DELETE FROM ") + db::SqlDialect::quote(localDef.name)).toUtf8();
 
+    std::set<long long> users =
+        copy.test == Test::FirstOfLocalUser ? localUsers(lite) : std::set<long long>();
     sqlite3_exec(lite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_exec(lite, empty.constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(lite, insert.constData(), -1, &statement, nullptr) != SQLITE_OK)
         qFatal("raw prepare failed: %s", sqlite3_errmsg(lite));
-    PGresult* rows = PQexecParams(pg, select.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (PQresultStatus(rows) != PGRES_TUPLES_OK)
+    // Row by row as the server sends them, never the whole result in memory.
+    if (!PQsendQueryParams(pg, select.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQsetSingleRowMode(pg))
         qFatal("raw select failed: %s", PQerrorMessage(pg));
-    const int count = PQntuples(rows);
     const int width = int(fields.size());
-    for (int r = 0; r < count; ++r) {
+    while (PGresult* row = PQgetResult(pg)) {
+        const ExecStatusType status = PQresultStatus(row);
+        if (status != PGRES_SINGLE_TUPLE) {
+            if (status != PGRES_TUPLES_OK)
+                qFatal("raw select failed: %s", PQerrorMessage(pg));
+            PQclear(row);
+            continue;
+        }
+        if (copy.tested && !taken(copy, PQgetvalue(row, 0, width), PQgetisnull(row, 0, width), users)) {
+            PQclear(row);
+            continue;
+        }
         for (int c = 0; c < width; ++c) {
-            if (PQgetisnull(rows, r, c)) {
+            if (PQgetisnull(row, 0, c)) {
                 sqlite3_bind_null(statement, c + 1);
                 continue;
             }
-            const char* value = PQgetvalue(rows, r, c);
+            const char* value = PQgetvalue(row, 0, c);
             switch (fields[c]->type) {
             case db::FieldType::Boolean:
                 sqlite3_bind_int(statement, c + 1, value[0] == 't');
@@ -344,14 +394,14 @@ void rawCopy(PGconn* pg, sqlite3* lite, const RawCopy& copy) {
                 sqlite3_bind_int64(statement, c + 1, scaledCurrency(value));
                 break;
             default:
-                sqlite3_bind_text(statement, c + 1, value, PQgetlength(rows, r, c), SQLITE_STATIC);
+                sqlite3_bind_text(statement, c + 1, value, PQgetlength(row, 0, c), SQLITE_STATIC);
             }
         }
         if (sqlite3_step(statement) != SQLITE_DONE)
             qFatal("raw insert into %s failed: %s", qPrintable(localDef.name), sqlite3_errmsg(lite));
         sqlite3_reset(statement);
+        PQclear(row);
     }
-    PQclear(rows);
     sqlite3_finalize(statement);
     if (sqlite3_exec(lite, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("raw commit failed: %s", sqlite3_errmsg(lite));
@@ -380,6 +430,12 @@ void rawDownload(Plant& p) {
     PQfinish(pg);
 }
 
+long peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 TimedPair timing;
 qint64 downloadedRows = 0;
 
@@ -400,7 +456,11 @@ void BM_CodeListDownload(benchmark::State& state) {
     timing.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
 }
 
-BENCHMARK(BM_CodeListDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// A larger plant is for the memory: one run of each.
+BENCHMARK(BM_CodeListDownload)
+    ->UseManualTime()
+    ->Iterations(plantScale() > 1 ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -412,10 +472,10 @@ int main(int argc, char** argv) {
         const double layer = timing.measuredMs();
         const double raw = timing.baselineMs();
         std::printf(
-            "code lists, %lld rows: layer %.0f ms (%.0f rows/s), raw %.0f ms (%.0f rows/s), layer/raw %.3f "
-            "(mean of %d)\n",
+            "code lists, %lld rows: layer %.0f ms (%.0f rows/s), raw %.0f ms (%.0f rows/s), layer/raw median "
+            "%.3f, of the sums %.3f (%d runs); peak memory %ld MB\n",
             downloadedRows, layer, downloadedRows * 1000 / layer, raw, downloadedRows * 1000 / raw,
-            timing.ratio(), timing.runs);
+            timing.medianRatio(), timing.ratio(), timing.runs, peakMegabytes());
     }
     return 0;
 }

@@ -24,13 +24,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vtx;
 using namespace vtx::bench;
 
 namespace {
 
-constexpr int kDocuments = 1000;
+// VTX_BENCH_SCALE times the documents of a batch, to show how memory grows.
+const int kDocuments = 1000 * std::max(1, qEnvironmentVariableIntValue("VTX_BENCH_SCALE"));
 constexpr int kRowsPerDocument = 10;
 constexpr int kMaterials = 1000;
 const QString kProcessed = QStringLiteral("zpracovano");
@@ -270,7 +273,9 @@ void rawImport(Site& site, const QString& path) {
     central.exec("COMMIT");
     QDir().mkpath(QDir(site.Cesta).filePath(QStringLiteral("zal")));
     QFile copy(QDir(site.Cesta).filePath(QStringLiteral("zal/") + archive));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+    // Synced before the input goes, as the layer's copy is.
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush() ||
+        fsync(copy.handle()) != 0)
         qFatal("cannot archive the batch");
     copy.close();
     QFile::remove(path);
@@ -341,11 +346,22 @@ void BM_TerminalImport(benchmark::State& state) {
         state.SetIterationTime(layer);
     }
     timing.addCounters(state, "raw_ms", "layer_ms", "layer_over_raw");
-    std::printf("%s: 10,000 lines in 1,000 documents: layer %.0f ms, raw %.0f ms, layer/raw %.2f\n",
-                postgres ? "PostgreSQL" : "SQLite", timing.measuredMs(), timing.baselineMs(), timing.ratio());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf(
+        "%s: %d lines in %d documents: layer %.0f ms, raw %.0f ms, layer/raw median %.2f, of the sums "
+        "%.2f; peak memory %ld MB\n",
+        postgres ? "PostgreSQL" : "SQLite", kDocuments * kRowsPerDocument, kDocuments, timing.measuredMs(),
+        timing.baselineMs(), timing.medianRatio(), timing.ratio(), usage.ru_maxrss / 1024);
 }
 
-BENCHMARK(BM_TerminalImport)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// A larger batch is for the memory: one run of each.
+BENCHMARK(BM_TerminalImport)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(kDocuments > 1000 ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

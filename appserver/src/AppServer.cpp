@@ -31,6 +31,10 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
           *options_.clock, jobs_, [this] { return readJobParams(*nxDbMain_); },
           // A timer's line comes when the journal is closed: each one opens it for itself.
           [this](const QString& line) { journal_.writeGroup({line}); }) {
+    // The settings row and Param are the same objects for every connection: screens keep them.
+    tblVtxAppServ_ =
+        std::make_unique<db::Dataset>(db::Catalogue::central().require(QStringLiteral("VtxAppServ")));
+    tblParam_ = std::make_unique<db::Dataset>(db::Catalogue::central().require(QStringLiteral("Param")));
     jobs_.add(Job::SendMailQueue, [this] { SendMailQueue(mailQueue()); });
     jobs_.add(Job::RunDailyTest, [this] { RunDailyTest(reportMailJobs()); });
     jobs_.add(Job::ImportMobileMovements, [this] { ImportMobileMovements(terminalImport()); });
@@ -44,7 +48,7 @@ AppServer::AppServer(Options options, EventLog& journal, DetectionChooser* choos
 }
 
 FaultReportImport AppServer::faultReportImport(bool hydra) {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The fault-report import needs a connected database"));
     FaultReportImport run{*nxDbMain_,
@@ -65,13 +69,16 @@ FaultReportImport AppServer::faultReportImport(bool hydra) {
 }
 
 MobileMasterDataExport AppServer::masterDataExport(MasterDataStart started) {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The master-data export needs a connected database"));
     MobileMasterDataExport run{
-        frmTisky_, tblParam_ ? tblParam_->value(QStringLiteral("PathBartechCis")).toString() : QString(),
-        started,   {},
-        {},        {},
+        frmTisky_,
+        tblParam_->isActive() ? tblParam_->value(QStringLiteral("PathBartechCis")).toString() : QString(),
+        started,
+        {},
+        {},
+        {},
         {}};
     run.notify = importErrorNotice();
     run.show = [](const QString& text, bool warning) {
@@ -116,7 +123,7 @@ std::function<void(const QString&)> AppServer::importErrorNotice() {
 }
 
 ZubraInterface AppServer::zubraInterface() {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The receipts exchange needs a connected database"));
     ZubraInterface run{*nxDbMain_, *tblVtxAppServ_,      journal_, *options_.clock,
@@ -126,13 +133,13 @@ ZubraInterface AppServer::zubraInterface() {
 }
 
 CsvExport AppServer::csvExport() {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState, QStringLiteral("The exports need a connected database"));
     return {*nxDbMain_, *tblVtxAppServ_, journal_, *options_.clock, {}};
 }
 
 TerminalImport AppServer::terminalImport() {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState,
                     QStringLiteral("The terminal import needs a connected database"));
     const ImportErrorAudience audience = importErrorAudience();
@@ -154,7 +161,7 @@ TerminalImport AppServer::terminalImport() {
 }
 
 MailQueue AppServer::mailQueue() {
-    if (!nxDbMain_ || !tblVtxAppServ_)
+    if (!nxDbMain_ || !tblVtxAppServ_->isActive())
         throw Error(ErrorCode::InvalidState, QStringLiteral("The mail queue needs a connected database"));
     const QVariant receiver = tblVtxAppServ_->value(QStringLiteral("MessageUIS1"));
     return {*nxDbMain_,      *DM_.fftEparam,
@@ -274,8 +281,8 @@ std::optional<ServerConnection> AppServer::ChooseDatabase() {
 
 void AppServer::openTables() {
     const db::Catalogue& central = db::Catalogue::central();
-    tblVtxAppServ_ = std::make_unique<db::Dataset>(*nxDbMain_, central.require(QStringLiteral("VtxAppServ")));
-    tblParam_ = std::make_unique<db::Dataset>(*nxDbMain_, central.require(QStringLiteral("Param")));
+    tblVtxAppServ_->setDatabase(nxDbMain_.get());
+    tblParam_->setDatabase(nxDbMain_.get());
     tblVtxAppServ_->open();
     tblParam_->open();
     if (tblVtxAppServ_->isEmpty()) {
@@ -287,8 +294,8 @@ void AppServer::openTables() {
 
 void AppServer::closeTables() {
     bindModules(nullptr);
-    tblVtxAppServ_.reset();
-    tblParam_.reset();
+    tblVtxAppServ_->setDatabase(nullptr);
+    tblParam_->setDatabase(nullptr);
 }
 
 void AppServer::bindModules(db::Database* central) {
@@ -303,8 +310,8 @@ void AppServer::FormClose() {
 }
 
 void AppServer::postSettingsRow() {
-    if (tblVtxAppServ_ && (tblVtxAppServ_->state() == db::DatasetState::Edit ||
-                           tblVtxAppServ_->state() == db::DatasetState::Insert))
+    if (tblVtxAppServ_->state() == db::DatasetState::Edit ||
+        tblVtxAppServ_->state() == db::DatasetState::Insert)
         tblVtxAppServ_->post();
 }
 
@@ -317,8 +324,7 @@ void AppServer::FormDestroy() {
 }
 
 QString AppServer::AdrKod() const {
-    return tblParam_ && tblParam_->isActive() ? tblParam_->value(QStringLiteral("AdrKod")).toString()
-                                              : QString();
+    return tblParam_->isActive() ? tblParam_->value(QStringLiteral("AdrKod")).toString() : QString();
 }
 
 QString AppServer::LocalIpAddress() {

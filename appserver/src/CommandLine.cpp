@@ -27,10 +27,30 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             result.selectDatabase = true;
         else if (argument == QLatin1String("--hash-control-code"))
             result.hashControlCode = true;
+        else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            result.help = true;
         else
             result.parameters << argument;
     }
     return result;
+}
+
+QString commandLineUsage() {
+    return QStringLiteral(
+        "Usage: VtxAppServ [--service] [--ini-dir DIR] [--unit-dir DIR] [--user NAME] [--select-db] "
+        "[parameter...]\n"
+        "       VtxAppServ --hash-control-code\n"
+        "       VtxAppServ --help\n"
+        "\n"
+        "  --service            run as the service, without a window (systemd starts it so)\n"
+        "  --ini-dir DIR        the folder of TelvaDB.INI and VtxAppServ.INI instead of the program's\n"
+        "  --unit-dir DIR       where -INSTALL writes the service unit\n"
+        "  --user NAME          the account the installed service runs as\n"
+        "  --select-db          choose the database before the start, as F10 held at start does\n"
+        "  --hash-control-code  read a control code from standard input and print what TelvaDB.INI holds\n"
+        "  -INSTALL, -UNINSTALL install or remove the systemd service (also /I, /U)\n"
+        "  parameter            a section of the INI files to read instead of MAIN\n"
+        "  -h, --help           print this and end\n");
 }
 
 bool HasServiceOption(const QStringList& parameters) {

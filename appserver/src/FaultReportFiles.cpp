@@ -20,7 +20,7 @@ QList<FaultReportLine>
 readLines(const QByteArray& bytes, const QStringList& names,
           const std::function<QString(const QStringList&, FaultReportLine&)>& convert) {
     const int fieldCount = int(names.size());
-    const QList<core::CsvRecord> records = core::readCsvRecords(core::readCp1250Text(bytes));
+    const QList<core::CsvRecord> records = core::readCsvRecords(core::readInterfaceText(bytes));
     QList<FaultReportLine> lines;
     lines.reserve(records.size());
     for (const core::CsvRecord& record : records) {

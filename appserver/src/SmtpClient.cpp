@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -35,13 +36,35 @@ bool isAscii(const QString& text) {
     return true;
 }
 
-// Encoded words of at most 75 characters, as headers carry non-ASCII text.
+// Text in the mails' code page (ISO-8859-2) where it holds every character, else in UTF-8, so that nothing
+// turns into "?".
+struct MailBytes {
+    QByteArray bytes;
+    QByteArray charset;
+};
+
+MailBytes mailBytes(const QString& text) {
+    bool fits = false;
+    QByteArray latin2 = toIso88592(text, &fits);
+    return fits ? MailBytes{std::move(latin2), kCharset}
+                : MailBytes{text.toUtf8(), QByteArrayLiteral("UTF-8")};
+}
+
+// Encoded words of at most 75 characters, as headers carry non-ASCII text; a UTF-8 character is never split
+// between two words.
 QByteArray encodedWords(const QString& text) {
-    const QByteArray bytes = toIso88592(text);
-    constexpr int kBytesPerWord = 42;
+    const MailBytes encoded = mailBytes(text);
+    const bool utf8 = encoded.charset != kCharset;
+    constexpr qsizetype kBytesPerWord = 42;
     QByteArrayList words;
-    for (qsizetype at = 0; at < bytes.size(); at += kBytesPerWord)
-        words << "=?" + kCharset + "?B?" + bytes.mid(at, kBytesPerWord).toBase64() + "?=";
+    for (qsizetype at = 0; at < encoded.bytes.size();) {
+        qsizetype end = std::min(at + kBytesPerWord, encoded.bytes.size());
+        while (utf8 && end < encoded.bytes.size() && end > at + 1 &&
+               (static_cast<unsigned char>(encoded.bytes.at(end)) & 0xC0) == 0x80)
+            --end; // back to the first byte of the character
+        words << "=?" + encoded.charset + "?B?" + encoded.bytes.mid(at, end - at).toBase64() + "?=";
+        at = end;
+    }
     return words.join(' ');
 }
 
@@ -83,12 +106,12 @@ QByteArray dateHeader(const QDateTime& now) {
            zone.toLatin1();
 }
 
-QByteArray crlfText(const QString& text) {
+QString crlfText(const QString& text) {
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     normalized.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return toIso88592(normalized);
+    return normalized;
 }
 
 struct SlistDeleter {
@@ -113,11 +136,24 @@ struct MimeDeleter {
 struct SmtpClient::Session {
     CURL* handle = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    bool startTlsOffered = false; // by the server's greeting on the connection made last
+    bool clear = false;           // the server offers no STARTTLS: its mails go without TLS
     Session() : handle(curl_easy_init()) {
         if (!handle)
             throw Error(ErrorCode::General, QStringLiteral("Cannot start the SMTP client"));
     }
     ~Session() { curl_easy_cleanup(handle); }
+
+    // Sees the server's replies (never what the client sends, which holds the password) for the greeting's
+    // STARTTLS.
+    static int seeServerLine(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+        if (type == CURLINFO_HEADER_IN) {
+            const QByteArray line = QByteArray(data, static_cast<qsizetype>(size)).trimmed().toUpper();
+            if (line.startsWith("250") && line.mid(4).startsWith("STARTTLS"))
+                static_cast<Session*>(self)->startTlsOffered = true;
+        }
+        return 0;
+    }
 };
 
 SmtpClient::SmtpClient(MailSettings settings, const Clock& clock)
@@ -152,9 +188,10 @@ QString SmtpClient::send(const OutgoingMail& mail) {
 
     std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl));
     curl_mimepart* text = curl_mime_addpart(mime.get());
-    const QByteArray body = crlfText(plain(mail.body));
-    curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
-    curl_mime_type(text, "text/plain; charset=ISO-8859-2");
+    const MailBytes body = mailBytes(crlfText(plain(mail.body)));
+    curl_mime_data(text, body.bytes.constData(), static_cast<size_t>(body.bytes.size()));
+    const QByteArray type = "text/plain; charset=" + body.charset;
+    curl_mime_type(text, type.constData());
     curl_mime_encoder(text, "quoted-printable");
     if (!mail.attachmentPath.isEmpty()) {
         curl_mimepart* file = curl_mime_addpart(mime.get());
@@ -175,6 +212,17 @@ QString SmtpClient::send(const OutgoingMail& mail) {
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+    // STARTTLS whenever the server offers it, its certificate verified: CURLUSESSL_ALL never goes on without
+    // TLS, so no password is sent over a connection whose STARTTLS failed. Only a server that offers no
+    // STARTTLS at all is spoken to in clear, as it always was.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(session_->clear ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    const QByteArray caFile = qgetenv("VTX_SMTP_CA_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Session::seeServerLine);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, session_.get());
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     if (settings_.authenticates()) {
         const QByteArray user = settings_.SMTPuserID.toUtf8();
         const QByteArray password = settings_.SMTPpassword.toUtf8();
@@ -182,7 +230,13 @@ QString SmtpClient::send(const OutgoingMail& mail) {
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
-    const CURLcode result = curl_easy_perform(curl);
+    session_->startTlsOffered = false;
+    CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_USE_SSL_FAILED && !session_->startTlsOffered) {
+        session_->clear = true; // refused before MAIL FROM: nothing of the mail went out yet
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
+        result = curl_easy_perform(curl);
+    }
     // The handle keeps the connection for the next mail, not the lists and parts of this one.
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

@@ -89,7 +89,7 @@ TabQTR::TabQTR(AppServer& server, QWidget* parent) : QWidget(parent), server_(se
     JvDBStatusLabel1->setObjectName(QStringLiteral("JvDBStatusLabel1"));
     btnTestQTR = new QPushButton(QStringLiteral("Test"), this);
     btnTestQTR->setObjectName(QStringLiteral("btnTestQTR"));
-    btnTestExportMobilniSkladnik = new QPushButton(QStringLiteral("Export"), this);
+    btnTestExportMobilniSkladnik = new QPushButton(QStringLiteral("Test (export mobilní skladník)"), this);
     btnTestExportMobilniSkladnik->setObjectName(QStringLiteral("btnTestExportMobilniSkladnik"));
     btnTestExportMobilniSkladnik->hide();
 

@@ -91,7 +91,7 @@ TerminalBatch parseTerminalBatch(const QString& fileName, const QByteArray& byte
     const QList<TerminalField>& layout = terminalBatchLayout();
     const int storekeeper = 5;
     TerminalBatch batch;
-    for (core::CsvRecord& record : core::readCsvRecords(core::readCp1250Text(bytes))) {
+    for (core::CsvRecord& record : core::readCsvRecords(core::readInterfaceText(bytes))) {
         if (record.fields.size() == kTerminalBatchFields + 1 && record.fields.last().isEmpty())
             record.fields.removeLast();
         if (record.fields.size() != kTerminalBatchFields) {

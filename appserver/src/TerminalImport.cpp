@@ -32,6 +32,12 @@ void stage(const TerminalImport& run, const TerminalBatch& batch, const db::Inte
             fields << field.name;
     fields << QStringLiteral("Error");
     db::TransactionGuard transaction(run.central);
+    // Where the file's rows begin, so that no document of the posting spans two files.
+    QSqlQuery last = run.central.exec(QStringLiteral("SELECT COALESCE(max(%1), 0) FROM %2")
+                                          .arg(db::SqlDialect::quote(QStringLiteral("CISLO")),
+                                               db::SqlDialect::quote(QStringLiteral("Pohyby"))));
+    const qint64 stagedAfter = last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
     db::RowInserter rows(run.central, Pohyby, fields);
     for (const QVariantList& values : batch.rows) {
         QVariantList stored;
@@ -43,7 +49,7 @@ void stage(const TerminalImport& run, const TerminalBatch& batch, const db::Inte
         rows.insert(stored);
     }
     rows.finish();
-    db::recordInterfaceFile(run.central, file, run.clock.now());
+    db::recordInterfaceFile(run.central, file, run.clock.now(), stagedAfter);
     transaction.commit();
 }
 
@@ -95,6 +101,8 @@ void importFile(const TerminalImport& run, const InterfaceFolder& folder, const 
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
         folder.freeArchiveName(archive, prefix, name)};
     if (const std::optional<db::InterfaceFile> staged = db::stagedInterfaceFile(run.central, file)) {
+        run.journal.writeGroup({QStringLiteral("Soubor %1 už byl importován (%2), znovu se neimportuje.")
+                                    .arg(name, staged->archiveName)});
         // Staged before; its copy was made unless that run ended first.
         if (readWhole(folder.path(archive + staged->archiveName)) == bytes)
             removeInput(run, path);

@@ -1,5 +1,6 @@
 #include "vtx/appserver/TerminalPosting.h"
 
+#include "StockDocumentFit.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/ImportErrorNotice.h"
 #include "vtx/appserver/InterfaceFolder.h"
@@ -7,18 +8,23 @@
 #include "vtx/appserver/TerminalRowReport.h"
 #include "vtx/core/SelectRows.h"
 #include "vtx/core/StockPosting.h"
+#include "vtx/db/Catalogue.h"
 #include "vtx/db/Currency.h"
 #include "vtx/db/Database.h"
+#include "vtx/db/InterfaceFiles.h"
 #include "vtx/platform/Clock.h"
 #include "vtx/platform/Error.h"
 
 #include <QDir>
+#include <algorithm>
+#include <optional>
 
 namespace vtx::appserver {
 
 namespace {
 
 const QString kProcessed = QStringLiteral("zpracovano");
+const QString kPostingFailed = QStringLiteral("Chyba při fixaci! Zkuste znovu.");
 
 QString q(const char* identifier) {
     return db::SqlDialect::quote(QLatin1String(identifier));
@@ -50,6 +56,8 @@ private:
     bool singleLocation(const QString& sklad);
     core::BuiltStockDocument build(const QList<QVariantMap>& Pohyby);
     void markFailed(const QVariantMap& row, const QString& texts);
+    void refuse(const QList<FailedRow>& rows);
+    void postingFailed(const QVariantMap& first, const QString& message);
     QString workerName(const QString& code);
     bool userExists(const QString& code);
     QString withUserCheck(const QVariantMap& row, const QString& texts);
@@ -111,6 +119,8 @@ core::BuiltStockDocument Walk::build(const QList<QVariantMap>& Pohyby) {
     }
     if (document.kind == core::StockDocumentKind::Transfer)
         header[QStringLiteral("SklKam")] = sklKam;
+    if (const QString texts = stockDocumentMisfits("SklDokH", header); !texts.isEmpty())
+        throw Unbuildable{texts};
 
     const bool single = singleLocation(sklad);
     const bool singleKam = document.kind == core::StockDocumentKind::Transfer && singleLocation(sklKam);
@@ -208,6 +218,26 @@ void Walk::report() {
     }
 }
 
+// Rows that cannot go into their document turn red at once, each with its texts and its user check, and are
+// told.
+void Walk::refuse(const QList<FailedRow>& rows) {
+    db::TransactionGuard transaction(run_.central);
+    for (const FailedRow& f : rows)
+        markFailed(f.Pohyby, withUserCheck(f.Pohyby, f.texts));
+    transaction.commit();
+    report();
+    failed_.clear();
+}
+
+// The posting failed and was rolled back: its rows stay for the next run, and the failure is told as a
+// failed row is.
+void Walk::postingFailed(const QVariantMap& first, const QString& message) {
+    run_.journal.writeGroup({kPostingFailed, message});
+    run_.notifyImportError(kPostingFailed + QStringLiteral("\n\rDocId:") + text(first, "DOCID") +
+                               QStringLiteral("\n\r") + message,
+                           text(first, "KODUZV"));
+}
+
 void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
     failed_.clear();
     QHash<QString, QVariantMap> byCislo;
@@ -217,12 +247,26 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
     try {
         document = build(Pohyby);
     } catch (const Unbuildable& e) {
-        db::TransactionGuard transaction(run_.central);
+        QList<FailedRow> rows;
         for (const QVariantMap& p : Pohyby)
-            markFailed(p, withUserCheck(p, e.text));
-        transaction.commit();
-        report();
+            rows << FailedRow{p, e.text};
+        refuse(rows);
         return;
+    }
+    // A value its field would not hold fails the row here, not the posting at every run.
+    QList<FailedRow> misfitRows;
+    QList<QVariantMap> fitting;
+    for (const QVariantMap& row : std::as_const(document.rows)) {
+        if (const QString texts = stockDocumentMisfits("SklDokR", row); !texts.isEmpty())
+            misfitRows << FailedRow{byCislo.value(text(row, "Dim4")), texts};
+        else
+            fitting << row;
+    }
+    if (!misfitRows.isEmpty()) {
+        refuse(misfitRows);
+        document.rows = fitting;
+        if (fitting.isEmpty())
+            return;
     }
     core::StockPoster poster;
     poster.central = &run_.central;
@@ -252,19 +296,31 @@ void Walk::postDocument(const QList<QVariantMap>& Pohyby) {
             .finish();
     };
     try {
-        if (!core::postBuiltStockDocument(poster, document, options).ZpravaSynch.isEmpty())
-            return; // rolled back: the rows wait for the next run
+        // Refused (the number taken): rolled back, like a posting that failed.
+        if (const QString refused = core::postBuiltStockDocument(poster, document, options).ZpravaSynch;
+            !refused.isEmpty()) {
+            postingFailed(Pohyby.first(), refused);
+            return;
+        }
     } catch (const Error& e) {
-        run_.journal.writeGroup({QStringLiteral("Chyba při fixaci! Zkuste znovu."), e.fullMessage()});
-        if (e.code() == ErrorCode::LinkLost)
+        if (e.code() == ErrorCode::LinkLost) {
+            run_.journal.writeGroup({kPostingFailed, e.fullMessage()});
             throw;
+        }
+        postingFailed(Pohyby.first(), e.fullMessage());
         return;
     }
     run_.progress(QStringLiteral("document commit"));
     report();
 }
 
-bool sameDocument(const QVariantMap& a, const QVariantMap& b) {
+// Rows of one document: consecutive, from one file (no file starts between them), with the same DOCID, kind
+// and store, and for a transfer the same target store.
+bool sameDocument(const QVariantMap& a, const QVariantMap& b, const QList<qint64>& fileStarts) {
+    const qint64 from = a.value(QStringLiteral("CISLO")).toLongLong();
+    const auto start = std::lower_bound(fileStarts.begin(), fileStarts.end(), from);
+    if (start != fileStarts.end() && *start < b.value(QStringLiteral("CISLO")).toLongLong())
+        return false;
     for (const char* name : {"DOCID", "TYPPOH", "KODSKL"})
         if (text(a, name) != text(b, name))
             return false;
@@ -274,18 +330,34 @@ bool sameDocument(const QVariantMap& a, const QVariantMap& b) {
 } // namespace
 
 void postTerminalDocuments(const TerminalImport& run) {
-    const QList<QVariantMap> staged =
-        core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {}, q("CISLO"));
+    // The staged rows in their order a page at a time, so that a large batch is never held whole; a posting
+    // changes only the rows of its own document, all read before it.
+    constexpr int kPage = 1000;
     Walk walk(run);
     QList<QVariantMap> document;
-    for (const QVariantMap& row : staged) {
-        if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
-            continue;
-        if (!document.isEmpty() && !sameDocument(document.first(), row)) {
-            walk.postDocument(document);
-            document.clear();
+    std::optional<QVariant> after;           // the last CISLO of the page before
+    std::optional<QList<qint64>> fileStarts; // where each staged file's rows begin
+    for (;;) {
+        const QList<QVariantMap> staged =
+            after ? core::selectRows(run.central, QStringLiteral("Pohyby"),
+                                     q("CISLO") + QStringLiteral(" > ?"), {*after}, q("CISLO"), {}, kPage)
+                  : core::selectRows(run.central, QStringLiteral("Pohyby"), QStringLiteral("1 = 1"), {},
+                                     q("CISLO"), {}, kPage);
+        if (!fileStarts && !staged.isEmpty())
+            fileStarts =
+                db::stagedFileStarts(run.central, staged.first().value(QStringLiteral("CISLO")).toLongLong());
+        for (const QVariantMap& row : staged) {
+            if (row.value(QStringLiteral("Error")).toBool() || text(row, "CISRAD") == kProcessed)
+                continue;
+            if (!document.isEmpty() && !sameDocument(document.first(), row, *fileStarts)) {
+                walk.postDocument(document);
+                document.clear();
+            }
+            document << row;
         }
-        document << row;
+        if (staged.size() < kPage)
+            break;
+        after = staged.last().value(QStringLiteral("CISLO"));
     }
     if (!document.isEmpty())
         walk.postDocument(document);

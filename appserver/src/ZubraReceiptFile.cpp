@@ -44,7 +44,7 @@ ZubraReceiptFile parseZubraReceiptFile(const QString& fileName, const QByteArray
         file.rows.clear();
         return file;
     };
-    QList<core::CsvRecord> records = core::readCsvRecords(core::readCp1250Text(bytes));
+    QList<core::CsvRecord> records = core::readCsvRecords(core::readInterfaceText(bytes));
     if (!records.isEmpty())
         records.removeFirst(); // titles
     for (core::CsvRecord& record : records) {

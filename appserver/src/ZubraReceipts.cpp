@@ -1,3 +1,4 @@
+#include "StockDocumentFit.h"
 #include "ZubraReceiptFile.h"
 #include "vtx/appserver/EventLog.h"
 #include "vtx/appserver/InterfaceFolder.h"
@@ -45,27 +46,6 @@ struct Refusal {
     bool journal = true;
 };
 
-// A negative quantity anywhere, then a receipt into a store or location that does not exist.
-std::optional<Refusal> refusal(db::Database& central, const QList<QVariantMap>& rows) {
-    for (const QVariantMap& row : rows)
-        if (row.value(QStringLiteral("MNOZ")).toDouble() < 0)
-            return Refusal{QStringLiteral("Mínusové množství v příjemce č.") + text(row, "CISOBJ"), false};
-    const QList<QVariantMap> param =
-        core::selectRows(central, QStringLiteral("Param"), QStringLiteral("1 = 1"), {}, {},
-                         {QStringLiteral("SledSkladLokace")});
-    const bool locations =
-        !param.isEmpty() && param.first().value(QStringLiteral("SledSkladLokace")).toBool();
-    for (const QVariantMap& row : rows) {
-        if (!exists(central, "CisSklad", q("Cislo") + QStringLiteral(" = ?"), {text(row, "KODSKL")}))
-            return Refusal{QStringLiteral("Neexistující sklad v příjemce č.") + text(row, "CISOBJ")};
-        if (locations && !exists(central, "CisSklUmist",
-                                 q("Sklad") + QStringLiteral(" = ? AND ") + q("Kod") + QStringLiteral(" = ?"),
-                                 {text(row, "KODSKL"), text(row, "KODLOK")}))
-            return Refusal{QStringLiteral("Neexistující umístění v příjemce č.") + text(row, "CISOBJ")};
-    }
-    return std::nullopt;
-}
-
 // The receipt of one order, as the business system gave it.
 core::BuiltStockDocument receiptOf(const QList<QVariantMap>& order) {
     const QVariantMap& first = order.first();
@@ -89,6 +69,51 @@ core::BuiltStockDocument receiptOf(const QList<QVariantMap>& order) {
             {QStringLiteral("FakCena"), price.isNull() ? QVariant::fromValue(db::Currency()) : price}};
     }
     return document;
+}
+
+// A negative quantity anywhere, then a receipt into a store or location that does not exist, or a value that
+// its receipt's field would not hold (it would be cut).
+std::optional<Refusal> refusal(db::Database& central, const QList<QVariantMap>& rows) {
+    for (const QVariantMap& row : rows)
+        if (row.value(QStringLiteral("MNOZ")).toDouble() < 0)
+            return Refusal{QStringLiteral("Mínusové množství v příjemce č.") + text(row, "CISOBJ"), false};
+    const QList<QVariantMap> param =
+        core::selectRows(central, QStringLiteral("Param"), QStringLiteral("1 = 1"), {}, {},
+                         {QStringLiteral("SledSkladLokace")});
+    const bool locations =
+        !param.isEmpty() && param.first().value(QStringLiteral("SledSkladLokace")).toBool();
+    for (const QVariantMap& row : rows) {
+        if (!exists(central, "CisSklad", q("Cislo") + QStringLiteral(" = ?"), {text(row, "KODSKL")}))
+            return Refusal{QStringLiteral("Neexistující sklad v příjemce č.") + text(row, "CISOBJ")};
+        if (locations && !exists(central, "CisSklUmist",
+                                 q("Sklad") + QStringLiteral(" = ? AND ") + q("Kod") + QStringLiteral(" = ?"),
+                                 {text(row, "KODSKL"), text(row, "KODLOK")}))
+            return Refusal{QStringLiteral("Neexistující umístění v příjemce č.") + text(row, "CISOBJ")};
+        const core::BuiltStockDocument receipt = receiptOf({row});
+        if (const QString texts = stockDocumentMisfits("SklDokH", receipt.header) +
+                                  stockDocumentMisfits("SklDokR", receipt.rows.first());
+            !texts.isEmpty())
+            return Refusal{QStringLiteral("Příjemka č.") + text(row, "CISOBJ") + QStringLiteral(": ") +
+                           texts};
+    }
+    return std::nullopt;
+}
+
+// A receipt is one store's document: an order over several stores gives one receipt per store, in the order
+// in which the stores first appear.
+QList<QList<QVariantMap>> receiptsPerStore(const QList<QVariantMap>& order) {
+    QStringList stores;
+    QList<QList<QVariantMap>> receipts;
+    for (const QVariantMap& row : order) {
+        qsizetype at = stores.indexOf(text(row, "KODSKL"));
+        if (at < 0) {
+            at = stores.size();
+            stores << text(row, "KODSKL");
+            receipts.append(QList<QVariantMap>());
+        }
+        receipts[at] << row;
+    }
+    return receipts;
 }
 
 class ReceiptsRun {
@@ -124,7 +149,7 @@ void ReceiptsRun::addMaterials(const QList<QVariantMap>& order, QSet<QString>& a
 }
 
 // The whole file in one transaction under the posting lock: staged, its materials added, a receipt posted
-// per order, its staged rows gone and the file recorded.
+// per order and store, its staged rows gone and the file recorded.
 void ReceiptsRun::post(const QList<QVariantMap>& rows, const db::InterfaceFile& file) {
     db::Database& central = run_.central;
     const db::TableDef& Pohyby = db::Catalogue::central().require(QStringLiteral("Pohyby"));
@@ -162,9 +187,11 @@ void ReceiptsRun::post(const QList<QVariantMap>& rows, const db::InterfaceFile& 
         const QList<QVariantMap> order = staged.mid(i, end - i);
         postingOrder_ = text(order.first(), "CISOBJ");
         addMaterials(order, added);
-        core::StockPosting posting(poster);
-        if (!posting.postBuiltDocument(receiptOf(order), options))
-            throw Error(ErrorCode::General, posting.ZpravaSynch());
+        for (const QList<QVariantMap>& receipt : receiptsPerStore(order)) {
+            core::StockPosting posting(poster);
+            if (!posting.postBuiltDocument(receiptOf(receipt), options))
+                throw Error(ErrorCode::General, posting.ZpravaSynch());
+        }
         i = end;
     }
     central

@@ -4,8 +4,10 @@
 
 namespace vtx::core {
 
-QString readCp1250Text(const QByteArray& bytes) {
-    return fromCp1250(bytes);
+QString readInterfaceText(const QByteArray& bytes) {
+    QString text = decodeUtf8OrCp1250(bytes);
+    text.replace(QChar(0), QChar(0xFFFD));
+    return text;
 }
 
 QList<CsvRecord> readCsvRecords(const QString& text) {

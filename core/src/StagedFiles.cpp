@@ -1,6 +1,7 @@
 #include "vtx/core/StagedFiles.h"
 
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,9 @@ void StagedFiles::commit() {
         if (std::rename(QFile::encodeName(s.temporary).constData(),
                         QFile::encodeName(s.target).constData()) != 0)
             throw Error(ErrorCode::Io, QStringLiteral("Cannot rename %1 to %2").arg(s.temporary, s.target));
+        // A table written out is for another program or person: it takes the site's mode, not the
+        // program's owner-only one.
+        shareWithSite(s.target);
     }
     committed_ = true;
     for (const Staged& s : staged_)

@@ -98,10 +98,11 @@ QVariantMap newHeader(StockDocumentKind kind, const QVariantMap& local, const Po
 }
 
 // The central rows as the document is built from the local ones, priced from the store's stock as it is
-// now; an issue or a transfer takes the store's average price.
+// now; an issue or a transfer takes the store's average price. Receipt rows carry the header's Dim1 only
+// when `rowsTakeDim1`.
 QList<QVariantMap> newRows(StockDocumentKind kind, const QList<QVariantMap>& localRows,
                            const QVariantMap& header, const PostingParams& param, PostingFrame& frame,
-                           bool maintenance) {
+                           bool maintenance, bool rowsTakeDim1) {
     const QString sklad = field(header, "Sklad").toString();
     QList<QVariantMap> rows;
     for (const QVariantMap& local : localRows) {
@@ -121,7 +122,8 @@ QList<QVariantMap> newRows(StockDocumentKind kind, const QList<QVariantMap>& loc
             row[QStringLiteral("Prijem")] = field(local, "Prijem").toDouble();
             row[QStringLiteral("FakCena")] = field(local, "FakCena");
             row[QStringLiteral("CenaMJ")] = field(local, "FakCena");
-            row[QStringLiteral("Dim1")] = field(header, "Dim1");
+            if (rowsTakeDim1)
+                row[QStringLiteral("Dim1")] = field(header, "Dim1");
             break;
         case StockDocumentKind::Issue:
             row[QStringLiteral("Vydej")] = field(local, "Vydej").toDouble();
@@ -313,7 +315,10 @@ bool StockPosting::post(StockDocumentKind kind, const LocalStockDocument& docume
 
     PostingFrame frame(central);
     QVariantMap header = newHeader(kind, localHeader, param, poster_, issue);
-    QList<QVariantMap> rows = newRows(kind, readLocalRows(local, localHeader), header, param, frame, issue);
+    // The header's Dim1 is the local VS; its rows take it only from a local header that names a Dim1 itself.
+    const bool rowsTakeDim1 = !field(localHeader, "Dim1").toString().isEmpty();
+    QList<QVariantMap> rows =
+        newRows(kind, readLocalRows(local, localHeader), header, param, frame, issue, rowsTakeDim1);
     const QString sklad = field(header, "Sklad").toString();
     if (const QString text = checkStockRows(kind, rows, sklad, field(header, "SklKam").toString(), param,
                                             frame, poster_.texts);
@@ -366,7 +371,7 @@ bool StockPosting::postBuiltDocument(const BuiltStockDocument& document,
     QVariantMap header = document.header;
     if (param.JeUcoSkl)
         header[QStringLiteral("Uco")] = param.AktUcoSklDokl;
-    QList<QVariantMap> built = newRows(document.kind, document.rows, header, param, frame, false);
+    QList<QVariantMap> built = newRows(document.kind, document.rows, header, param, frame, false, true);
     for (int i = 0; i < built.size(); ++i)
         for (auto value = document.rows[i].constBegin(); value != document.rows[i].constEnd(); ++value)
             if (!built[i].contains(value.key()))

@@ -54,7 +54,8 @@ QString checkRow(StockDocumentKind kind, const QVariantMap& row, const QList<QVa
         text += QStringLiteral("SkladKam neexistuje.");
     if (transfer && quantity == 0)
         text += QStringLiteral("Nulové množství.");
-    if (quantity < 0 && !(plain && receipt))
+    // The server's receipts from terminals may go below zero only where minus stock is allowed.
+    if (quantity < 0 && !(plain && receipt && param.PovolMinusStav))
         text += texts.negativeQuantity + bracket(kod + QLatin1Char(' ') + shown(quantity));
     if (param.SledSkladLokace && !frame.locationExists(sklad, umisteni))
         text += plain && receipt ? QStringLiteral("Umisteni \"%1\" neexistuje.").arg(umisteni)

@@ -11,8 +11,9 @@ QString checkStockRows(StockDocumentKind kind, const QList<QVariantMap>& rows, c
                        const StockPostingTexts& texts);
 
 // The same checks for every row, in the plain texts of the application server: no bracketed values, a
-// receipt checks its material and not its sign, its location text names the code, and a transfer that would
-// go below zero gets the text. One text per row, empty for a row that passes.
+// receipt checks its material, and its sign only while minus stock is not allowed, its location text names
+// the code, and a transfer that would go below zero gets the text. One text per row, empty for a row
+// that passes.
 QStringList checkEachStockRow(StockDocumentKind kind, const QList<QVariantMap>& rows, const QString& sklad,
                               const QString& sklKam, const PostingParams& param, PostingFrame& frame,
                               const StockPostingTexts& texts);

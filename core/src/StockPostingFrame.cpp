@@ -47,7 +47,8 @@ PostingParams lockAndReadParam(db::Database& central, int lockWaitMs) {
 }
 
 QList<QVariantMap> selectRows(db::Database& db, const QString& table, const QString& where,
-                              const QVariantList& params, const QString& orderBy, const QStringList& fields) {
+                              const QVariantList& params, const QString& orderBy, const QStringList& fields,
+                              int limit) {
     const db::TableDef& def =
         (table.startsWith(QLatin1String("m_")) ? db::Catalogue::local() : db::Catalogue::central())
             .require(table);
@@ -62,6 +63,8 @@ QList<QVariantMap> selectRows(db::Database& db, const QString& table, const QStr
                       .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(table), where);
     if (!orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orderBy;
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
     QSqlQuery query = db.exec(sql, params);
     QList<QVariantMap> rows;
     while (query.next()) {

@@ -1,6 +1,7 @@
 #include "vtx/core/TextTableFile.h"
 
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 namespace vtx::core {
 
@@ -13,15 +14,31 @@ QString QuoteCsvValue(const QString& value, QChar separator, bool quoteLineBreak
     return wrap ? QLatin1Char('"') + quoted + QLatin1Char('"') : quoted;
 }
 
+void appendQuotedCsv(QByteArray& out, QByteArrayView utf8, char separator, bool quoteLineBreaks) {
+    const bool wrap = utf8.contains('"') || utf8.contains(separator) ||
+                      (quoteLineBreaks && (utf8.contains('\n') || utf8.contains('\r')));
+    if (!wrap) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    for (const char c : utf8) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 TextTableFile::TextTableFile(const QString& path, TextTableFormat format)
-    : format_(std::move(format)), lineEnd_(QString::fromLatin1(format_.lineEnd)), file_(path) {
+    : format_(std::move(format)), file_(path) {
     // Nothing but the whole file may ever take the target's name.
     file_.setDirectWriteFallback(false);
     if (!file_.open(QIODevice::WriteOnly))
         throw Error(ErrorCode::Io,
                     QStringLiteral("Cannot create the file %1: %2").arg(path, file_.errorString()));
     if (format_.encoding == TextEncoding::Utf8WithBom)
-        pending_ = QChar(0xFEFF);
+        pending_ = QByteArrayLiteral("\xEF\xBB\xBF");
 }
 
 QString TextTableFile::quote(const QString& value) const {
@@ -30,15 +47,19 @@ QString TextTableFile::quote(const QString& value) const {
 
 namespace {
 
-// Lines are encoded in blocks of about this many characters: one code-page conversion per line would cost
+// Lines are encoded in blocks of about this many bytes: one code-page conversion per line would cost
 // more than the writing.
 constexpr qsizetype kBlock = 1 << 16;
 
 } // namespace
 
 void TextTableFile::writeLine(const QStringList& cells) {
-    pending_ += cells.join(format_.separator);
-    pending_ += lineEnd_;
+    writeUtf8Line(cells.join(format_.separator).toUtf8());
+}
+
+void TextTableFile::writeUtf8Line(QByteArrayView line) {
+    pending_ += line;
+    pending_ += format_.lineEnd;
     if (pending_.size() >= kBlock)
         flush();
 }
@@ -46,8 +67,7 @@ void TextTableFile::writeLine(const QStringList& cells) {
 void TextTableFile::flush() {
     if (pending_.isEmpty())
         return;
-    const QByteArray bytes =
-        format_.encoding == TextEncoding::Cp1250 ? toCp1250(pending_) : pending_.toUtf8();
+    const QByteArray bytes = format_.encoding == TextEncoding::Cp1250 ? utf8ToCp1250(pending_) : pending_;
     pending_.clear();
     if (file_.write(bytes) != bytes.size())
         throw Error(
@@ -61,6 +81,9 @@ void TextTableFile::commit() {
         throw Error(
             ErrorCode::Io,
             QStringLiteral("Cannot write the file %1: %2").arg(file_.fileName(), file_.errorString()));
+    // A table file is for another system or person (interface and master-data files, exported tables): it
+    // takes the site's mode, not the program's owner-only one.
+    shareWithSite(file_.fileName());
 }
 
 } // namespace vtx::core

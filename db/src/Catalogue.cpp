@@ -132,12 +132,15 @@ FieldDef parseField(const QString& line, const QString& source, int lineNo) {
 }
 
 IndexDef parseIndex(const QString& line, const QString& source, int lineNo) {
-    static const QRegularExpression re(QStringLiteral("^\\s*index\\s+(\\S+)\\s*\\(([^)]*)\\)\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*index\\s+(\\S+)\\s*\\(([^)]*)\\)\\s*(unique)?\\s*$"));
     const auto m = re.match(line);
     if (!m.hasMatch())
-        fail(source, lineNo, QStringLiteral("an index is written \"index name (Field, Field desc)\""));
+        fail(source, lineNo,
+             QStringLiteral("an index is written \"index name (Field, Field desc) [unique]\""));
     IndexDef index;
     index.name = m.captured(1);
+    index.unique = m.hasCaptured(3);
     for (const QString& part : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList w = part.simplified().split(QLatin1Char(' '));
         if (w.size() > 2 || (w.size() == 2 && w[1] != QLatin1String("desc")))

@@ -66,6 +66,16 @@ bool changesStructure(const QString& sql) {
            start.left(4).compare(QLatin1String("DROP"), Qt::CaseInsensitive) == 0;
 }
 
+// The drivers take a text as a C string: a NUL inside would cut it short, on PostgreSQL in the middle of the
+// statement.
+void requireNoNul(const QSqlQuery& q) {
+    for (const QVariant& value : q.boundValues())
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw Error(
+                ErrorCode::General,
+                QStringLiteral("A text value holds a NUL character, which the database does not take."));
+}
+
 } // namespace
 
 QString localSocketFolder() {
@@ -135,6 +145,10 @@ void PhysicalConnection::rollback(const Database& owner, quint64 generation) {
     ++generation_;
     prepared = false; // DDL rolls back on PostgreSQL, the prepared collation and functions with it
     owner.exec(QStringLiteral("ROLLBACK"));
+}
+
+PhysicalConnection& physicalConnection(const Database& db) {
+    return *db.physical_;
 }
 
 Database::Database(std::shared_ptr<PhysicalConnection> physical) : physical_(std::move(physical)) {
@@ -291,6 +305,7 @@ void Database::rollback() {
 }
 
 QSqlQuery Database::prepare(const QString& sql) const {
+    physical_->settleStream();
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -299,11 +314,14 @@ QSqlQuery Database::prepare(const QString& sql) const {
 }
 
 void Database::exec(QSqlQuery& q) const {
+    requireNoNul(q);
+    physical_->settleStream();
     if (!q.exec())
         raise(q.lastError(), q.lastQuery());
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
+    physical_->settleStream();
     if (changesStructure(sql))
         physical_->kept.clear();
     QSqlQuery q(connection());
@@ -322,6 +340,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
 }
 
 std::shared_ptr<QSqlQuery> Database::kept(const QString& sql) const {
+    physical_->settleStream(); // releasing a kept statement is a statement too
     QHash<QString, std::shared_ptr<QSqlQuery>>& kept = physical_->kept;
     if (const auto found = kept.constFind(sql); found != kept.constEnd())
         return *found;

@@ -260,4 +260,16 @@ QList<QVariantList> Dataset::visibleValues(const QStringList& fields) const {
     return rows;
 }
 
+std::unique_ptr<RowReader> Dataset::readForward(const QList<int>& columns) const {
+    d_->requireActive();
+    const bool dataFields = std::all_of(columns.begin(), columns.end(), [&](int column) {
+        return column >= 0 && column < d_->table.fields.size();
+    });
+    // Without a master row no row is visible, whatever the selection would find.
+    if (!dataFields || columns.isEmpty() || d_->state != DatasetState::Browse ||
+        (d_->filtered && d_->recordFilter) || (d_->master && !d_->linkValues))
+        return nullptr;
+    return d_->storage->readForward(d_->visibleSelection(), columns);
+}
+
 } // namespace vtx::db

@@ -2,6 +2,7 @@
 
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/FilterExpression.h"
+#include "vtx/db/RowReader.h"
 
 #include <QDate>
 #include <QHash>
@@ -47,6 +48,9 @@ public:
     virtual qint64 insert(const QVariantList& values, const QList<bool>& assigned) = 0;
     virtual void update(qint64 id, const QVariantList& values, const QList<bool>& changed) = 0;
     virtual void remove(qint64 id) = 0;
+    // The values of `columns` of the selected rows in order, read forward once, normalized; nullptr where no
+    // engine holds the rows.
+    virtual std::unique_ptr<RowReader> readForward(const RowSelection&, const QList<int>&) { return nullptr; }
     // The dataset closes: rows that live only with the open dataset go.
     virtual void discard() = 0;
 };

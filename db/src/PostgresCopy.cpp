@@ -1,5 +1,6 @@
 #include "PostgresCopy.h"
 
+#include "PhysicalConnection.h"
 #include "PostgresHandle.h"
 
 #include <QSqlError>
@@ -40,6 +41,7 @@ PostgresCopy::PostgresCopy(const Database& db, const QString& table, const QStri
         quoted << SqlDialect::quote(c);
     sql_ = QStringLiteral("COPY %1 (%2) FROM STDIN")
                .arg(SqlDialect::quote(table), quoted.join(QStringLiteral(", ")));
+    physicalConnection(db).settleStream();
     PGresult* started = PQexec(conn_, sql_.toUtf8().constData());
     const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
     const QByteArray message = PQresultErrorMessage(started);

@@ -43,7 +43,7 @@ TableStructure readPostgresStructure(const Database& db, const QString& table) {
     }
 
     QSqlQuery keys = db.exec(
-        QStringLiteral("SELECT ic.relname, a.attname, (x.indoption[k.ord - 1] & 1) = 1 "
+        QStringLiteral("SELECT ic.relname, a.attname, (x.indoption[k.ord - 1] & 1) = 1, x.indisunique "
                        "FROM pg_index x JOIN pg_class ic ON ic.oid = x.indexrelid "
                        "CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
                        "LEFT JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
@@ -52,7 +52,7 @@ TableStructure readPostgresStructure(const Database& db, const QString& table) {
     while (keys.next()) {
         const QString index = keys.value(0).toString();
         if (s.indexes.isEmpty() || s.indexes.last().name != index)
-            s.indexes << IndexInfo{index, {}};
+            s.indexes << IndexInfo{index, {}, keys.value(3).toBool()};
         s.indexes.last().keys << IndexField{keys.value(1).toString(), keys.value(2).toBool()};
     }
     return s;

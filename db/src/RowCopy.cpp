@@ -1,6 +1,8 @@
 #include "RowCopy.h"
 
 #include "LeadingRowsKept.h"
+#include "PhysicalConnection.h"
+#include "PostgresStream.h"
 #include "SqliteStatement.h"
 #include "ValueRange.h"
 
@@ -45,12 +47,17 @@ namespace {
 
 class DriverRows final : public RowReader {
 public:
-    DriverRows(const Database& db, const QString& sql) : db_(db), query_(db.connection()) {
+    DriverRows(const Database& db, const QString& sql)
+        : db_(db), physical_(physicalConnection(db).weak_from_this()), query_(db.connection()) {
         // Not forward only: the whole result at once.
+        settleStream();
         if (!query_.prepare(sql))
             db.raise(query_.lastError(), sql);
     }
+    // Letting go of the driver's rows, and of its prepared statement, are statements on the connection too.
+    ~DriverRows() override { settleStream(); }
     void run(const QVariantList& params) override {
+        settleStream();
         query_.finish();
         for (int i = 0; i < params.size(); ++i)
             query_.bindValue(i, params[i]);
@@ -67,7 +74,14 @@ public:
     QVariant value(int column) const override { return query_.value(column); }
 
 private:
+    // A reader may outlive its database (a dataset kept after the connection closed).
+    void settleStream() const {
+        if (const auto physical = physical_.lock())
+            physical->settleStream();
+    }
+
     const Database& db_;
+    std::weak_ptr<PhysicalConnection> physical_;
     QSqlQuery query_;
 };
 
@@ -83,6 +97,23 @@ public:
     QVariant value(int column) const override { return statement_.value(column); }
     qint64 integer(int column) const override { return statement_.integer(column); }
     const SqliteStatement* engineStatement() const override { return &statement_; }
+    EngineValue engineValue(int column) const override {
+        sqlite3_value* value = statement_.engineValue(column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return EngineValue::null();
+        case SQLITE_INTEGER:
+            return EngineValue::ofInteger(sqlite3_value_int64(value));
+        case SQLITE_FLOAT:
+            return EngineValue::ofReal(sqlite3_value_double(value));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return EngineValue::ofText(QByteArrayView(text, sqlite3_value_bytes(value)));
+        }
+        default:
+            return {};
+        }
+    }
 
 private:
     SqliteStatement statement_;
@@ -211,6 +242,15 @@ std::unique_ptr<RowReader> prepareRows(const Database& source, const QString& sq
     if (source.engine() == Engine::Sqlite)
         return std::make_unique<EngineRows>(source, sql);
     return std::make_unique<DriverRows>(source, sql);
+}
+
+std::unique_ptr<RowReader> streamRows(const Database& source, const QString& sql,
+                                      const QVariantList& params) {
+    std::unique_ptr<RowReader> rows = source.engine() == Engine::Sqlite
+                                          ? std::make_unique<EngineRows>(source, sql)
+                                          : postgresStream(source, sql);
+    rows->run(params);
+    return rows;
 }
 
 std::unique_ptr<RowReader> selectRows(const Database& source, const QString& sql,

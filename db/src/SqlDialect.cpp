@@ -401,8 +401,9 @@ QStringList SqlDialect::createIndexes(const TableDef& table, const QString& phys
         QStringList keys;
         for (const IndexField& k : ix.fields)
             keys << quote(table.field(k.name)->name) + (k.descending ? QStringLiteral(" DESC") : QString());
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(quote(physicalIndexName(physicalName, ix.name)), quote(physicalName),
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        quote(physicalIndexName(physicalName, ix.name)), quote(physicalName),
                         keys.join(QStringLiteral(", ")));
     }
     return out;

@@ -69,9 +69,10 @@ TableStructure readSqliteStructure(const Database& db, const QString& table) {
         readColumnMetadata(db, table, triggers, c);
 
     QSqlQuery indexes = db.exec(
-        QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY name"), {table});
+        QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY name"),
+        {table});
     while (indexes.next())
-        s.indexes << IndexInfo{indexes.value(0).toString(), {}};
+        s.indexes << IndexInfo{indexes.value(0).toString(), {}, indexes.value(1).toInt() != 0};
     for (IndexInfo& ix : s.indexes) {
         QSqlQuery keys = db.exec(
             QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),

@@ -125,6 +125,10 @@ void compareIndexes(const TableDef& table, const QString& name, const TableStruc
         if (!sameKeys(s.indexes[at].keys, expected))
             out << QStringLiteral("index %1: keys %2, expected %3")
                        .arg(ix.name, keysText(s.indexes[at].keys), keysText(expected));
+        if (s.indexes[at].unique != ix.unique)
+            out << QStringLiteral("index %1 is %2unique, expected %3unique")
+                       .arg(ix.name, s.indexes[at].unique ? QString() : QStringLiteral("not "),
+                            ix.unique ? QString() : QStringLiteral("not "));
     }
     const QString prefix = SqlDialect::physicalIndexName(name, QString());
     for (qsizetype i = 0; i < s.indexes.size(); ++i) {

@@ -34,7 +34,7 @@ CopyReport copyTable(Database& source, const QString& sourceTable, const TableDe
         // In an order that an update of a row does not change, so that the rows after it can stay.
         if (kept)
             sql += QStringLiteral(" ORDER BY ") + SqlDialect::quote(source.dialect().rowIdColumn());
-        rows = selectRows(source, sql, options.params);
+        rows = streamRows(source, sql, options.params);
         copyRows(source, *rows, copier, target, inserter, total, options.progress, report, options.adjust,
                  options.take, options.afterRow, nullptr, kept ? &*kept : nullptr);
     }

@@ -1,5 +1,6 @@
 #include "TableStorage.h"
 
+#include "PostgresStream.h"
 #include "RowCopy.h"
 #include "ValueRange.h"
 #include "vtx/db/RowInserter.h"
@@ -35,9 +36,9 @@ QString TableStorage::condition(const FieldCondition& c, QVariantList& params) c
     return column(c.column) + collation + QStringLiteral(" = ?");
 }
 
-QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
+QString TableStorage::selectSql(const RowSelection& selection, const QStringList& columns,
+                                QVariantList& params) const {
     QStringList where;
-    QVariantList params;
     for (const FieldCondition& c : selection.conditions)
         where << condition(c, params);
     if (selection.filter && !selection.filter->isEmpty()) {
@@ -54,16 +55,63 @@ QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
                                      : QStringLiteral(" ASC NULLS FIRST"));
     }
     order << rowId_;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(rowId_, quotedTable_);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quotedTable_);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+}
 
+QList<qint64> TableStorage::selectIds(const RowSelection& selection) {
+    QVariantList params;
+    const QString sql = selectSql(selection, {rowId_}, params);
+    if (db_.engine() == Engine::Postgres)
+        return postgresKeys(db_, sql, params);
     const std::unique_ptr<RowReader> rows = selectRows(db_, sql, params);
     QList<qint64> ids;
     while (rows->next())
         ids << rows->integer(0);
     return ids;
+}
+
+namespace {
+
+// The engine's values of a forward read normalized for their fields, as the dataset gives them.
+class NormalizedRows final : public RowReader {
+public:
+    NormalizedRows(std::unique_ptr<RowReader> rows, const SqlDialect& dialect, QList<const FieldDef*> fields)
+        : rows_(std::move(rows)), dialect_(dialect), fields_(std::move(fields)) {}
+
+    void run(const QVariantList& params) override { rows_->run(params); }
+    bool next() override { return rows_->next(); }
+    QVariant value(int column) const override {
+        QVariant stored = rows_->value(column);
+        if (stored.isNull())
+            return {};
+        const FieldDef& field = *fields_[column];
+        return isNormalized(field, stored) ? stored : dialect_.fromStorage(field, stored);
+    }
+    qint64 integer(int column) const override { return rows_->integer(column); }
+    const SqliteStatement* engineStatement() const override { return rows_->engineStatement(); }
+    EngineValue engineValue(int column) const override { return rows_->engineValue(column); }
+
+private:
+    std::unique_ptr<RowReader> rows_;
+    const SqlDialect& dialect_;
+    QList<const FieldDef*> fields_;
+};
+
+} // namespace
+
+std::unique_ptr<RowReader> TableStorage::readForward(const RowSelection& selection, const QList<int>& read) {
+    QStringList columns;
+    QList<const FieldDef*> fields;
+    for (int i : read) {
+        columns << db_.dialect().readColumn(table_.fields[i]);
+        fields << &table_.fields[i];
+    }
+    QVariantList params;
+    const QString sql = selectSql(selection, columns, params);
+    return std::make_unique<NormalizedRows>(streamRows(db_, sql, params), db_.dialect(), std::move(fields));
 }
 
 namespace {

@@ -15,6 +15,7 @@ public:
     TableStorage(Database& db, const TableDef& table, const QString& physicalName);
 
     QList<qint64> selectIds(const RowSelection& selection) override;
+    std::unique_ptr<RowReader> readForward(const RowSelection& selection, const QList<int>& columns) override;
     QHash<qint64, QVariantList> fetch(const QList<qint64>& ids, const QList<int>& columns) override;
     qint64 insert(const QVariantList& values, const QList<bool>& assigned) override;
     void update(qint64 id, const QVariantList& values, const QList<bool>& changed) override;
@@ -25,6 +26,8 @@ public:
 private:
     QString column(int index) const;
     QString condition(const FieldCondition& c, QVariantList& params) const;
+    // The query of these columns of the selected rows in order; its values go to params.
+    QString selectSql(const RowSelection& selection, const QStringList& columns, QVariantList& params) const;
     // The prepared query that fetches these columns of `places` ids.
     RowReader& fetchQuery(const QList<int>& read, qsizetype places);
 

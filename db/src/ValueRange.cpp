@@ -1,5 +1,6 @@
 #include "ValueRange.h"
 
+#include "vtx/db/FieldFit.h"
 #include "vtx/platform/Error.h"
 
 #include <limits>
@@ -28,6 +29,18 @@ std::optional<IntegerRange> integerRange(FieldType type) {
 bool holdsNumber(FieldType type, qint64 n) {
     const std::optional<IntegerRange> range = integerRange(type);
     return !range || (n >= range->low && n <= range->high);
+}
+
+bool fitsField(const FieldDef& field, const QVariant& value) {
+    if (value.isNull())
+        return true;
+    if (isText(field.type))
+        return value.toString().size() <= field.size;
+    if (!isInteger(field.type))
+        return true;
+    bool whole = false;
+    const qint64 n = value.toString().toLongLong(&whole);
+    return whole && holdsNumber(field.type, n);
 }
 
 void requireInRange(const TableDef& table, const FieldDef& field, const QVariant& value) {

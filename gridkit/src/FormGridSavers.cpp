@@ -1,6 +1,7 @@
 #include "vtx/gridkit/FormGridSavers.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/gridkit/MessageWindows.h"
 
 namespace vtx::gridkit {
 
@@ -39,8 +40,12 @@ void FormGridSavers::bindGrids() {
 }
 
 void FormGridSavers::OwnerFormDestroy() {
+    QStringList failures;
     for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-        (*it)->OwnerFormDestroy();
+        (*it)->OwnerFormDestroy(&failures);
+    // One folder that cannot be written fails every saver alike: one box for them all.
+    if (!failures.isEmpty())
+        ShowErrorBox(failures.join(QLatin1Char('\n')));
 }
 
 } // namespace vtx::gridkit

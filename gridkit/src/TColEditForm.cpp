@@ -614,16 +614,21 @@ void TColEditForm::SpeedButtonDecFontClick() {
     changeFontSizes(-1);
 }
 
-bool TColEditForm::checkNumbers() {
+bool TColEditForm::checkCells() {
+    const auto refuse = [this](int row, int column, const QString& text) {
+        ShowErrorBox(text);
+        PageControl->setCurrentWidget(TabSheetGrid);
+        SGFields->setCurrentCell(row, column);
+        return false;
+    };
     for (int row = 0; row < SGFields->rowCount(); ++row) {
         bool ok = false;
         SGFields->item(row, colWidth)->text().toInt(&ok);
-        if (!ok) {
-            ShowErrorBox(QStringLiteral("Invalid number"));
-            PageControl->setCurrentWidget(TabSheetGrid);
-            SGFields->setCurrentCell(row, colWidth);
-            return false;
-        }
+        if (!ok)
+            return refuse(row, colWidth, QStringLiteral("Invalid number"));
+        // A layout line without a title ends the restore there: every later column would lose its layout.
+        if (SGFields->item(row, colTitle)->text().trimmed().isEmpty())
+            return refuse(row, colTitle, QStringLiteral("The column needs a title"));
     }
     bool ok = true;
     if (bvGrid_)
@@ -637,7 +642,7 @@ bool TColEditForm::checkNumbers() {
 }
 
 void TColEditForm::BitBtnOkClick() {
-    if (!checkNumbers())
+    if (!checkCells())
         return;
     TDBGridSaver& s = saver_;
     if (EditColCount->isEnabled())

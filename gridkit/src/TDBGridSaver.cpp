@@ -11,6 +11,7 @@
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PrivateFiles.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -222,16 +223,22 @@ void TDBGridSaver::Loaded() {
             RestoreLayout();
         }
     }
-    loadedPath_ = LayoutFileName();
+    // A restore that waits for the grid's columns has not read the file yet.
+    if (!restorePending_)
+        loadedPath_ = LayoutFileName();
 }
 
-void TDBGridSaver::OwnerFormDestroy() {
-    SaveColumns();
+void TDBGridSaver::OwnerFormDestroy(QStringList* failures) {
+    SaveColumns(failures);
     Enabled = false;
 }
 
 void TDBGridSaver::ShowColumnsEditor() {
-    TColEditForm editor(*this, grid_ ? grid_->window() : nullptr);
+    RestorePendingLayout();
+    // Its Ok would write a layout without column lines.
+    if (!grid_ || grid_->columns().isEmpty())
+        return;
+    TColEditForm editor(*this, grid_->window());
     editor.setInsertEnabled(!CannotAddColumns);
     editor.exec();
 }
@@ -275,9 +282,41 @@ void TDBGridSaver::keepBadCopy(bool unreadable) {
         QFile::copy(loadedPath_, bad);
 }
 
+void TDBGridSaver::waitForColumns() {
+    restorePending_ = true;
+    if (columnsWatch_ || !grid_)
+        return;
+    // The grid's model is reset whenever its columns change. The screen may go on adjusting the columns it
+    // has just made (by position), so the layout is applied once it returns to the event loop.
+    columnsWatch_ = connect(grid_->model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!restorePending_ || restoreQueued_ || !grid_ || grid_->columns().isEmpty())
+            return;
+        restoreQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                restoreQueued_ = false;
+                RestorePendingLayout();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDBGridSaver::RestorePendingLayout() {
+    if (restorePending_ && grid_ && !grid_->columns().isEmpty())
+        RestoreLayout();
+}
+
 void TDBGridSaver::RestoreLayout() {
     if (!Enabled || !grid_)
         return;
+    if (grid_->columns().isEmpty()) {
+        waitForColumns();
+        return;
+    }
+    restorePending_ = false;
+    disconnect(columnsWatch_);
+    columnsWatch_ = {};
     TbvDBGrid* bv = bvGrid();
     const bool autoTitle = bv && bv->autoTitleHeight();
     if (bv)
@@ -288,8 +327,13 @@ void TDBGridSaver::RestoreLayout() {
         const core::WaitCursor wait;
         ForceLayoutFolder();
         LoadLayoutList();
+        repaired_ = false;
         restoreGridWide();
         restoreColumns();
+        if (repaired_) {
+            QStringList failures; // the close writes the file again and reports a failure
+            writeList(&failures);
+        }
     }
     grid_->endLayout();
     if (bv && autoTitle)
@@ -318,7 +362,7 @@ void TDBGridSaver::restoreGridWide() {
         if (ok)
             writeGrid(*grid_, bv, key, n);
         else
-            keepBadCopy(); // the grid keeps its own value
+            dropBadValue(QLatin1String(def.read));
     }
     const auto restoreFont = [this](const FontKeys& keys, core::GridFont font, bool withSize) {
         const auto number = [this](const char* key, int& into) {
@@ -328,7 +372,7 @@ void TDBGridSaver::restoreGridWide() {
             if (ok)
                 into = n;
             else if (!text.isEmpty())
-                keepBadCopy();
+                dropBadValue(QLatin1String(key));
         };
         number(keys.charset, font.charset);
         number(keys.color, font.color);
@@ -361,6 +405,12 @@ void TDBGridSaver::restoreGridWide() {
         if (const QString text = list_->value(QStringLiteral("ReadOnly")); !text.isEmpty())
             grid_->setReadOnly(isTrue(text));
     }
+}
+
+void TDBGridSaver::dropBadValue(const QString& key) {
+    keepBadCopy();
+    list_->remove(key);
+    repaired_ = true;
 }
 
 std::optional<ColumnLine> TDBGridSaver::ReadColumnLine(int position) {
@@ -417,8 +467,12 @@ void TDBGridSaver::restoreColumns() {
     }
 }
 
-void TDBGridSaver::SaveColumns() {
+void TDBGridSaver::SaveColumns(QStringList* failures) {
     if (!Enabled || !grid_)
+        return;
+    // A screen never opened, or one whose columns the stored layout has not reached yet: the grid shows
+    // nothing of the user's layout, and the file stays as it is. (At the close the grid's rows may be gone.)
+    if (restorePending_ || grid_->columns().isEmpty())
         return;
     const core::WaitCursor wait;
     if (TbvDBGrid* bv = bvGrid())
@@ -440,7 +494,7 @@ void TDBGridSaver::SaveColumns() {
         line.inserted = IsInsertedColumn(c.id);
         WriteColumnLine(i, line, grid_->color());
     }
-    SaveLayoutFile(int(columns.size()));
+    SaveLayoutFile(int(columns.size()), failures);
 }
 
 void TDBGridSaver::WriteColumnLine(int position, const ColumnLine& line, int gridColor) {
@@ -448,16 +502,23 @@ void TDBGridSaver::WriteColumnLine(int position, const ColumnLine& line, int gri
         list_->setValue(columnKey(position), formatColumnLine(line, gridColor));
 }
 
-void TDBGridSaver::SaveLayoutFile(int count) {
+void TDBGridSaver::SaveLayoutFile(int count, QStringList* failures) {
     if (!list_)
         return;
     ForceLayoutFolder();
     for (int k = count; list_->contains(columnKey(k)); ++k)
         list_->remove(columnKey(k));
+    writeList(failures);
+}
+
+void TDBGridSaver::writeList(QStringList* failures) {
     try {
         list_->save(LayoutFileName());
     } catch (const Error& e) {
-        ShowErrorBox(e.message());
+        if (failures)
+            failures->append(e.message());
+        else
+            ShowErrorBox(e.message());
     }
 }
 

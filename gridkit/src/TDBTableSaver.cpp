@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <memory>
 
 namespace vtx::gridkit {
 
@@ -76,8 +77,12 @@ QString ExportFileFilter() {
                           "OpenDocument Text (*.odt);;Excel -CSV (*.csv)");
 }
 
-void SaveTableToFile(core::DatasetGrid* grid, const QString& folder, const QString& variantBase,
-                     const QString& fileName, bool showDialog, const TableWriter& writer) {
+namespace {
+
+// The export of a grid's dataset, or without a grid of a dataset with all its fields.
+void exportTable(core::DatasetGrid* grid, db::Dataset* source, const QString& folder,
+                 const QString& variantBase, const QString& fileName, bool showDialog,
+                 const TableWriter& writer) {
     QString target = fileName;
     if (showDialog || fileName.isEmpty()) {
         QFileDialog save(nullptr);
@@ -91,12 +96,12 @@ void SaveTableToFile(core::DatasetGrid* grid, const QString& folder, const QStri
             return;
         target = save.selectedFiles().constFirst();
     }
-    db::Dataset* dataset = grid ? grid->dataset() : nullptr;
-    if (grid && (!dataset || !dataset->isActive())) {
+    db::Dataset* dataset = grid ? grid->dataset() : source;
+    if ((grid || source) && (!dataset || !dataset->isActive())) {
         ShowInfoBox(QStringLiteral("Table is closed."), QStringLiteral("!"));
         return;
     }
-    if (!grid) {
+    if (!grid && !source) {
         ShowInfoBox(QStringLiteral("The grid is not defined"), QStringLiteral("!"));
         return;
     }
@@ -106,17 +111,31 @@ void SaveTableToFile(core::DatasetGrid* grid, const QString& folder, const QStri
     }
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".db"); // a name without extension is written as a Paradox table
-    TSaveTableGetColumnsForm form(
-        *grid, LanguageFolder(folder) + QLatin1Char('/') + variantBase + QStringLiteral(".mem"), target,
-        writer);
+    const QString defaultPath =
+        LanguageFolder(folder) + QLatin1Char('/') + variantBase + QStringLiteral(".mem");
+    std::unique_ptr<TSaveTableGetColumnsForm> form =
+        grid ? std::make_unique<TSaveTableGetColumnsForm>(*grid, defaultPath, target, writer)
+             : std::make_unique<TSaveTableGetColumnsForm>(*dataset, defaultPath, target, writer);
     if (showDialog) {
-        form.exec();
+        form->exec();
         return;
     }
-    form.CheckShowResult->setChecked(false);
-    form.FormShow();
-    if (!form.BitBtnOkClick())
-        form.exec();
+    form->CheckShowResult->setChecked(false);
+    form->FormShow();
+    if (!form->BitBtnOkClick())
+        form->exec();
+}
+
+} // namespace
+
+void SaveTableToFile(core::DatasetGrid* grid, const QString& folder, const QString& variantBase,
+                     const QString& fileName, bool showDialog, const TableWriter& writer) {
+    exportTable(grid, nullptr, folder, variantBase, fileName, showDialog, writer);
+}
+
+void SaveTableToFile(db::Dataset& dataset, const QString& folder, const QString& variantBase,
+                     const QString& fileName, bool showDialog, const TableWriter& writer) {
+    exportTable(nullptr, &dataset, folder, variantBase, fileName, showDialog, writer);
 }
 
 } // namespace vtx::gridkit

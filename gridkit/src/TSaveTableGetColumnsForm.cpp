@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -86,6 +87,18 @@ QToolButton* speedButton(QWidget* parent, const QString& name, QStyle::StandardP
 TSaveTableGetColumnsForm::TSaveTableGetColumnsForm(core::DatasetGrid& grid, const QString& defaultVariantPath,
                                                    const QString& fileName, TableWriter writer,
                                                    QWidget* parent)
+    : TSaveTableGetColumnsForm(&grid, nullptr, defaultVariantPath, fileName, std::move(writer), parent) {
+}
+
+TSaveTableGetColumnsForm::TSaveTableGetColumnsForm(db::Dataset& dataset, const QString& defaultVariantPath,
+                                                   const QString& fileName, TableWriter writer,
+                                                   QWidget* parent)
+    : TSaveTableGetColumnsForm(nullptr, &dataset, defaultVariantPath, fileName, std::move(writer), parent) {
+}
+
+TSaveTableGetColumnsForm::TSaveTableGetColumnsForm(core::DatasetGrid* grid, db::Dataset* dataset,
+                                                   const QString& defaultVariantPath, const QString& fileName,
+                                                   TableWriter writer, QWidget* parent)
     : QDialog(parent), FormGrid(new QTableWidget(0, 2, this)), PopupMenu(new TbvPopupMenu(this)),
       SpeedButtonUp(speedButton(this, QStringLiteral("SpeedButtonUp"), QStyle::SP_ArrowUp, {})),
       SpeedButtonDown(speedButton(this, QStringLiteral("SpeedButtonDown"), QStyle::SP_ArrowDown, {})),
@@ -100,7 +113,8 @@ TSaveTableGetColumnsForm::TSaveTableGetColumnsForm(core::DatasetGrid& grid, cons
       CheckShowResult(new QCheckBox(QStringLiteral("Show the result table"), this)),
       CheckUseBDEDriver(new QCheckBox(QStringLiteral("Use BDE Driver"), this)),
       StatusBar(new QStatusBar(this)), StatusPanel0(new QLabel(this)), StatusPanel1(new QLabel(this)),
-      grid_(&grid), defaultPath_(defaultVariantPath), tableName_(fileName), writer_(std::move(writer)) {
+      grid_(grid), dataset_(dataset), defaultPath_(defaultVariantPath), tableName_(fileName),
+      writer_(std::move(writer)) {
     setObjectName(QStringLiteral("SaveTableGetColumnsForm"));
     setWindowTitle(QStringLiteral("Save columns:"));
     FormGrid->setObjectName(QStringLiteral("FormGrid"));
@@ -228,10 +242,16 @@ void TSaveTableGetColumnsForm::showEvent(QShowEvent* event) {
 
 void TSaveTableGetColumnsForm::FormShow() {
     QList<ColumnChoiceRow> choice;
-    if (grid_)
+    if (grid_) {
         for (const core::GridColumn& column : grid_->columns())
             if (column.visible)
                 choice.append({column.fieldName, true, column.caption, column.caption});
+    } else if (dataset_) {
+        for (int i = 0; i < dataset_->fieldCount(); ++i) {
+            const QString field = dataset_->fieldName(i);
+            choice.append({field, true, field, field});
+        }
+    }
     setRows(choice);
     const QString extension = QFileInfo(tableName_).suffix().toUpper();
     const bool hasLevel =
@@ -327,11 +347,36 @@ void TSaveTableGetColumnsForm::SpeedButtonEditClick() {
     variants.exec();
 }
 
+bool TSaveTableGetColumnsForm::namesAreUsable() {
+    // A table takes no field without a name, nor two fields of one name.
+    QSet<QString> names;
+    for (int row = 0; row < FormGrid->rowCount(); ++row) {
+        if (!isTicked(*FormGrid, row))
+            continue;
+        const QString name = FormGrid->item(row, 1)->text().trimmed();
+        QString refusal;
+        if (name.isEmpty())
+            refusal = QStringLiteral("Every exported column needs a name.");
+        else if (names.contains(name.toUpper()))
+            refusal =
+                QStringLiteral("Two exported columns are named %1: each needs a name of its own.").arg(name);
+        if (!refusal.isEmpty()) {
+            ShowErrorBox(refusal);
+            FormGrid->setCurrentCell(row, 1);
+            return false;
+        }
+        names.insert(name.toUpper());
+    }
+    return true;
+}
+
 bool TSaveTableGetColumnsForm::BitBtnOkClick() {
+    if (!namesAreUsable())
+        return false;
     const bool dBase = QFileInfo(tableName_).suffix().compare(QLatin1String("DBF"), Qt::CaseInsensitive) == 0;
     TableExportRequest request;
     request.fileName = tableName_;
-    request.dataset = grid_ ? grid_->dataset() : nullptr;
+    request.dataset = grid_ ? grid_->dataset() : dataset_.data();
     request.showResult = CheckShowResult->isChecked();
     request.useBdeDriver = false;
     request.tableLevel = !EditVersion->isHidden() && EditVersion->value() > 0 ? EditVersion->value() : -1;

@@ -129,10 +129,15 @@ void TSeeTableForm::load() {
         table->post();
     }
     table->first();
-    QList<std::pair<QString, QString>> columns;
-    for (const db::FieldDef& f : contents.fields)
-        columns << std::pair{f.name, f.name};
-    Grid->setDataset(*table, columns);
+    // A refresh keeps the columns as the user left them.
+    if (Grid->columns().isEmpty()) {
+        QList<std::pair<QString, QString>> columns;
+        for (const db::FieldDef& f : contents.fields)
+            columns << std::pair{f.name, f.name};
+        Grid->setDataset(*table, columns);
+    } else {
+        Grid->setDataset(*table);
+    }
     Grid->Loaded();
     fields_ = contents.fields;
     table_ = std::move(table);

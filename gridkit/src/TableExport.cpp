@@ -3,6 +3,7 @@
 #include "TableFileWriters.h"
 #include "vtx/core/DesktopOpener.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/db/RowReader.h"
 #include "vtx/gridkit/MessageWindows.h"
 #include "vtx/gridkit/TMyWait.h"
 #include "vtx/gridkit/TSeeDocForm.h"
@@ -132,16 +133,31 @@ void writeDataset(TableFileWriter& writer, const QList<ExportColumn>& columns, d
             dataset.close();
     });
     QList<int> sources;
-    for (const ExportColumn& column : columns)
-        sources << dataset.fieldIndex(column.fieldName);
+    QList<int> read; // the fields of the columns that have one
+    for (const ExportColumn& column : columns) {
+        const int source = dataset.fieldIndex(column.fieldName);
+        sources << (source >= 0 ? int(read.size()) : -1);
+        if (source >= 0)
+            read << source;
+    }
     const int count = dataset.recordCount();
     ExportProgress progress(wait, count);
-    QVariantList values(sources.size());
-    for (int row = 0; row < count; ++row) {
-        for (qsizetype c = 0; c < sources.size(); ++c)
-            values[c] = sources[c] >= 0 ? dataset.valueAt(row, sources[c]) : QVariant();
-        writer.addRow(values);
-        progress.rowDone(row + 1);
+    // One forward read of the engine where the dataset allows it, else the rows by position.
+    if (const std::unique_ptr<db::RowReader> rows = read.isEmpty() ? nullptr : dataset.readForward(read)) {
+        for (int done = 0; rows->next();) {
+            writer.addRow(*rows, sources);
+            // Rows added by others since the dataset read its rows are written too, the progress ends at 100.
+            if (count > 0)
+                progress.rowDone(std::min(++done, count));
+        }
+    } else {
+        QVariantList values(sources.size());
+        for (int row = 0; row < count; ++row) {
+            for (qsizetype c = 0; c < sources.size(); ++c)
+                values[c] = sources[c] >= 0 ? dataset.valueAt(row, read[sources[c]]) : QVariant();
+            writer.addRow(values);
+            progress.rowDone(row + 1);
+        }
     }
     writer.commit();
 }

@@ -1,6 +1,7 @@
 #include "vtx/gridkit/TableFileReader.h"
 
 #include "ParadoxDocument.h"
+#include "ParadoxMemoFile.h"
 #include "TableFileWriters.h"
 #include "vtx/db/Currency.h"
 #include "vtx/gridkit/TableFileWriter.h"
@@ -102,26 +103,37 @@ TableFileContents readParadox(const QString& path) {
     doc.check(PX_open_file(doc.get(), QFile::encodeName(path).constData()),
               QStringLiteral("Cannot open the table"), path);
     doc.opened();
-    // Memos are read from their part kept in the table (up to 230 bytes): pxlib 0.6.8 crashes opening a
-    // memo file for reading.
     TableFileContents contents;
     const int fieldCount = PX_get_num_fields(doc.get());
     pxfield_t* fields = PX_get_fields(doc.get());
-    for (int i = 0; i < fieldCount; ++i)
+    QList<int> offsets; // of each field in a record
+    bool hasMemo = false;
+    for (int i = 0, offset = 0; i < fieldCount; offset += fields[i].px_flen, ++i) {
         contents.fields << paradoxField(fields[i]);
+        offsets << offset;
+        hasMemo = hasMemo || contents.fields.back().type == FieldType::Memo;
+    }
+    // The library gives only the start of a memo kept in the record: the whole one comes from the memo file.
+    const ParadoxMemoFile memos(path);
+    QByteArray record(std::max(1, PX_get_recordsize(doc.get())), '\0');
     const int records = PX_get_num_records(doc.get());
     for (int r = 0; r < records; ++r) {
         pxval_t** values = PX_retrieve_record(doc.get(), r);
-        if (!values)
+        if (!values || (hasMemo && !PX_get_record(doc.get(), r, record.data())))
             throw Error(ErrorCode::Io, QStringLiteral("Cannot read a record of %1").arg(path));
         QVariantList row;
+        QList<int> memoFields;
         for (int i = 0; i < fieldCount; ++i) {
+            if (contents.fields[i].type == FieldType::Memo && !values[i]->isnull)
+                memoFields << i;
             row << paradoxValue(contents.fields[i], *values[i]);
             if (isText(values[i]->type))
                 doc.release(values[i]->value.str.val);
             doc.release(values[i]);
         }
         doc.release(values);
+        for (const int i : memoFields)
+            row[i] = fromCp1250(memos.memo(record.constData() + offsets[i], fields[i].px_flen));
         contents.rows << row;
     }
     return contents;

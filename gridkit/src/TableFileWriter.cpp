@@ -1,4 +1,5 @@
 #include "TableFileWriters.h"
+#include "vtx/db/RowReader.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,14 @@ ExportFormat exportFormatOf(const QString& fileName, bool useBdeDriver) {
 
 QString exportFilePath(const QString& fileName) {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".db") : fileName;
+}
+
+void TableFileWriter::addRow(const db::RowReader& row, const QList<int>& sources) {
+    QVariantList values(sources.size());
+    for (qsizetype c = 0; c < sources.size(); ++c)
+        if (sources[c] >= 0)
+            values[c] = row.value(sources[c]);
+    addRow(values);
 }
 
 db::FieldDef plainField(const QString& name, db::FieldType type, int size, int decimals) {

@@ -1,5 +1,6 @@
 #include "TableFileWriters.h"
 #include "vtx/core/TextTableFile.h"
+#include "vtx/db/RowReader.h"
 #include "vtx/gridkit/ExportValueText.h"
 
 namespace vtx::gridkit {
@@ -29,6 +30,28 @@ public:
         file_.writeLine(cells);
     }
 
+    // Cells made from the engine's values as they are, converted to the code page a block at a time.
+    void addRow(const db::RowReader& row, const QList<int>& sources) override {
+        const char separator = char(file_.format().separator.toLatin1());
+        line_.clear();
+        for (qsizetype c = 0; c < sources.size(); ++c) {
+            if (c > 0)
+                line_ += separator;
+            if (!fields_[c].field || sources[c] < 0)
+                continue;
+            const db::FieldDef& field = *fields_[c].field;
+            const db::EngineValue value = row.engineValue(sources[c]);
+            if (value.kind == db::EngineValue::Kind::Text && value.text.isEmpty() &&
+                (db::isText(field.type) || field.type == db::FieldType::Memo))
+                line_ += "\"\"";
+            else if (const auto text = exportValueText(field, value, scratch_))
+                core::appendQuotedCsv(line_, *text, separator, file_.format().quoteLineBreaks);
+            else
+                line_ += cell(c, row.value(sources[c])).toUtf8();
+        }
+        file_.writeUtf8Line(line_);
+    }
+
     void commit() override { file_.commit(); }
 
     QStringList columnNames() const override {
@@ -50,6 +73,8 @@ private:
 
     QList<ExportField> fields_;
     core::TextTableFile file_;
+    QByteArray line_;
+    QByteArray scratch_;
 };
 
 } // namespace

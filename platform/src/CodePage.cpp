@@ -83,10 +83,10 @@ QString fromCp1250(const QByteArray& bytes) {
 namespace {
 
 // Text in a single-byte code page; a character the page cannot hold becomes "?".
-QByteArray fromUtf8Replacing(const char* codePage, const QString& text, bool* lossless) {
+QByteArray fromUtf8Replacing(const char* codePage, const QByteArray& utf8, bool* lossless) {
     Iconv cd(codePage, "UTF-8");
     bool clean = true;
-    const QByteArray result = cd.convert(text.toUtf8(), [&clean](unsigned char lead, size_t left) {
+    const QByteArray result = cd.convert(utf8, [&clean](unsigned char lead, size_t left) {
         clean = false;
         return std::pair<size_t, QByteArray>{utf8SequenceLength(lead, left), QByteArrayLiteral("?")};
     });
@@ -98,11 +98,15 @@ QByteArray fromUtf8Replacing(const char* codePage, const QString& text, bool* lo
 } // namespace
 
 QByteArray toCp1250(const QString& text, bool* lossless) {
-    return fromUtf8Replacing("WINDOWS-1250", text, lossless);
+    return fromUtf8Replacing("WINDOWS-1250", text.toUtf8(), lossless);
 }
 
-QByteArray toIso88592(const QString& text) {
-    return fromUtf8Replacing("ISO-8859-2", text, nullptr);
+QByteArray utf8ToCp1250(const QByteArray& utf8, bool* lossless) {
+    return fromUtf8Replacing("WINDOWS-1250", utf8, lossless);
+}
+
+QByteArray toIso88592(const QString& text, bool* lossless) {
+    return fromUtf8Replacing("ISO-8859-2", text.toUtf8(), lossless);
 }
 
 QString decodeUtf8OrCp1250(const QByteArray& bytes, TextEncoding* encoding) {

@@ -282,12 +282,14 @@ TEST(ChooseDatabase, ChoiceIsSavedButASectionNamedOnTheCommandLineStillWins) {
                      journal, &chooser);
     ASSERT_TRUE(server.FormCreate());
     db::Dataset* const dataset = server.DM().fftSklDokH;
+    db::Dataset* const settingsRow = server.tblVtxAppServ();
     db::Database* const first = dataset->database();
     EXPECT_EQ(server.ChooseDatabase(), chosen);
     EXPECT_EQ(chooser.presets, (QList<std::optional<ServerConnection>>{std::nullopt}));
     EXPECT_EQ(LoadServerIni(folder.path(), {}), chosen);
     EXPECT_EQ(server.connection().AliasName, scratch.name());
-    EXPECT_TRUE(server.tblVtxAppServ()->isActive());
+    EXPECT_EQ(server.tblVtxAppServ(), settingsRow) << "the screens keep the settings row";
+    EXPECT_TRUE(settingsRow->isActive());
     EXPECT_EQ(server.DM().fftSklDokH, dataset) << "the same dataset";
     EXPECT_NE(dataset->database(), first) << "on the new connection";
     EXPECT_FALSE(dataset->isActive());

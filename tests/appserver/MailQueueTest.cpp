@@ -207,6 +207,73 @@ TEST_P(MailQueueRun, LogsInWhenAUserOrPasswordIsSetAndNeverJournalsThePassword) 
     EXPECT_FALSE(journalText().contains(QStringLiteral("heslo")));
 }
 
+// ISO-8859-2 where the text fits it; what it cannot hold (an en dash, Czech quotes) goes in UTF-8, headers
+// as encoded words that never split a character.
+TEST_P(MailQueueRun, TextOutsideIso88592GoesAsUtf8AndLosesNothing) {
+    test::SmtpPeer peer;
+    settings(peer.port());
+    const QString subject = QStringLiteral("Plán údržby – „týden 12“ – žluťoučký kůň úpěl ďábelské ódy");
+    const QString body = QStringLiteral("Stroj „Lis 4“ – hotovo.\nPříliš žluťoučký kůň.");
+    queue(QStringLiteral("novak@plant.cz"), subject, body);
+    queue(QStringLiteral("novak@plant.cz"), QStringLiteral("Bez pomlčky"), kCzechBody);
+
+    run();
+
+    const QList<QJsonObject> mails = peer.received();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(mails[0]["subject"].toString(), subject);
+    EXPECT_EQ(mails[0]["body"].toString().trimmed(), body);
+    EXPECT_EQ(mails[0]["body_charset"].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(mails[1]["subject"].toString(), QStringLiteral("Bez pomlčky"));
+    EXPECT_EQ(mails[1]["body_charset"].toString(), QStringLiteral("iso-8859-2"));
+}
+
+// STARTTLS whenever the server offers it, its certificate verified; the password goes only under TLS or to a
+// server that offers none, never over a connection whose STARTTLS failed.
+TEST_P(MailQueueRun, StartTlsWhenOfferedAndNoPasswordOverAFailedOne) {
+    using Tls = test::SmtpPeer::Options::Tls;
+    const struct {
+        const char* what;
+        Tls tls;
+        bool trusted; // the peer's certificate is named as the CA
+        bool sent;
+    } cases[] = {
+        {"STARTTLS with a trusted certificate", Tls::StartTls, true, true},
+        {"STARTTLS with a certificate nobody vouches for", Tls::StartTls, false, false},
+        {"STARTTLS offered and refused", Tls::RefusedStartTls, true, false},
+        {"no STARTTLS offered", Tls::None, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SmtpPeer peer(
+            {.user = QStringLiteral("mailer"), .password = QStringLiteral("tajné-heslo"), .tls = c.tls});
+        if (c.trusted)
+            qputenv("VTX_SMTP_CA_FILE", QFile::encodeName(peer.certificate()));
+        db().exec(QStringLiteral("DELETE FROM \"Eparam\""));
+        db().exec(QStringLiteral("DELETE FROM \"Mail\""));
+        QFile::remove(journal->path());
+        settings(peer.port(), {{"SMTPuserID", "mailer"}, {"SMTPpassword", "tajné-heslo"}});
+        queue(QStringLiteral("novak@plant.cz"), QStringLiteral("Přes TLS"));
+
+        run();
+        qunsetenv("VTX_SMTP_CA_FILE");
+
+        const bool overTls = c.tls == Tls::StartTls;
+        const QList<QJsonObject> mails = peer.received();
+        ASSERT_EQ(mails.size(), c.sent ? 1 : 0);
+        EXPECT_EQ(queueRows().empty(), c.sent);
+        if (c.sent) {
+            EXPECT_EQ(mails[0]["tls"].toBool(), overTls);
+            EXPECT_EQ(mails[0]["auth_login"].toString(), QStringLiteral("mailer"));
+        }
+        const QList<QJsonObject> auth = peer.authCommands();
+        EXPECT_EQ(auth.size(), c.sent ? 1 : 0) << "no AUTH unless the mail can go";
+        for (const QJsonObject& command : auth)
+            EXPECT_EQ(command["tls"].toBool(), overTls);
+        EXPECT_FALSE(journalText().contains(QStringLiteral("heslo")));
+    }
+}
+
 TEST_P(MailQueueRun, AnAttachmentNameIsReducedToAFileInsideTheFolder) {
     test::SmtpPeer peer;
     settings(peer.port());

@@ -450,6 +450,20 @@ TEST(ServiceUninstall, RemovesTheUnitOnlyOfAServiceStoppedAndDisabled) {
     }
 }
 
+// Without any display or database: the usage, and the exit code of success.
+TEST(CommandLineHelp, PrintsTheUsageAndEndsWithSuccess) {
+    for (const char* option : {"--help", "-h"}) {
+        QProcess help;
+        help.setProcessEnvironment(headless());
+        help.start(kProgram, {QString::fromLatin1(option)});
+        ASSERT_TRUE(help.waitForFinished(20000)) << option;
+        EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(help.exitCode(), kExitSuccess) << option;
+        EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: VtxAppServ ")) << option;
+        EXPECT_EQ(help.readAllStandardError(), QByteArray()) << option;
+    }
+}
+
 TEST(ControlCodeHash, PrintsWhatTelvaDbHoldsForTheCode) {
     QProcess hash;
     hash.setProcessEnvironment(headless());

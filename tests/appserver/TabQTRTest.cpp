@@ -159,6 +159,7 @@ TEST_F(TabQTRTest, TheExportButtonIsOnlyForItsInstallation) {
         tab->tsQTRShow();
         EXPECT_EQ(!tab->btnTestExportMobilniSkladnik->isHidden(), c.shown) << c.code;
     }
+    EXPECT_EQ(tab->btnTestExportMobilniSkladnik->text(), QStringLiteral("Test (export mobilní skladník)"));
 }
 
 TEST_F(TabQTRTest, TheFolderAndTheReceiverGoToTheSettingsRow) {

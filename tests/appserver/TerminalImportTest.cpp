@@ -322,6 +322,134 @@ TEST_P(TerminalImportTest, TheSameDocidLaterIsAnotherDocumentAndAnUnknownWorkerI
     EXPECT_TRUE(notices[0].endsWith(QStringLiteral("Pracovník neexistuje.")));
 }
 
+// Two storekeepers' batches of one run that happen to share DOCID, kind and store, on a database whose file
+// records were made before they said where a file's rows begin.
+TEST_P(TerminalImportTest, ADocumentNeverSpansTwoFiles) {
+    db().exec(QStringLiteral("DROP TABLE vtx_interface_files"));
+    db().exec(QStringLiteral("CREATE TABLE vtx_interface_files (file_name varchar(255) NOT NULL, file_size "
+                             "bigint NOT NULL, content_hash char(64) NOT NULL, archive_name varchar(255) NOT "
+                             "NULL, staged_at varchar(19) NOT NULL, PRIMARY KEY (content_hash, file_name))"));
+    for (int i = 0; i < 2; ++i)
+        db::installInterfaceFiles(db());
+    writeFile(input("a.csv"), terminalLine({{1, "1"}, {2, "7"}}) + "\r\n");
+    writeFile(input("b.csv"), terminalLine({{1, "2"}, {2, "7"}, {4, "6.3.2019"}, {6, "43"}}) + "\r\n" +
+                                  terminalLine({{1, "3"}, {2, "7"}, {4, "6.3.2019"}, {6, "43"}}) + "\r\n");
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(posted(), "1|100|7|2.5\n2|101|7|2.5\n3|101|7|2.5");
+    const auto headers =
+        test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("SklDokH")),
+                        {QStringLiteral("CDokl"), QStringLiteral("Zapsal"), QStringLiteral("DatumPoh")});
+    EXPECT_EQ(test::rowsText(headers), "100|42|2019-03-05T00:00:00.000\n101|43|2019-03-06T00:00:00.000");
+}
+
+// A value that its document field cannot hold turns its row (a header value: its document) red with a plain
+// text at once, instead of failing the posting at every run.
+TEST_P(TerminalImportTest, ValuesTheirFieldsCannotHoldTurnRedOnce) {
+    writeFile(input("a.csv"),
+              terminalLine({{1, "1"}, {2, "1"}, {3, "2"}, {7, "70000"}}) + "\r\n" +   // partner beyond I16
+                  terminalLine({{1, "2"}, {2, "2"}, {12, "STREDISKO-11"}}) + "\r\n" + // cost centre of 12
+                  terminalLine({{1, "3"}, {2, "3"}, {13, QByteArray(41, 'M')}}) + "\r\n" + // material of 41
+                  terminalLine({{1, "4"}, {2, "3"}}) + "\r\n");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ImportMobileMovements(job());
+        EXPECT_EQ(posted(), "4|100|3|2.5");
+        EXPECT_EQ(leftOver(*this), "1|1|true|Hodnota \"70000\" se nevejde do pole Partner.\n"
+                                   "2|2|true|Hodnota \"STREDISKO-11\" se nevejde do pole NaklStred.\n"
+                                   "3|3|true|Hodnota \"" +
+                                       std::string(41, 'M') + "\" se nevejde do pole KodPol.");
+        EXPECT_EQ(fromCp1250(bytesOf(Cesta + QStringLiteral("/err/ERR.txt")))
+                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                      .size(),
+                  3);
+        EXPECT_EQ(notices.size(), 3);
+        EXPECT_TRUE(notices[0].endsWith(QStringLiteral("Hodnota \"70000\" se nevejde do pole Partner.")))
+            << notices[0].toStdString();
+        EXPECT_FALSE(journalText().contains(QStringLiteral("Chyba při fixaci")))
+            << journalText().toStdString();
+    }
+}
+
+TEST_P(TerminalImportTest, APostingRefusedForItsTakenNumberIsJournalledAndTold) {
+    test::StockPostingSite::insert(db(), "SklDokH", {{"CDokl", 100}, {"Zn", "P"}, {"Sklad", "S1"}});
+    writeFile(input("a.csv"), terminalLine() + "\r\n");
+
+    ImportMobileMovements(job());
+
+    EXPECT_EQ(posted(), "");
+    EXPECT_EQ(leftOver(*this), "1|11|false|null") << "left for the next run";
+    const QString busy = QStringLiteral("(někdo jiný právě pořizuje skladový doklad)");
+    EXPECT_TRUE(journalText().contains(QStringLiteral("Chyba při fixaci! Zkuste znovu.\r\n") + busy))
+        << journalText().toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Chyba při fixaci! Zkuste znovu.\n\rDocId:7\n\r") + busy});
+}
+
+// A receipt from the terminal may not take the stock below zero unless minus stock is allowed; the file's
+// other documents are posted either way.
+TEST_P(TerminalImportTest, ANegativeReceiptRowIsRefusedUnlessMinusStockIsAllowed) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        db().exec(QStringLiteral("DELETE FROM \"Pohyby\""));
+        db().exec(QStringLiteral("UPDATE \"Param\" SET \"PovolMinusStav\" = ?"),
+                  {db().dialect().toStorage(*db::Catalogue::central()
+                                                 .require(QStringLiteral("Param"))
+                                                 .field(QStringLiteral("PovolMinusStav")),
+                                            allowed)});
+        notices.clear();
+        writeFile(input(allowed ? "b.csv" : "a.csv"), terminalLine({{1, "1"}, {2, "1"}, {15, "-3"}}) +
+                                                          "\r\n" + terminalLine({{1, "2"}, {2, "2"}}) +
+                                                          "\r\n");
+
+        ImportMobileMovements(job());
+
+        QSqlQuery documents =
+            db().exec(QStringLiteral("SELECT count(*) FROM \"SklDokR\" WHERE \"Prijem\" < 0"));
+        ASSERT_TRUE(documents.next());
+        EXPECT_EQ(documents.value(0).toInt(), allowed ? 1 : 0);
+        if (allowed) {
+            EXPECT_EQ(leftOver(*this), "");
+            EXPECT_TRUE(notices.isEmpty());
+        } else {
+            EXPECT_EQ(leftOver(*this), "1|1|true|Mínusové množství.");
+            EXPECT_EQ(notices.size(), 1);
+            EXPECT_TRUE(fromCp1250(bytesOf(Cesta + QStringLiteral("/err/ERR.txt")))
+                            .endsWith(QStringLiteral(";False;Mínusové množství.\r\n")));
+        }
+    }
+    EXPECT_EQ(posted(), "2|100|2|2.5\n3|101|1|-3\n4|102|2|2.5");
+}
+
+// Every interface file is read as UTF-8 or cp1250; a NUL byte does not convert; a batch sent again is named
+// in the journal.
+TEST_P(TerminalImportTest, Utf8BatchesAreReadAsSuchNulRefusesTheFileAndAResentBatchIsNamed) {
+    const QByteArray utf8 = terminalLine({{1, "1"}, {13, QStringLiteral("Žíla–1").toUtf8()}, {28, "1234,5"}});
+    writeFile(input("a.csv"), utf8 + "\r\n");
+    writeFile(input("b.csv"), terminalLine({{1, "2"}, {10, QByteArray("h\0 1", 4)}}) + "\r\n");
+
+    ImportMobileMovements(job());
+
+    QSqlQuery staged = db().exec(QStringLiteral("SELECT \"EANKOD\", \"ErrorMemo\" FROM \"Pohyby\""));
+    ASSERT_TRUE(staged.next());
+    EXPECT_EQ(staged.value(0).toString(), QStringLiteral("Žíla–1"));
+    EXPECT_EQ(staged.value(1).toString(), QStringLiteral("KodMat neexistuje."));
+    EXPECT_FALSE(staged.next());
+    EXPECT_EQ(bytesOf(Cesta + QStringLiteral("/err/20190305_1407_b.csv")),
+              terminalLine({{1, "2"}, {10, QByteArray("h\0 1", 4)}}) + "\r\n");
+    EXPECT_TRUE(journalText().contains(QStringLiteral(
+        "Import neproběhl v pořádku!\r\nSoubor b.csv, řádek 1, pole 10 VP1SDH: neplatná hodnota")))
+        << journalText().toStdString();
+
+    writeFile(input("a.csv"), utf8 + "\r\n");
+    ImportMobileMovements(job());
+    EXPECT_EQ(entries(Cesta).toStdString(), "");
+    EXPECT_TRUE(journalText().contains(
+        QStringLiteral("Soubor a.csv už byl importován (20190305_1407_a.csv), znovu se neimportuje.\r\n")))
+        << journalText().toStdString();
+}
+
 // Other servers on the same database, each a process of its own.
 class TerminalImportProcesses : public TerminalImportTest {
 protected:

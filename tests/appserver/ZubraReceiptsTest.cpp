@@ -88,6 +88,36 @@ TEST_P(ZubraReceiptsTest, TwoOrdersOfNewMaterialsBecomeTwoReceiptsAndTheFileIsDe
         << "SKLAD before each receipt, then the plain name";
 }
 
+// A receipt is one store's document; a UTF-8 file is read as UTF-8.
+TEST_P(ZubraReceiptsTest, AnOrderOverTwoStoresIsOneReceiptPerStoreWithItsLocations) {
+    db().exec(QStringLiteral("UPDATE \"Param\" SET \"SledSkladLokace\" = ?"),
+              {db().dialect().toStorage(*db::Catalogue::central()
+                                             .require(QStringLiteral("Param"))
+                                             .field(QStringLiteral("SledSkladLokace")),
+                                        true)});
+    const QByteArray lines = kTitles + receiptLine("501", "N1", "Šroub – M8", "10", "2,5") +
+                             receiptLine("501", "M1", "Ložisko", "2", "4", "S2", "2019-03-05", "B1") +
+                             receiptLine("501", "N1", "Šroub – M8", "1", "2,5") +
+                             receiptLine("502", "M1", "Ložisko", "3", "4");
+    test::writeBytes(path(QStringLiteral("prijem.csv")), fromCp1250(lines).toUtf8());
+
+    ImportZubraReceipts(job());
+
+    EXPECT_EQ(headers(), "100|501|PN|2019-03-05T00:00:00.000|SKLAD|S1|27.5000\n"
+                         "101|501|PN|2019-03-05T00:00:00.000|SKLAD|S2|8.0000\n"
+                         "102|502|PN|2019-03-05T00:00:00.000|SKLAD|S1|12.0000");
+    EXPECT_EQ(rows(), "1|100|N1|10|2.5000|A1\n2|101|M1|2|4.0000|B1\n3|100|N1|1|2.5000|A1\n"
+                      "4|102|M1|3|4.0000|A1");
+    const auto locations =
+        test::tableRows(db(), db::Catalogue::central().require(QStringLiteral("SkladStavUmist")),
+                        {QStringLiteral("CisSklad"), QStringLiteral("KodMat"), QStringLiteral("Umisteni"),
+                         QStringLiteral("Mnozstvi")});
+    EXPECT_EQ(test::rowsText(locations), "S1|N1|A1|11\nS1|M1|A1|3\nS2|M1|B1|2");
+    EXPECT_EQ(materials(), "M1|Ložisko|null|5\nM2|Těsnění|null|0\nN1|Šroub – M8|ks|11");
+    EXPECT_EQ(counter(), 103);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+}
+
 // A file that is refused or fails posts nothing, leaves nothing staged and goes to "\err\" under its name.
 struct Refused {
     const char* what;
@@ -113,6 +143,11 @@ TEST_P(ZubraReceiptsTest, ARefusedFilePostsNothingAndGoesToErr) {
         {"unknown store",
          receiptLine("501", "N1", "a", "1", "1") + receiptLine("502", "M1", "b", "1", "1", "S9"),
          "Neexistující sklad v příjemce č.502", "Neexistující sklad v příjemce č.502"},
+        {"a material code longer than its field",
+         receiptLine("501", "N1", "a", "1", "1") +
+             receiptLine("502", "M123456789M123456789M123456789M123456789M", "b", "1", "1"),
+         "Příjemka č.502: Hodnota \"M123456789M123456789M123456789M123456789M\" se nevejde do pole KodPol.",
+         "Příjemka č.502: Hodnota \"M123456789M123456789M123456789M123456789M\" se nevejde do pole KodPol."},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);

@@ -131,10 +131,24 @@ TEST(Csv, RecordsSplitOnCrLfAndLoneLfAndKeepQuotedValuesWhole) {
     EXPECT_EQ(records[3].fields, QStringList{QStringLiteral("end")});
 }
 
-TEST(Csv, AByteThatCp1250LeavesUndefinedIsSeenInItsValue) {
-    const QList<CsvRecord> records = readCsvRecords(readCp1250Text("ok;\x8a;x\x98y\r\n"));
-    ASSERT_EQ(records.size(), 1);
-    EXPECT_FALSE(hasUndefinedByte(records[0].fields[1]));
-    EXPECT_EQ(records[0].fields[1], QStringLiteral("Š"));
-    EXPECT_TRUE(hasUndefinedByte(records[0].fields[2]));
+TEST(Csv, InterfaceTextIsReadAsUtf8OrCp1250AndABadByteIsSeenInItsValue) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList values;
+        QList<bool> undefined;
+    };
+    const QList<Case> cases = {
+        {"cp1250 letter", QByteArrayLiteral("ok;\x8a\r\n"), {"ok", "Š"}, {false, false}},
+        {"undefined in cp1250", QByteArrayLiteral("ok;x\x98y\r\n"), {"ok", "x\uFFFDy"}, {false, true}},
+        {"NUL", QByteArray("ok;a\0b\r\n", 8), {"ok", "a\uFFFDb"}, {false, true}},
+        {"UTF-8", QByteArrayLiteral("ok;\xc5\xa0\xc5\xbeluťoučký\r\n"), {"ok", "Šžluťoučký"}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        const QList<CsvRecord> records = readCsvRecords(readInterfaceText(c.bytes));
+        ASSERT_EQ(records.size(), 1) << c.name;
+        EXPECT_EQ(records[0].fields, c.values) << c.name;
+        for (int i = 0; i < c.undefined.size(); ++i)
+            EXPECT_EQ(hasUndefinedByte(records[0].fields[i]), c.undefined[i]) << c.name << " " << i;
+    }
 }

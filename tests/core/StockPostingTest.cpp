@@ -28,6 +28,7 @@ struct PostingCase {
     bool posted;
     QString ZpravaSynch;
     QList<TableAfter> after;
+    QVariantMap localHeader = {}; // further fields of the saved local header
 };
 
 // The case's name in test listings, in place of its bytes.
@@ -84,6 +85,28 @@ const QList<PostingCase> cases{
       {"SklDokR",
        {"CDokl", "KodPol", "Prijem", "FakCena", "CenaMJ", "StavPred", "StavPo", "AktCenaPredFix", "Por"},
        "100|M1|3|10.0000|10.0000|0|3|null|1"}}},
+    {"ReceiptRowsTakeTheHeadersDim1WhenTheLocalHeaderNamesOne",
+     {},
+     "P",
+     "S1",
+     {},
+     {{"M1", 1, 10}, {"M2", 1, 10}},
+     true,
+     {},
+     {{"SklDokH", {"CDokl", "VS", "Dim1"}, "100|FA-2026-17|FA-2026-17"},
+      {"SklDokR", {"KodPol", "Dim1"}, "M1|FA-2026-17\nM2|FA-2026-17"}},
+     {{"VS", "FA-2026-17"}, {"Dim1", "ZAK-5"}}},
+    {"ReceiptRowsTakeNoDim1WhenTheLocalHeaderHasNone",
+     {},
+     "P",
+     "S1",
+     {},
+     {{"M1", 1, 10}},
+     true,
+     {},
+     {{"SklDokH", {"CDokl", "VS", "Dim1"}, "100|FA-2026-17|FA-2026-17"},
+      {"SklDokR", {"KodPol", "Dim1"}, "M1|null"}},
+     {{"VS", "FA-2026-17"}}},
     {"ZeroPriceLowersTheAverage",
      stockOfThree,
      "P",
@@ -352,7 +375,7 @@ TEST_P(StockPostingRules, PostsOrRefusesByTheRules) {
     const PostingCase& c = std::get<1>(GetParam());
     if (c.arrange)
         c.arrange(*database);
-    const qint64 local = test::saveLocalDocument(*database, c.zn, c.sklad, c.sklKam, c.lines);
+    const qint64 local = test::saveLocalDocument(*database, c.zn, c.sklad, c.sklKam, c.lines, c.localHeader);
 
     const StockPostingResult result = postStockDocument(
         poster,

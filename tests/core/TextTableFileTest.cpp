@@ -3,6 +3,8 @@
 #include "vtx/core/TextTableFile.h"
 
 #include "vtx/core/StagedFiles.h"
+#include "vtx/platform/PrivateFiles.h"
+#include "vtx/testsupport/FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,27 @@ TEST(StagedFiles, TargetsChangeOnlyOnCommitAndNothingIsLeftBehind) {
     EXPECT_EQ(bytesOf(table), QByteArray("new table"));
     EXPECT_EQ(bytesOf(memo), QByteArray("new memo"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "t.db t.mb");
+}
+
+// The program works under an owner-only umask; the tables it writes for others take the mode the site gives
+// new files, whether written whole or staged.
+TEST(TextTableFile, WrittenTablesTakeTheSitesMode) {
+    const test::PermissiveUmask site;
+    restrictNewFilesToOwner();
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("out.csv"));
+    TextTableFile file(csv, {QLatin1Char(';')});
+    file.writeLine({QStringLiteral("a")});
+    file.commit();
+    const QString table = folder.filePath(QStringLiteral("t.db"));
+    StagedFiles staged;
+    writeFile(staged.stage(table), "table");
+    writeFile(staged.stageCompanion(folder.filePath(QStringLiteral("t.mb"))), "memo");
+    staged.commit();
+    for (const char* name : {"out.csv", "t.db", "t.mb"})
+        EXPECT_EQ(test::fileMode(folder.filePath(QLatin1String(name))), 0644) << name;
+    writeFile(folder.filePath(QStringLiteral("own")), "x");
+    EXPECT_EQ(test::fileMode(folder.filePath(QStringLiteral("own"))), 0600);
 }
 
 } // namespace

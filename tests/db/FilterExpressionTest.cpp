@@ -204,6 +204,19 @@ TEST_P(FilterExpressionOnEngine, SqlAndEvaluatorSelectTheSameRows) {
         expectSelected(QString::fromUtf8(c.filter), c.options, c.expected, rows);
 }
 
+// A text with a NUL never reaches a driver, which would cut the statement short at it: a plain error instead.
+TEST_P(FilterExpressionOnEngine, ATextWithNulIsRefusedBeforeTheDriver) {
+    const FilterExpression filter = FilterExpression::parse(
+        QStringLiteral("[Kdo] = 'a") + QChar(0) + QStringLiteral("b'"), kCaseInsensitive);
+    try {
+        selectedBySql(filter);
+        ADD_FAILURE() << "the statement ran";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("A text value holds a NUL character, which the database does not take."));
+    }
+}
+
 TEST_P(FilterExpressionOnEngine, EmptyTextIsNeitherNullNorEveryValue) {
     insertRecord(db(), reports(), {{"EvidCislo", "e1"}, {"Kdo", ""}});
     insertRecord(db(), reports(), {{"EvidCislo", "e2"}, {"Kdo", QVariant(QString())}});

@@ -3,6 +3,8 @@
 #include "PushFixture.h"
 #include "vtx/fieldclient/DiagnosticsPush.h"
 #include "vtx/fieldclient/FaultReportPush.h"
+#include "vtx/platform/PrivateFiles.h"
+#include "vtx/testsupport/FileModes.h"
 #include "vtx/translations/MessageTable.h"
 
 #include <QFileInfo>
@@ -72,6 +74,29 @@ TEST(PushFileNames, VanishedSourceOrFolderThatCannotBeMadeRaiseAndCopyNothing) {
     writeFile(dir.filePath(S("IMG.jpg")), "foto");
     EXPECT_THROW(files.copy(dir.filePath(S("IMG.jpg")), dir.filePath(S("soubor/HLAS"))), Error);
     EXPECT_TRUE(files.copies().isEmpty());
+}
+
+// The program works under an owner-only umask; a photo copied into the plant's document folder, and the
+// folders made for it, take the mode the site gives new files instead, while its own files stay private.
+TEST(PushFileNames, CopiesAndTheirFoldersTakeTheSitesModeInTheDocumentFolder) {
+    const test::PermissiveUmask site;
+    restrictNewFilesToOwner();
+    QTemporaryDir dir;
+    const QString source = dir.filePath(S("terminal/IMG.jpg"));
+    writeFile(source, "foto");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(S("doc"))));
+    QFile::setPermissions(dir.filePath(S("doc")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ExeGroup);
+    PushFiles files;
+    const QString target = files.copy(source, dir.filePath(S("doc/HLAS/HLAS_7")));
+    EXPECT_EQ(test::fileMode(target), 0644);
+    EXPECT_EQ(test::fileMode(dir.filePath(S("doc/HLAS/HLAS_7"))), 0755);
+    EXPECT_EQ(test::fileMode(dir.filePath(S("doc/HLAS"))), 0755);
+    EXPECT_EQ(test::fileMode(dir.filePath(S("doc"))), 0750)
+        << "a folder the push did not make keeps its mode";
+    writeFile(dir.filePath(S("own")), "x");
+    EXPECT_EQ(test::fileMode(dir.filePath(S("own"))), 0600);
 }
 
 class CentralPush : public test::PushTest {

@@ -156,7 +156,7 @@ protected:
 
     void breakOff() {
         test::breakOffPush(
-            GetParam().gap, local, central, S(localTable()), !sources.isEmpty(), [this] { firstTry(); },
+            GetParam().gap, local, central, S(localTable()), int(sources.size()), [this] { firstTry(); },
             [this] { restart(); });
         expectBrokenOff();
     }
@@ -171,13 +171,33 @@ protected:
             EXPECT_TRUE(QFileInfo::exists(source)) << source.toStdString();
     }
 
-    QStringList reportFiles() {
+    QStringList reportFiles(QDir::Filters kind = QDir::Files) {
         QStringList found;
-        QDirIterator it(QDir(docPath()).filePath(S("HLAS")), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QDir(docPath()).filePath(S("HLAS")), kind | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             found << QDir(docPath()).relativeFilePath(it.next());
         found.sort();
         return found;
+    }
+
+    // Every file of the report folders named by a central row, and no folder without a file.
+    void expectNothingUnnamed() {
+        QStringList named;
+        for (const QVariantMap& row : rows(*central, centralDef("DokumentyHla")))
+            named << QDir(docPath()).relativeFilePath(row.value(S("FilePath")).toString());
+        named.sort();
+        EXPECT_EQ(reportFiles(), named);
+        QStringList folders;
+        for (const QString& file : named)
+            folders << QFileInfo(file).path();
+        folders.removeDuplicates();
+        const QStringList expected = folders.isEmpty() ? QStringList() : QStringList{S("HLAS")} + folders;
+        QStringList found = reportFiles(QDir::Dirs);
+        found.prepend(S("HLAS"));
+        if (!QFileInfo::exists(QDir(docPath()).filePath(S("HLAS"))))
+            found.clear();
+        EXPECT_EQ(found, expected);
     }
 
     void expectOnce() {
@@ -236,6 +256,12 @@ TEST_P(CommitGap, NextRunLeavesTheRecordCentrallyOnceAndNothingOnTheTerminal) {
     runStep(step());
     EXPECT_FALSE(log.lines.join(S("\n")).contains(S("error"))) << log.lines.join(S("\n")).toStdString();
     expectOnce();
+    expectNothingUnnamed();
+}
+
+bool withPhotos(Kind kind) {
+    return kind == Kind::NewReportNow || kind == Kind::NewReportByRun || kind == Kind::Postponement ||
+           kind == Kind::Return;
 }
 
 std::vector<GapCase> everyKindAtEveryGap() {
@@ -243,8 +269,9 @@ std::vector<GapCase> everyKindAtEveryGap() {
     for (Kind kind : {Kind::NewReportNow, Kind::NewReportByRun, Kind::TakingOver, Kind::Postponement,
                       Kind::Return, Kind::Diagnostics, Kind::PointReading, Kind::Movement})
         for (Gap gap : {Gap::BeforeCentralCommit, Gap::LinkDropsInCommit, Gap::BetweenCommits,
-                        Gap::AfterBothCommits, Gap::KilledBetweenCommits})
-            cases.push_back({kind, gap});
+                        Gap::AfterBothCommits, Gap::KilledBetweenCommits, Gap::KilledWhileCopying})
+            if (gap != Gap::KilledWhileCopying || withPhotos(kind))
+                cases.push_back({kind, gap});
     return cases;
 }
 

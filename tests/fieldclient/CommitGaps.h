@@ -21,16 +21,17 @@ enum class Gap {
     BetweenCommits,       // the working copy refuses the local side after the central commit
     AfterBothCommits,     // the program is killed after both commits, before the terminal's files are deleted
     KilledBetweenCommits, // the program is killed after the central commit, before the local one
+    KilledWhileCopying,   // the program is killed while the push copies its files, before the central commit
 };
 
 inline const char* gapName(Gap gap) {
-    static const char* names[] = {"BeforeCentralCommit", "LinkDropsInCommit", "BetweenCommits",
-                                  "AfterBothCommits", "KilledBetweenCommits"};
+    static const char* names[] = {"BeforeCentralCommit", "LinkDropsInCommit",    "BetweenCommits",
+                                  "AfterBothCommits",    "KilledBetweenCommits", "KilledWhileCopying"};
     return names[int(gap)];
 }
 
 inline bool centralCommitted(Gap gap) {
-    return gap != Gap::BeforeCentralCommit && gap != Gap::LinkDropsInCommit;
+    return gap != Gap::BeforeCentralCommit && gap != Gap::LinkDropsInCommit && gap != Gap::KilledWhileCopying;
 }
 
 namespace commitgaps {
@@ -38,20 +39,25 @@ namespace commitgaps {
 constexpr int kKilled = 9;
 constexpr int kSurvived = 0;
 inline const char* killAt = nullptr;
+inline int killAtTime = 1;
 
-// Ends the process the moment the working copy is asked to run a statement containing `killAt`.
+// Ends the process the moment the working copy is asked to run a statement containing `killAt` for the
+// `killAtTime`th time.
 inline int killOnStatement(unsigned type, void*, void*, void* sql) {
-    if (type == SQLITE_TRACE_STMT && killAt && std::strstr(static_cast<const char*>(sql), killAt))
+    if (type == SQLITE_TRACE_STMT && killAt && std::strstr(static_cast<const char*>(sql), killAt) &&
+        --killAtTime == 0)
         _exit(kKilled);
     return 0;
 }
 
-// The first try in a child process that is killed at the statement; the exit code of the child.
-inline int firstTryKilledAt(db::Database& local, const char* statement,
-                            const std::function<void()>& firstTry) {
+// The first try in a child process that is killed at the statement's `time`th run; the exit code of the
+// child.
+inline int firstTryKilledAt(db::Database& local, const char* statement, const std::function<void()>& firstTry,
+                            int time = 1) {
     const pid_t child = fork();
     if (child == 0) {
         killAt = statement;
+        killAtTime = time;
         const QVariant handle = local.connection().driver()->handle();
         sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.data()), SQLITE_TRACE_STMT, &killOnStatement,
                          nullptr);
@@ -88,11 +94,12 @@ inline void installCommitGaps(db::Database& central) {
 }
 
 // Makes the first try of a push of a row of `localTable` and breaks it off at `gap`; then the program starts
-// again (`restart` connects both databases anew) and the failures are taken away. `copiesFiles`: the push
-// copies files, so a kill after both commits meets the deletion of the terminal's files; without files that
-// try runs to its end.
+// again (`restart` connects both databases anew) and the failures are taken away. `files`: how many files the
+// push copies; with files, a kill after both commits meets the deletion of the terminal's files (without,
+// that try runs to its end), and a kill while copying comes when the push notes its last file, after it made
+// the folder and copied the others.
 inline void breakOffPush(Gap gap, std::unique_ptr<db::Database>& local,
-                         std::unique_ptr<db::Database>& central, const QString& localTable, bool copiesFiles,
+                         std::unique_ptr<db::Database>& central, const QString& localTable, int files,
                          const std::function<void()>& firstTry, const std::function<void()>& restart) {
     using namespace commitgaps;
     switch (gap) {
@@ -113,7 +120,10 @@ inline void breakOffPush(Gap gap, std::unique_ptr<db::Database>& local,
         break;
     case Gap::AfterBothCommits:
         EXPECT_EQ(firstTryKilledAt(*local, R"(FROM "vtx_push_copy" WHERE "Committed")", firstTry),
-                  copiesFiles ? kKilled : kSurvived);
+                  files > 0 ? kKilled : kSurvived);
+        break;
+    case Gap::KilledWhileCopying:
+        EXPECT_EQ(firstTryKilledAt(*local, R"(INSERT INTO "vtx_push_copy")", firstTry, files + 1), kKilled);
         break;
     case Gap::KilledBetweenCommits:
         EXPECT_EQ(firstTryKilledAt(*local, qPrintable(QStringLiteral(R"(DELETE FROM "%1")").arg(localTable)),

@@ -46,7 +46,7 @@ QString detailsOf() {
 
 // The demo plant on a central database of `engine` and a terminal's working copy that has run every download
 // as NOVAK: the plan line of the planned repair of LIS-03 is on the terminal, and the machine's open fault
-// report stops it; stock is kept per location, as the demo plant has it. The document folder and the
+// report stops it, as the demo plant has them; stock is kept per location. The document folder and the
 // terminal's photos lie in a temporary folder.
 class DemoPlantTerminal {
 public:
@@ -62,8 +62,6 @@ public:
                 .value(0)
                 .value(S("PorHlas"))
                 .toLongLong();
-        updateRows(*central, centralDef("Hlaseni"), {{S("JeStop"), true}}, equals(S("PorHlas")), {porHlas});
-        updateRows(*central, centralDef("Stroje"), {{S("JeStop"), true}}, equals(S("EvidCislo")), {kStroj});
         prihlaseni.KodUIS = 1;
         prihlaseni.JmenoUIS = S("NOVAK");
         prihlaseni.CeleJmeno = S("Petr Novák");
@@ -229,12 +227,25 @@ public:
 
 class DemoPlantRepair : public ::testing::TestWithParam<db::Engine> {};
 
-// A worker records a planned repair of a stopped machine and pushes it at once: the central database
-// holds the record under its work order with its workers, material and photo, the report closed with its
-// history, the machine running again and one day of downtime; the plan line is gone in both databases,
-// the issue slip is posted from the store, and nothing of the record is left on the terminal.
+// The README's repair road: a worker records the planned repair of the stopped LIS-03 and pushes it at once:
+// the central database holds the record under its work order with its workers, material, photo and the
+// cost of its downtime at the machine's price, the report closed with its history, the machine running again
+// and one day of downtime; the plan line is gone in both databases, the issue slip is posted from the store,
+// and nothing of the record is left on the terminal.
 TEST_P(DemoPlantRepair, PlannedRepairPushedAtOnceEndsCentrallyWithItsIssueSlipPosted) {
     DemoPlantTerminal t(GetParam());
+    const auto machineStopped = [&t] {
+        return readFields(*t.central, centralDef("Stroje"), {S("JeStop")}, equals(S("EvidCislo")), {kStroj})
+            .value(0)
+            .value(S("JeStop"))
+            .toBool();
+    };
+    ASSERT_TRUE(machineStopped()) << "the demo plant's breakdown stops the machine";
+    const QVariantMap pending = readFields(*t.local, localDef("m_HlaseniVTX"), {S("Nazev"), S("JeStop")},
+                                           equals(S("PorHlas")), {t.porHlas})
+                                    .value(0);
+    EXPECT_EQ(pending.value(S("Nazev")).toString(), S("Lis hydraulický 400t"));
+    EXPECT_TRUE(pending.value(S("JeStop")).toBool());
     const QStringList materials = t.twoMaterials();
     ASSERT_EQ(materials.size(), 2);
     const double before[] = {t.stock(materials[0]), t.stock(materials[1])};
@@ -246,11 +257,13 @@ TEST_P(DemoPlantRepair, PlannedRepairPushedAtOnceEndsCentrallyWithItsIssueSlipPo
 
     const QString work = equals(S("EvidCisloStroje")) + S(" AND ") + equals(S("DruhUdrzby")) + S(" AND ") +
                          equals(S("ProfPC"));
-    const QList<QVariantMap> records =
-        readFields(*t.central, centralDef("Udrzby"), {S("CisPracPri"), S("MatNaklady"), S("SumaClovHod")},
-                   work, {kStroj, kDruh, 1});
+    const QList<QVariantMap> records = readFields(
+        *t.central, centralDef("Udrzby"),
+        {S("CisPracPri"), S("MatNaklady"), S("SumaClovHod"), S("ProstojNaklady")}, work, {kStroj, kDruh, 1});
     ASSERT_EQ(records.size(), 1) << t.shown().toStdString();
     EXPECT_EQ(records[0].value(S("CisPracPri")).toString(), kStroj + S("/") + kDruh + S("/1"));
+    EXPECT_DOUBLE_EQ(records[0].value(S("ProstojNaklady")).value<db::Currency>().toDouble(), 1.5 * 2000)
+        << "an hour and a half at the machine's 2,000 an hour";
     EXPECT_GT(records[0].value(S("MatNaklady")).value<db::Currency>().toDouble(), 0);
     EXPECT_DOUBLE_EQ(records[0].value(S("SumaClovHod")).toDouble(), 4.0);
     const QString details = detailsOf();
@@ -277,10 +290,7 @@ TEST_P(DemoPlantRepair, PlannedRepairPushedAtOnceEndsCentrallyWithItsIssueSlipPo
     EXPECT_TRUE(report.value(S("Vyrizeno")).toBool());
     EXPECT_EQ(report.value(S("KdoVyr")).toString(), S("NOVAK"));
     EXPECT_EQ(report.value(S("Popis")).toString().count(translations::IDS(S("TfrmMain"), 782)), 1);
-    EXPECT_FALSE(readFields(*t.central, centralDef("Stroje"), {S("JeStop")}, equals(S("EvidCislo")), {kStroj})
-                     .value(0)
-                     .value(S("JeStop"))
-                     .toBool());
+    EXPECT_FALSE(machineStopped());
     EXPECT_EQ(t.count(*t.central, centralDef("StrSledPro"), equals(S("EvidCisStroje")), {kStroj}), 1);
 
     const QString planLine = equals(S("EvidCisloStroje")) + S(" AND ") + equals(S("DruhUdrzby"));

@@ -2,6 +2,10 @@
 
 #include "PushFixture.h"
 
+#include <QSet>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vtx;
 using namespace vtx::fieldclient;
 
@@ -107,9 +111,10 @@ TEST_F(DiagnosticsPush, FailingRowStaysMarkedWhileTheRowsAfterItGo) {
     reading("m_DenikDg", "NIC-99", "Napocet", 1.0);
     reading("m_DenikDg", "LIS-01", "Napocet", 2.0);
     runStep(SynchKrok::DenikDg);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(S("DenikDG (error :")) && log.lines[0].contains(S("NIC-99")))
-        << log.lines[0].toStdString();
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[0], S("DenikDG (error :odesláno 2, zůstalo 1)"));
+    EXPECT_TRUE(log.lines[1].startsWith(S("DenikDG (error :")) && log.lines[1].contains(S("NIC-99")))
+        << log.lines[1].toStdString();
     const QList<QVariantMap> left = rows(*local, localDef("m_DenikDg"));
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].value(S("EvidCislo")).toString(), S("NIC-99"));
@@ -126,3 +131,145 @@ TEST_F(DiagnosticsPush, FailedImmediatePushShowsTheTextWithTheCause) {
     EXPECT_TRUE(boxes.shown()[0].text.contains(S("NIC-99")));
     EXPECT_EQ(count(*local, localDef("m_DenikDg")), 1);
 }
+
+namespace {
+
+enum class Pushed { Journal, Point, Movement };
+
+struct ConcurrentCase {
+    Pushed kind;
+    const char* name;
+};
+
+} // namespace
+
+// Two terminals pushing rows of one machine at the same moment, each in its own process with its own working
+// copy and central connection: every push starts from the state the one before it left, so no increment is
+// lost and every "before" state is taken once.
+class ConcurrentPushes : public DiagnosticsPush, public ::testing::WithParamInterface<ConcurrentCase> {
+protected:
+    static constexpr int kRows = 200;
+    test::ScratchDatabase secondCopy{db::Engine::Sqlite};
+
+    const char* table() const {
+        switch (GetParam().kind) {
+        case Pushed::Journal:
+            return "m_DenikDg";
+        case Pushed::Point:
+            return "m_DGoOdecty";
+        case Pushed::Movement:
+            break;
+        }
+        return "m_PohNastr";
+    }
+
+    void save(db::Database& terminal, char mark) {
+        for (int i = 0; i < kRows; ++i) {
+            if (GetParam().kind == Pushed::Movement) {
+                insert(terminal, localDef("m_PohNastr"),
+                       {{"EvidCislo", "LIS-01"},
+                        {"Stav", QStringLiteral("%1%2").arg(QLatin1Char(mark)).arg(i)},
+                        {"DatPoh", QDate(2026, 12, 17)}});
+                continue;
+            }
+            QVariantMap row = values({{"EvidCislo", "LIS-01"},
+                                      {"TypOdectu", "Napocet"},
+                                      {"DavkaDg", 1.0},
+                                      {"StavDg", 0.0},
+                                      {"DatOdectu", QDate(2026, 12, 17)},
+                                      {"CasOdectu", QTime(9, 0)}});
+            if (GetParam().kind == Pushed::Point)
+                row.insert(S("Diagnostika"), S("D1"));
+            insertRow(terminal, localDef(table()), row);
+        }
+    }
+
+    // A child process that pushes every row of its working copy; its exit code is the number that failed.
+    pid_t pushAll(const test::ScratchDatabase& terminal) {
+        const pid_t child = fork();
+        if (child != 0)
+            return child;
+        int failed = kRows;
+        try {
+            const std::unique_ptr<db::Database> own = terminal.connect();
+            const std::unique_ptr<db::Database> server = centralDb.connect();
+            failed = 0;
+            for (const QString& key : pushKeys(*own, S(table()), {})) {
+                try {
+                    switch (GetParam().kind) {
+                    case Pushed::Journal:
+                        odeslatDenikDg(*own, *server, key);
+                        break;
+                    case Pushed::Point:
+                        odeslatDGoOdecet(*own, *server, key);
+                        break;
+                    case Pushed::Movement:
+                        odeslatPohyb(*own, *server, key);
+                        break;
+                    }
+                } catch (...) {
+                    ++failed;
+                }
+            }
+        } catch (...) {
+        }
+        _exit(std::min(failed, 255));
+    }
+};
+
+TEST_P(ConcurrentPushes, TwoTerminalsOfOneMachineLoseNothing) {
+    save(*local, 'A');
+    {
+        const std::unique_ptr<db::Database> second = secondCopy.connect();
+        for (const db::TableDef& t : db::Catalogue::local().tables())
+            db::createTable(*second, t);
+        save(*second, 'B');
+    }
+    local.reset();
+    central.reset();
+    const pid_t first = pushAll(workingCopy);
+    const pid_t other = pushAll(secondCopy);
+    for (const pid_t child : {first, other}) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "failed pushes: " << WEXITSTATUS(status);
+    }
+    restart();
+    EXPECT_EQ(count(*local, localDef(table())), 0);
+
+    if (GetParam().kind == Pushed::Movement) {
+        // In the order of their numbers each movement starts from the state the one before it left.
+        const QList<QVariantMap> moves =
+            fieldclient::readRows(*central, centralDef("PohNastr"), {}, {}, {S("PorPoh")});
+        ASSERT_EQ(moves.size(), 2 * kRows);
+        QString before = S("VYROBA");
+        int broken = 0;
+        for (const QVariantMap& move : moves) {
+            broken += move.value(S("MinStav")).toString() != before;
+            before = move.value(S("Stav")).toString();
+        }
+        EXPECT_EQ(broken, 0);
+        EXPECT_EQ(machine().value(S("Stav")).toString(), before);
+        return;
+    }
+    const bool journal = GetParam().kind == Pushed::Journal;
+    const QList<QVariantMap> readings = rows(*central, centralDef(journal ? "DenikDg" : "DGoOdecty"));
+    ASSERT_EQ(readings.size(), 2 * kRows);
+    QSet<double> befores;
+    for (const QVariantMap& reading : readings)
+        befores.insert(reading.value(S("MinStavDg")).toDouble());
+    EXPECT_EQ(befores.size(), 2 * kRows);
+    const double start = journal ? 100.0 : 50.0;
+    const double now = journal ? machine().value(S("StavDg")).toDouble()
+                               : rows(*central, centralDef("DGoStavy"))[0].value(S("StavDg")).toDouble();
+    EXPECT_DOUBLE_EQ(now, start + 2 * kRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConcurrentPushes,
+                         ::testing::Values(ConcurrentCase{Pushed::Journal, "Journal"},
+                                           ConcurrentCase{Pushed::Point, "PointReading"},
+                                           ConcurrentCase{Pushed::Movement, "Movement"}),
+                         [](const ::testing::TestParamInfo<ConcurrentCase>& info) {
+                             return info.param.name;
+                         });

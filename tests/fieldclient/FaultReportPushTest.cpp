@@ -115,6 +115,34 @@ TEST_F(FaultReportPush, ImmediatePushReportsByBoxesAndNamesWhatDidNotGo) {
     EXPECT_FALSE(rows(*central, centralDef("Stroje"))[0].value(S("JeVystraha")).toBool());
 }
 
+// The central row names the file as it lies in the report folder: a photo renamed there keeps the new name,
+// and the terminal's own name of a photo, whatever path parts it holds, is not taken over.
+TEST_F(FaultReportPush, PhotoRowsNameTheCopiesInTheFolder) {
+    QStringList sources;
+    for (const char* folder : {"terminal/a", "terminal/b"}) {
+        QDir(files.path()).mkpath(S(folder));
+        sources << photo(S(folder).mid(S("terminal/").size()) + S("/IMG_0.jpg"), folder);
+    }
+    saveReport(newReport("Dvě fotky"), sources);
+    updateRows(*local, localDef("m_DokumentyHla"), {{S("FileName"), S("../../../../etc/passwd")}},
+               equals(S("FilePath")), {sources[1]});
+
+    runStep(SynchKrok::Hlaseni);
+
+    const QList<QVariantMap> photos = rows(*central, centralDef("DokumentyHla"));
+    ASSERT_EQ(photos.size(), 2);
+    const QVariant number = photos[0].value(S("PorHlas"));
+    QStringList named;
+    for (const QVariantMap& row : photos) {
+        EXPECT_EQ(row.value(S("FilePath")).toString(),
+                  reportFolder(number) + QLatin1Char('/') + row.value(S("FileName")).toString());
+        named << row.value(S("FileName")).toString();
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{S("IMG_0.jpg"), S("IMG_0_2.jpg")}));
+    EXPECT_EQ(filesIn(reportFolder(number)), named);
+}
+
 TEST_F(FaultReportPush, FailedImmediatePushKeepsTheReportAndSaysWhy) {
     QVariantMap row = newReport("Neznámý stroj");
     row.insert(S("EvidCislo"), S("NIC"));
@@ -207,9 +235,10 @@ TEST_P(FaultReportActions, ApplyOnlyToTheStatesTheyAreFor) {
     EXPECT_EQ(count(*local, localDef("m_Hlaseni")), c.applies ? 0 : 1);
     if (!c.applies) {
         EXPECT_EQ(centralReports(), before);
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_TRUE(log.lines[0].startsWith(S("Hlášení (error :hlášení %1 ").arg(porHlas.toInt())))
-            << log.lines[0].toStdString();
+        ASSERT_EQ(log.lines.size(), 2);
+        EXPECT_EQ(log.lines[0], S("Hlášení (error :odesláno 0, zůstalo 1)"));
+        EXPECT_TRUE(log.lines[1].startsWith(S("Hlášení (error :hlášení %1 ").arg(porHlas.toInt())))
+            << log.lines[1].toStdString();
         return;
     }
     const QVariantMap report = centralReports().value(0);

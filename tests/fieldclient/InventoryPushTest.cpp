@@ -512,7 +512,7 @@ TEST_P(InventoryCommitGap, NextPushLeavesOneWorkRecordPerRow) {
     inventoryRow(porInv, "LIS-02", values({{"JeInv", false}}));
 
     test::breakOffPush(
-        GetParam(), local, central, S("m_InvRd"), false,
+        GetParam(), local, central, S("m_InvRd"), 0,
         [this] {
             try {
                 push();

@@ -280,6 +280,38 @@ TEST_F(WorkPushTest, DowntimeLogFollowsTheRecordsOwnDowntimeKind) {
     EXPECT_EQ(centralRecords()[0].value(S("ProstojMin")).toInt(), 90);
 }
 
+struct DowntimeCostCase {
+    const char* name;
+    int downtimeMinutes; // 0: no downtime entered
+    double price;        // the machine's price of downtime the record took when it was saved; 0: none
+    double cost;
+};
+
+class DowntimeCost : public test::WorkPushTest, public ::testing::WithParamInterface<DowntimeCostCase> {};
+
+TEST_P(DowntimeCost, IsTheDowntimeTimesTheMachinesPrice) {
+    const DowntimeCostCase c = GetParam();
+    Repair r;
+    if (c.price > 0)
+        r.cenaProstoje = money(c.price);
+    if (c.downtimeMinutes > 0) {
+        r.typProstoje = S("P");
+        r.prostojOd = QDateTime(QDate(2026, 12, 17), QTime(8, 0));
+        r.prostojDo = r.prostojOd.addSecs(c.downtimeMinutes * 60);
+    }
+    ASSERT_TRUE(push(saveRepair(r))) << ZpravaSynch.toStdString();
+    const QVariantMap udrzba = centralRecords()[0];
+    EXPECT_DOUBLE_EQ(udrzba.value(S("ProstojNaklady")).value<db::Currency>().toDouble(), c.cost);
+    EXPECT_EQ(udrzba.value(S("CenaProstoje")).isNull(), c.price == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DowntimeCost,
+                         ::testing::Values(DowntimeCostCase{"TwoHoursAtAThousand", 120, 1000, 2000},
+                                           DowntimeCostCase{"NinetyMinutesAtAThousand", 90, 1000, 1500},
+                                           DowntimeCostCase{"MachineWithoutPrice", 120, 0, 0},
+                                           DowntimeCostCase{"NoDowntime", 0, 1000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WorkPushTest, PhotosGoIntoTheRecordsFolderAndTheirSourcesAfterBothCommits) {
     const QString kept = photo(S("IMG_1.jpg"), "prvni");
     Repair r;
@@ -336,7 +368,7 @@ TEST_F(WorkPushTest, ImmediatePushOfARecordThatWaitsSaysItDidNotGo) {
 }
 
 // Three finished repairs, the middle one of a kind the central database does not know, beside an interrupted
-// record and one whose report is still only local.
+// record, one whose report is still only local and one whose report is gone from the terminal.
 TEST_F(WorkPushTest, TheRunPushesEveryFinishedRecordOnceAndCountsOnlyThose) {
     kind("XX", "Oprava", 0);
     planLine("XX", 5);
@@ -357,15 +389,25 @@ TEST_F(WorkPushTest, TheRunPushesEveryFinishedRecordOnceAndCountsOnlyThose) {
     waiting.porHlas = 9;
     waiting.sprazenoSpc = 9;
     saveRepair(waiting);
+    insert(*local, localDef("m_Hlaseni"), {{"PorHlas", 9}, {"EvidCislo", "LIS-01"}});
+    Repair orphaned;
+    orphaned.porHlas = 8;
+    orphaned.sprazenoSpc = 8;
+    saveRepair(orphaned);
     log.countsOf = S("Udrzby");
     runWorkStep();
     EXPECT_EQ(centralRecords().size(), 2);
-    // The two M1 records go first (in key order), then the refused XX record marks the line.
-    EXPECT_EQ(log.counts, (QList<int>{1, 2}));
-    EXPECT_TRUE(log.lines.last().startsWith(S("Udrzby (error :"))) << log.lines.join(S("\n")).toStdString();
-    EXPECT_TRUE(log.lines.last().contains(S("XX"))) << log.lines.last().toStdString();
+    // The two M1 records go first (in key order), then the orphaned one and the refused XX record stay, each
+    // on a line of its own, and the step's line says so.
+    EXPECT_EQ(log.counts, (QList<int>{1, 2, 3, 4}));
+    ASSERT_EQ(log.lines.size(), 3) << log.lines.join(S("\n")).toStdString();
+    EXPECT_EQ(log.lines[0], S("Udrzby (error :odesláno 2, zůstalo 2)"));
+    EXPECT_EQ(log.lines[1],
+              S("Udrzby (error :práce LIS-01/M1/6 čeká na hlášení 8, které na terminálu není)"));
+    EXPECT_TRUE(log.lines[2].startsWith(S("Udrzby (error :"))) << log.lines[2].toStdString();
+    EXPECT_TRUE(log.lines[2].contains(S("XX"))) << log.lines[2].toStdString();
     const QList<QVariantMap> left = rows(*local, localDef("m_Udrzby"));
-    ASSERT_EQ(left.size(), 3);
+    ASSERT_EQ(left.size(), 4);
     EXPECT_EQ(count(*local, localDef("m_SklDokH")), 0);
 }
 

@@ -32,6 +32,21 @@ TEST(KivoVTX, SecondInstanceEndsAtOnceWhileTheFirstRuns) {
     first.waitForFinished();
 }
 
+// Without a display: the usage, and the exit code of success, before anything starts.
+TEST(KivoVTX, HelpPrintsTheUsageAndEndsWithSuccess) {
+    QProcess help;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    help.setProcessEnvironment(environment);
+    help.start(QStringLiteral(VTX_KIVOVTX), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: KivoVTX ")) << "usage";
+}
+
 // The umask a running process has, from the kernel's status of it; -1 when it cannot be read.
 int umaskOf(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

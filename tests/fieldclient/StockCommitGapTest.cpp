@@ -146,7 +146,7 @@ protected:
 TEST_P(StockCommitGap, RetryLeavesOneCentralDocumentAndNothingOnTheTerminal) {
     save();
     test::breakOffPush(
-        GetParam().gap, local, central, QStringLiteral("m_SklDokH"), false, [this] { firstTry(); },
+        GetParam().gap, local, central, QStringLiteral("m_SklDokH"), 0, [this] { firstTry(); },
         [this] { restart(); });
     EXPECT_EQ(centralRows("PushKeys", {"CentralTable", "CentralRow"}),
               test::centralCommitted(GetParam().gap) ? "SklDokH|100" : "");

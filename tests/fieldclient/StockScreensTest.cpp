@@ -666,6 +666,31 @@ TEST(StockScreens, SavedListFiltersByKindAndKeepsOtherUsersDocuments) {
     EXPECT_EQ(t.rows("m_SklDokH", {"CDokl"}), "1\n3\n4");
 }
 
+// The list was read before a posting took its slip away and a repair's issue slip was written under the freed
+// row id: "Smazat doklad" deletes nothing it does not show, and the list shows what is stored again.
+TEST(StockScreens, SavedListDeletesOnlyTheDocumentItShows) {
+    StockTerminal t;
+    test::saveLocalDocument(t.local(), "V", "S1", {}, {{"M1", 1}});
+    t.click("btnUlozeneSklDok");
+    TabUlozSklDok& list = *t.screens->ulozene();
+    list.PageControl->setCurrentWidget(list.TabVydejky);
+    db::Dataset& headers = *t.dm.tblSklDokHgrid;
+    EXPECT_EQ(test::rowsText(test::datasetRows(headers, {"Zn", "Sklad"})), "V|S1");
+
+    for (const char* table : {"m_SklDokR", "m_SklDokH"})
+        t.local().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table))).finish();
+    test::saveLocalDocument(t.local(), "V", {}, {}, {{"M2", 2}},
+                            {{"IDstroje", "LIS-01"}, {"IDprof", "Oprava"}, {"ProfPC", 1}});
+    list.btnSmazatDoklad->click();
+    EXPECT_EQ(t.rows("m_SklDokH", {"Zn", "IDstroje", "IDprof", "ProfPC"}), "V|LIS-01|Oprava|1");
+    EXPECT_EQ(t.rows("m_SklDokR", {"KodPol", "Vydej"}), "M2|2");
+    EXPECT_EQ(test::rowsText(test::datasetRows(headers, {"IDstroje"})), "LIS-01");
+
+    list.btnSmazatDoklad->click();
+    EXPECT_EQ(t.rows("m_SklDokH", {"CDokl"}), "");
+    EXPECT_EQ(t.rows("m_SklDokR", {"CDokl"}), "");
+}
+
 // "vždy synchronizovat": the saved receipt is posted at once into the central database and leaves the
 // working copy.
 TEST(StockScreens, ReceiptIsPostedAtOnceWhenOnline) {

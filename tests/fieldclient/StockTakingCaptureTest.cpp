@@ -304,7 +304,7 @@ TEST(StockTakingCapture, GridEditsOnlyLocationCountAndNote) {
 TEST(StockTakingCapture, SynchronizeFromTheScreen) {
     CaptureTerminal t;
     std::unique_ptr<db::Database> central = t.central.connect();
-    for (const char* table : {"InvHl", "InvRd"})
+    for (const char* table : {"InvHl", "InvRd", "PushKeys", "PushKeyFiles"})
         db::createTable(*central, db::Catalogue::central().require(QLatin1String(table)));
     db::insertRecord(*central, db::Catalogue::central().require(QStringLiteral("InvHl")),
                      {{QStringLiteral("PorInv"), 4}, {QStringLiteral("KdoInv"), QStringLiteral("SKLAD")}});

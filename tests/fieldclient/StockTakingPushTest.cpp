@@ -25,7 +25,8 @@ protected:
 
     void SetUp() override {
         SynchTest::SetUp();
-        createCentral({QStringLiteral("InvHl"), QStringLiteral("InvRd")});
+        createCentral({QStringLiteral("InvHl"), QStringLiteral("InvRd"), QStringLiteral("PushKeys"),
+                       QStringLiteral("PushKeyFiles")});
     }
 
 public: // the cases' set-ups call them
@@ -206,9 +207,9 @@ TEST_P(StockTakingPush, FoundRowsReplaceTheCountOthersStayWithTheirMessages) {
     EXPECT_EQ(kdy[0][1].toDateTime(), kCounted);
 }
 
-// The local delete fails after the central write: the row stays, and the next push writes the same count
-// again instead of adding it.
-TEST_P(StockTakingPush, FailureBetweenTheCentralWriteAndTheLocalDeleteWritesTheSameCountAgain) {
+// The local delete fails after the central write: the row stays, and the next push finds its key recorded
+// and only deletes it, leaving alone what the desktop changed in between.
+TEST_P(StockTakingPush, FailureBetweenTheCentralWriteAndTheLocalDeleteOnlyFinishesLocallyNextTime) {
     header(2);
     centralItem(2, "S1", "M1", 7);
     captured("A1", "M1", 3);
@@ -222,10 +223,11 @@ TEST_P(StockTakingPush, FailureBetweenTheCentralWriteAndTheLocalDeleteWritesTheS
     EXPECT_EQ(capturedCodes(), "M1");
 
     local->exec(QStringLiteral(R"(DROP TRIGGER "gap")"));
+    central().exec(QStringLiteral(R"(UPDATE "InvRd" SET "InvStav" = 8)"));
     boxes.answer({MessageButton::Yes});
     push();
     EXPECT_EQ(texts().last(), QStringLiteral("KivoVTX: Inventura v pořádku synchronizována."));
-    EXPECT_EQ(centralItems(), "M1|2|S1|A1|3|SKLAD|null");
+    EXPECT_EQ(centralItems(), "M1|2|S1|A1|8|SKLAD|null");
     EXPECT_EQ(capturedCodes(), "");
 }
 
@@ -296,7 +298,7 @@ TEST(StockTakingPushLink, ALostCentralLinkEndsThePush) {
     std::unique_ptr<db::Database> central = centralDb.connect();
     test::ScriptedMessageBoxes boxes;
     db::createTable(*local, db::Catalogue::local().require(QStringLiteral("m_InvPoriz")));
-    for (const char* table : {"InvHl", "InvRd"})
+    for (const char* table : {"InvHl", "InvRd", "PushKeys", "PushKeyFiles"})
         db::createTable(*central, db::Catalogue::central().require(QLatin1String(table)));
     db::insertRecord(*central, db::Catalogue::central().require(QStringLiteral("InvHl")),
                      {{QStringLiteral("PorInv"), 1}});

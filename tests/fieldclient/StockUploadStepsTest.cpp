@@ -74,6 +74,28 @@ protected:
     QStringList chosenFor;
     std::optional<QString> storeForWork;
     std::function<bool()> otherClientPosting = [] { return false; };
+
+    // The central database refuses every stock document row.
+    void refuseCentralRows() {
+        if (GetParam() == db::Engine::Sqlite) {
+            db().exec(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "SklDokR" )"
+                                     R"(BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END)"))
+                .finish();
+            return;
+        }
+        db().exec(QStringLiteral(R"(CREATE OR REPLACE FUNCTION "refuse"() RETURNS trigger LANGUAGE plpgsql )"
+                                 R"(AS $$ BEGIN RAISE EXCEPTION 'odmítnuto'; END $$)"))
+            .finish();
+        db().exec(QStringLiteral(R"(CREATE TRIGGER "refuse" BEFORE INSERT ON "SklDokR" FOR EACH ROW )"
+                                 R"(EXECUTE FUNCTION "refuse"())"))
+            .finish();
+    }
+    void dropCentralRefusal() {
+        db().exec(GetParam() == db::Engine::Sqlite
+                      ? QStringLiteral(R"(DROP TRIGGER IF EXISTS "refuse")")
+                      : QStringLiteral(R"(DROP TRIGGER IF EXISTS "refuse" ON "SklDokR")"))
+            .finish();
+    }
 };
 
 TEST_P(StockUploadSteps, PostsReceiptsThenTransfersThenIssueSlips) {
@@ -174,6 +196,57 @@ TEST_P(StockUploadSteps, IssueSlipOfWorkRecordTakesTheStoreChosenForIt) {
             .join('|')
             .toStdString());
     EXPECT_EQ(waiting(), "V|null");
+}
+
+// A work record's issue slip leaves the working copy only with its central document: however its posting ends
+// without one, it stays, while the run's other documents go.
+TEST_P(StockUploadSteps, WorkIssueSlipStaysUnlessItsDocumentIsCentral) {
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        bool posted;
+        bool receiptGoes = true; // the run's other document
+    } cases[] = {
+        {"posted", [] {}, true},
+        {"no store chosen", [this] { storeForWork.reset(); }, false},
+        {"work record not central", [this] { db().exec(QStringLiteral("DELETE FROM \"Udrzby\"")).finish(); },
+         false},
+        {"refused by the stock",
+         [this] {
+             local->exec(QStringLiteral("UPDATE \"m_SklDokR\" SET \"Vydej\" = 100 WHERE \"Zn\" = 'V'"))
+                 .finish();
+         },
+         false},
+        {"central failure", [this] { refuseCentralRows(); }, false, false},
+        {"store busy", [this] { otherClientPosting = [] { return true; }; }, false, false},
+    };
+    setParam("AutoVydej", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"m_SklDokH", "m_SklDokR"})
+            local->exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table))).finish();
+        for (const char* table : {"SklDokH", "SklDokR", "SkladStav", "Udrzby"})
+            db().exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table))).finish();
+        test::StockPostingSite::insert(
+            db(), "Udrzby",
+            {{"EvidCisloStroje", "LIS-01"}, {"NazevStroje", "Lis"}, {"DruhUdrzby", "Oprava"}, {"ProfPC", 1}});
+        storeForWork = QStringLiteral("S1");
+        otherClientPosting = [] { return false; };
+        test::saveLocalDocument(*local, "P", "S1", {}, {{"M1", 5, 10}});
+        test::saveLocalDocument(*local, "V", {}, {}, {{"M1", 1}},
+                                {{"IDstroje", "LIS-01"}, {"IDprof", "Oprava"}, {"ProfPC", 1}});
+        c.setUp();
+
+        run();
+        dropCentralRefusal();
+
+        const std::string posted = central("SklDokH", {"Zn", "IDstroje"});
+        const std::string left = test::rowsText(
+            test::tableRows(*local, db::Catalogue::local().require("m_SklDokH"), {"Zn", "IDstroje"}));
+        EXPECT_EQ(posted.find("V|LIS-01") != std::string::npos, c.posted) << posted;
+        EXPECT_EQ(left.find("V|LIS-01") == std::string::npos, c.posted) << left;
+        EXPECT_EQ(left.find("P|") == std::string::npos, c.receiptGoes) << left;
+    }
 }
 
 // Records whether either database was inside a transaction when a box showed.

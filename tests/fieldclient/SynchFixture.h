@@ -15,7 +15,8 @@
 namespace vtx::test {
 
 // The log list as lines of text: "name" while a step runs, "name (count)" when done, "name (error :message)"
-// when failed. Every running count is kept too. failAt(name, n) makes the n-th running count of that name
+// when failed; a row that stays adds its own "name (error :message)" under the step's line. Every running
+// count is kept too. failAt(name, n) makes the n-th running count of that name
 // raise once, as a copy that breaks off half-way, with an error of the given code.
 class RecordedLog : public fieldclient::SynchLog {
 public:
@@ -30,7 +31,10 @@ public:
         failCode_ = code;
     }
 
-    void LogSynchKrok(const QString& name) override { lines << name; }
+    void LogSynchKrok(const QString& name) override {
+        lines << name;
+        rowLines_ = 0;
+    }
     void LogSynchOK(const QString& name, int count) override {
         if (name == countsOf)
             counts << count;
@@ -43,13 +47,22 @@ public:
     void LogSynchChyba(const QString& name, const QString& message) override {
         current() = QStringLiteral("%1 (error :%2)").arg(name, message);
     }
+    void LogSynchChybaRadku(const QString& name, const QString& message) override {
+        current();
+        lines << QStringLiteral("%1 (error :%2)").arg(name, message);
+        ++rowLines_;
+    }
 
 private:
+    // The step's line: the last one but the lines of its rows that stayed.
     QString& current() {
-        if (lines.isEmpty())
+        if (lines.size() <= rowLines_) {
+            rowLines_ = 0;
             lines << QString();
-        return lines.last();
+        }
+        return lines[lines.size() - 1 - rowLines_];
     }
+    int rowLines_ = 0;
     QString failName_;
     int failCount_ = 0;
     ErrorCode failCode_ = ErrorCode::General;

@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/SynchLogList.h"
 #include "vtx/fieldclient/SynchronizacePage.h"
+#include "vtx/fieldclient/UploadLoop.h"
 #include "vtx/platform/Error.h"
 
 #include <QCheckBox>
@@ -181,6 +182,43 @@ TEST(SynchRun, ManualRunLogsEveryRegisteredStepAndGoesOnAfterAFailure) {
     EXPECT_TRUE(form.TabSynchronizace->btnSynchronizaceStart->isEnabled());
     EXPECT_FALSE(form.synchBusy().SynchronizaceBezi());
     EXPECT_FALSE(form.TabParametry->lastTotalSynch().isValid()) << "not every box was ticked";
+}
+
+// An upload step whose middle row stays: the step's line ends failed with how many rows went and how many
+// stayed, and the row that stayed has a line of its own, one text line as wide as the list at most, its whole
+// message in the line's tool tip.
+TEST(SynchRun, ARowThatStaysHasItsOwnLineAndTheStepSaysHowManyWent) {
+    test::SynchTerminal t;
+    TfrmMain& form = *t.form;
+    form.synchSteps() = {};
+    for (const char* stroj : {"LIS-01", "LIS-02", "LIS-03"})
+        db::insertRecord(t.local(), db::Catalogue::local().require(QStringLiteral("m_Hlaseni")),
+                         {{QStringLiteral("EvidCislo"), QString::fromLatin1(stroj)}});
+    const QString why = QStringLiteral("Chyba zápisu hlášení\n\r") + QString(300, QLatin1Char('x'));
+    form.synchSteps().add(SynchKrok::Hlaseni, [&](SynchContext& c) {
+        int row = 0;
+        runUploadLoop(
+            c, QStringLiteral("Hlášení"), QStringLiteral("m_Hlaseni"), {QStringLiteral("PorHlas")},
+            [&](const QString&) { return ++row == 2 ? std::optional<QString>(why) : std::nullopt; });
+    });
+    form.resize(800, 600);
+    form.show();
+    form.Panel->btnSynchronizace->click();
+
+    form.TabSynchronizace->btnSynchronizaceStart->click();
+
+    const QStringList lines = logLines(form);
+    const QString stayed = QStringLiteral("Hlášení (error :Chyba zápisu hlášení ") +
+                           QString(300, QLatin1Char('x')) + QStringLiteral(") #1");
+    const qsizetype step = lines.indexOf(QStringLiteral("Hlášení (error :odesláno 2, zůstalo 1) #1"));
+    ASSERT_GE(step, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.value(step + 1), stayed);
+    SynchLogList& list = *form.TabSynchronizace->ListView2;
+    QListWidgetItem* line = list.item(int(step) + 1);
+    EXPECT_EQ(line->toolTip(), QStringLiteral("Hlášení (error :") + why + QLatin1Char(')'));
+    EXPECT_LE(list.visualItemRect(line).width(), list.viewport()->width());
+    EXPECT_EQ(list.visualItemRect(line).height(), list.visualItemRect(list.item(int(step))).height())
+        << "one text line";
 }
 
 // A step copies on the main thread: the window's events still get through while it reports its rows, and

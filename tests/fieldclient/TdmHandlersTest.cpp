@@ -1,4 +1,5 @@
 #include "TdmFixture.h"
+#include "vtx/db/Currency.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -189,7 +190,8 @@ TEST_F(Tdm, MachineNumberCopiesTheMachinesFieldsIntoTheWorkRecord) {
                         {s("Typ2"), s("T2")},
                         {s("Typ3"), s("T3")},
                         {s("Typ4"), s("T4")},
-                        {s("ZodOsobaStroj"), 42}});
+                        {s("ZodOsobaStroj"), 42},
+                        {s("CenaProstoje"), QVariant::fromValue(db::Currency::fromDouble(1000))}});
     const QStringList copied = {s("NaklStredisko"), s("BodOdstavky"),  s("Umisteni"), s("Utvar"),
                                 s("RizikoS"),       s("Typ1S"),        s("Typ2S"),    s("Typ3S"),
                                 s("Typ4S"),         s("ZodOsobaStroj")};
@@ -204,6 +206,8 @@ TEST_F(Tdm, MachineNumberCopiesTheMachinesFieldsIntoTheWorkRecord) {
     dm.tblUdrzby->append();
     dm.tblUdrzby->setValue(s("EvidCisloStroje"), s("S1"));
     EXPECT_EQ(recordFields(), expected);
+    EXPECT_EQ(dm.tblUdrzby->value(s("CenaProstoje")).value<db::Currency>(), db::Currency::fromDouble(1000))
+        << "the price of downtime the push costs the record's downtime by";
     EXPECT_FALSE(dm.tblStrojeLU->isActive());
     dm.tblUdrzby->setValue(s("EvidCisloStroje"), s("X9"));
     EXPECT_EQ(recordFields(), expected) << "an unknown machine leaves the fields as they were";

@@ -102,6 +102,7 @@ protected:
         QString typProstoje;
         QDateTime prostojOd;
         QDateTime prostojDo;
+        QVariant cenaProstoje; // the machine's price of an hour of downtime the record carries
         QString poznamka = QStringLiteral("Vyměněno ložisko");
     };
 
@@ -137,6 +138,8 @@ protected:
             row.insert(QStringLiteral("KonecP"), r.prostojDo.time());
             row.insert(QStringLiteral("Prostoj"), double(r.prostojOd.secsTo(r.prostojDo)) / 3600.0);
         }
+        if (r.cenaProstoje.isValid())
+            row.insert(QStringLiteral("CenaProstoje"), r.cenaProstoje);
         const qint64 profPC = insertRow(*local, localDef("m_Udrzby"), row).toLongLong();
         const QVariantMap key{{QStringLiteral("IDstroje"), QStringLiteral("LIS-01")},
                               {QStringLiteral("IDprof"), r.druh},

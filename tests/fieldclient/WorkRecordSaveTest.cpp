@@ -419,6 +419,49 @@ TEST_F(WorkRecordSave, AContinuationOnAnotherPlanLineTakesEveryDetailRowAlong) {
               "foto1.jpg|/tmp/foto1.jpg|KivoVTX");
 }
 
+// A continuation stops without a message when an input is missing; 200010 leaves the description unmarked
+// but stops all the same.
+TEST_F(WorkRecordSave, CasesOfAContinuation) {
+    using Mark = QList<VstupPrace>;
+    const struct {
+        const char* name;
+        int kodInstalace;
+        std::function<void(ZapisPrace&)> setUp;
+        bool saved;
+        Mark marked;
+    } cases[] = {
+        {"with its description", 0, [](ZapisPrace&) {}, true, {}},
+        {"without description", 0, [](ZapisPrace& z) { z.popis.clear(); }, false, {VstupPrace::Popis}},
+        {"200010: without description", 200010, [](ZapisPrace& z) { z.popis.clear(); }, false, {}},
+        {"200010: without description and machine",
+         200010,
+         [](ZapisPrace& z) {
+             z.popis.clear();
+             z.EvidCislo.clear();
+         },
+         false,
+         {VstupPrace::Stroj}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        uzivatel.kodInstalace = c.kodInstalace;
+        ZapisPrace z = oprava();
+        z.konecCas = QTime(9, 0);
+        ASSERT_TRUE(ulozit(z, true).ulozeno);
+        z.pokracovani = true;
+        z.opravaPC = QString::fromStdString(rows("m_Udrzby", {"ProfPC"})).toLongLong();
+        z.start = kDen.addDays(1);
+        z.konec = kDen.addDays(1);
+        c.setUp(z);
+        const VysledekPrace r = ulozit(z);
+        EXPECT_EQ(r.ulozeno, c.saved);
+        EXPECT_EQ(r.oznacit, c.marked);
+        EXPECT_EQ(varovani, QStringList());
+        EXPECT_EQ(rows("m_Udrzby", {"JeNP"}), c.saved ? "false" : "true");
+    }
+}
+
 TEST_F(WorkRecordSave, AContinuationWhoseRecordIsGoneIsReported) {
     ZapisPrace z = oprava();
     z.pokracovani = true;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QColorDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,26 @@ TEST(GridEditor, OkWithABadNumberAppliesNothing) {
     EXPECT_EQ(boxes.shown().last().text, QStringLiteral("Invalid number"));
     EXPECT_EQ(bv.grid.HintInterval(), 5000);
     EXPECT_FALSE(bv.saver.layoutList()->contains(QStringLiteral("FixedCols")));
+}
+
+// A layout line without a title would end the restore there and lose every later column's layout.
+TEST(GridEditor, OkWithAClearedTitleAppliesNothing) {
+    for (const char* title : {"", "   "}) {
+        test::ScriptedMessageBoxes boxes;
+        test::GridFixture f;
+        f.saver.Loaded();
+        TColEditForm editor(f.saver);
+        editor.SGFields->item(2, TColEditForm::colTitle)->setText(QStringLiteral("Kde"));
+        editor.SGFields->item(1, TColEditForm::colTitle)->setText(QLatin1String(title));
+        QTest::mouseClick(editor.BitBtnOk, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("The column needs a title"));
+        EXPECT_EQ(editor.SGFields->currentRow(), 1);
+        EXPECT_EQ(editor.SGFields->currentColumn(), int(TColEditForm::colTitle));
+        EXPECT_EQ(f.grid.column(2).caption, QStringLiteral("Umístění"));
+        EXPECT_FALSE(QFile::exists(f.layoutPath()));
+        EXPECT_NE(editor.result(), QDialog::Accepted);
+    }
 }
 
 TEST(GridEditor, ListGridGetsNoKeysOfTheKitGrid) {

@@ -2,6 +2,7 @@
 #include "vtx/gridkit/ColumnLine.h"
 #include "vtx/testsupport/ScriptedMessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -145,14 +146,22 @@ TEST(LayoutFile, RestoreCases) {
          "title=0\r\n",
          {},
          [](test::GridFixture& f) { EXPECT_FALSE(f.grid.options().testFlag(core::DatasetGrid::Titles)); }},
-        {"a number that does not convert is skipped and the file kept aside",
+        {"a number that does not convert is skipped, the file kept aside and written back without it",
          "FixedCols=abc\r\nIndicator=0\r\nColor=255\r\n",
          {},
          [](test::GridFixture& f) {
              EXPECT_EQ(f.grid.fixedCols(), 0);
              EXPECT_FALSE(f.grid.options().testFlag(core::DatasetGrid::Indicator));
              EXPECT_EQ(f.grid.color(), 255);
-             EXPECT_EQ(test::GridFixture::readFile(f.layoutPath() + ".bad"), f.readLayout());
+             EXPECT_EQ(test::GridFixture::readFile(f.layoutPath() + ".bad"),
+                       "FixedCols=abc\r\nIndicator=0\r\nColor=255\r\n");
+             EXPECT_EQ(f.readLayout(), "Indicator=0\r\nColor=255\r\n");
+             // The next start finds nothing to keep aside.
+             QFile::remove(f.layoutPath() + ".bad");
+             test::GridFixture next;
+             next.writeLayout(f.readLayout());
+             next.saver.Loaded();
+             EXPECT_FALSE(QFile::exists(next.layoutPath() + ".bad"));
          }},
         {"lines up to a bad one are restored, the rest keep their design",
          kLine0 + kLine1 +
@@ -321,6 +330,73 @@ TEST(LayoutFile, UnreadableFileIsMovedAsideBeforeItIsOverwritten) {
     EXPECT_EQ(f.grid.column(0).caption, QStringLiteral("Evid. číslo"));
     f.saver.OwnerFormDestroy();
     EXPECT_TRUE(f.readLayout().startsWith("Column000= Field=EvidCislo")) << "a new file in its place";
+}
+
+// A list screen makes its grid's columns when it is first shown, after the saver was loaded, and may go on
+// adjusting them by position: the stored layout is applied once the screen returns to the event loop, and
+// until the columns are made a close leaves the file as it is.
+TEST(LayoutFile, ColumnsMadeAfterLoadingAreRestoredOnceTheScreenIsDone) {
+    QTemporaryDir folder;
+    db::Dataset dataset(QList<db::FieldDef>{
+        {QStringLiteral("EvidCislo"), db::FieldType::ShortString, 15, 0, false, {}, {}, false},
+        {QStringLiteral("Nazev"), db::FieldType::ShortString, 40, 0, false, {}, {}, false},
+        {QStringLiteral("Umisteni"), db::FieldType::ShortString, 20, 0, false, {}, {}, false}});
+    dataset.open();
+    const QByteArray stored = kLine0 + kLine1 + kLine2;
+    const QString path = folder.filePath(QStringLiteral("TfrmMain.SMDBGridStroje.grd"));
+    const auto start = [&](core::DatasetGrid& grid, TDBGridSaver& saver) {
+        grid.setObjectName(QStringLiteral("SMDBGridStroje"));
+        saver.OwnerClassName = QStringLiteral("TfrmMain");
+        saver.Folder = folder.path();
+        saver.SetThisGrid(&grid);
+        saver.Loaded();
+    };
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    {
+        core::DatasetGrid grid;
+        TDBGridSaver saver;
+        start(grid, saver);
+        saver.OwnerFormDestroy();
+        EXPECT_EQ(test::GridFixture::readFile(path), stored) << "never shown";
+    }
+    core::DatasetGrid grid;
+    TDBGridSaver saver;
+    start(grid, saver);
+    // The screen's first show: two columns, then one more hidden by its position.
+    grid.setDataset(dataset, {{QStringLiteral("EvidCislo"), QStringLiteral("Evid. číslo")},
+                              {QStringLiteral("Nazev"), QStringLiteral("Název")}});
+    core::GridColumn place = grid.column(grid.addColumn(QStringLiteral("Umisteni")));
+    place.caption = QStringLiteral("Umístění");
+    grid.setColumn(2, place);
+    EXPECT_EQ(captions(grid), (QStringList{"Evid. číslo", "Název", "Umístění"})) << "the screen's turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(captions(grid), (QStringList{"Jméno", "Číslo", "Kde"}));
+    EXPECT_FALSE(grid.column(2).visible);
+    saver.OwnerFormDestroy();
+    EXPECT_TRUE(test::GridFixture::readFile(path).startsWith("Column000= Field=Nazev, ID=1, Column=Jm"));
+    EXPECT_TRUE(test::GridFixture::readFile(path).contains("Column002= Field=Umisteni, ID=2, Column=Kde, "
+                                                           "Width=50, Visible=0"));
+}
+
+// A close right after the screen made the columns, before the event loop turned: the user has seen nothing
+// of the layout yet, and the file stays as it is.
+TEST(LayoutFile, AClosingBeforeTheQueuedRestoreLeavesTheFile) {
+    test::GridFixture f;
+    const QByteArray stored = kLine0 + kLine1 + kLine2;
+    f.writeLayout(stored);
+    core::DatasetGrid grid;
+    grid.setObjectName(QStringLiteral("SMDBGridStroje"));
+    f.saver.SetThisGrid(&grid);
+    f.saver.Loaded();
+    grid.setDataset(*f.dataset, {{QStringLiteral("EvidCislo"), QStringLiteral("Evid. číslo")},
+                                 {QStringLiteral("Nazev"), QStringLiteral("Název")},
+                                 {QStringLiteral("Umisteni"), QStringLiteral("Umístění")}});
+    f.saver.OwnerFormDestroy();
+    EXPECT_EQ(f.readLayout(), stored);
 }
 
 } // namespace

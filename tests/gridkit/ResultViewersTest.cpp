@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vtx;
@@ -90,6 +91,59 @@ TEST(ResultViewers, TableViewerWritesPostedEditsAndDeletesBack) {
         // The position is kept for the next viewer.
         EXPECT_TRUE(QFile::exists(gridFolder() + QStringLiteral("/SeeTableForm")));
     }
+}
+
+// Memos longer than the part a Paradox record keeps come from the memo file, whole, and an edit of another
+// field writes them back unchanged.
+TEST(ResultViewers, TableViewerKeepsLongMemosThroughAnEdit) {
+    ScriptedMessageBoxes boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stroje.db"));
+    QString dlouha;
+    for (int i = 0; dlouha.size() < 2000; ++i)
+        dlouha += QStringLiteral("řádek %1 poznámky; ").arg(i);
+    dlouha.truncate(2000);
+    const QString stredni = dlouha.left(300);
+    {
+        db::Dataset machines(QList<db::FieldDef>{field("EvidCislo", db::FieldType::ShortString, 15),
+                                                 field("Poznamka", db::FieldType::Memo)});
+        machines.open();
+        for (const QString& memo : {QStringLiteral("krátká"), dlouha, stredni, QString()}) {
+            machines.append();
+            machines.setValue(QStringLiteral("EvidCislo"), QStringLiteral("S%1").arg(machines.recordCount()));
+            if (!memo.isEmpty())
+                machines.setValue(QStringLiteral("Poznamka"), memo);
+            machines.post();
+        }
+        gridkit::TableExportRequest request{
+            path, {{"EvidCislo", "EvidCislo"}, {"Poznamka", "Poznamka"}}, &machines, false};
+        ASSERT_TRUE(gridkit::SaveTableToFileOk(request));
+    }
+    const auto memos = [&path] {
+        QStringList out;
+        for (const QVariantList& row : gridkit::readTableFile(path).rows)
+            out << row[1].toString();
+        return out;
+    };
+    const QStringList written{QStringLiteral("krátká"), dlouha, stredni, QString()};
+    EXPECT_EQ(memos(), written);
+    QPointer<gridkit::TSeeTableForm> viewer = new gridkit::TSeeTableForm();
+    ASSERT_TRUE(viewer->ShowTableFile(path));
+    db::Dataset& table = *viewer->Table();
+    table.moveTo(1);
+    EXPECT_EQ(table.value(QStringLiteral("Poznamka")).toString(), dlouha);
+    table.moveTo(0);
+    table.edit();
+    table.setValue(QStringLiteral("EvidCislo"), QStringLiteral("S9"));
+    table.post();
+    EXPECT_EQ(memos(), written);
+    QTest::mouseClick(viewer->DBNavigator->findChild<QToolButton*>(QStringLiteral("nbRefresh")),
+                      Qt::LeftButton);
+    EXPECT_EQ(viewer->Grid->columns().size(), 2) << "a refresh keeps the columns";
+    viewer->Table()->moveTo(1);
+    EXPECT_EQ(viewer->Table()->value(QStringLiteral("Poznamka")).toString(), dlouha);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    delete viewer;
 }
 
 TEST(ResultViewers, TableViewerRefusesAFileItCannotRead) {

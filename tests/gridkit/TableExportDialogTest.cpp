@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -240,6 +241,73 @@ TEST(TableExport, ChecksTheGridTheTableAndTheName) {
     for (const auto& box : f.boxes.shown())
         EXPECT_EQ(box.title, "!");
     EXPECT_TRUE(f.requests.isEmpty());
+}
+
+// A table takes no field without a name nor two of one name: Ok refuses them and writes nothing.
+TEST(TableExport, OkRefusesAnEmptyOrRepeatedName) {
+    const struct {
+        const char* first;
+        const char* second;
+        QString refusal;
+    } cases[] = {
+        {"", "Název", QStringLiteral("Every exported column needs a name.")},
+        {"  ", "Název", QStringLiteral("Every exported column needs a name.")},
+        {"Stroj", "stroj ",
+         QStringLiteral("Two exported columns are named stroj: each needs a name of its own.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ExportFixture f;
+        TSaveTableGetColumnsForm form = f.form(f.folder.filePath(QStringLiteral("out.dbf")));
+        form.FormShow();
+        form.FormGrid->item(0, 1)->setText(QLatin1String(c.first));
+        form.FormGrid->item(1, 1)->setText(QLatin1String(c.second));
+        QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+        EXPECT_EQ(f.shownTexts(), QStringList{c.refusal});
+        EXPECT_TRUE(f.requests.isEmpty());
+        EXPECT_EQ(form.FormGrid->currentRow(), c.refusal.startsWith(QLatin1String("Every")) ? 0 : 1);
+        EXPECT_NE(form.result(), QDialog::Accepted);
+    }
+    // An unticked row is not exported: its name does not matter.
+    ExportFixture f;
+    TSaveTableGetColumnsForm form = f.form();
+    form.FormShow();
+    form.FormGrid->item(0, 1)->setText({});
+    form.FormGrid->item(0, 0)->setText({});
+    QTest::mouseClick(form.BtnOk, Qt::LeftButton);
+    ASSERT_EQ(f.requests.size(), 1);
+    EXPECT_EQ(columnsOf(f.requests[0]), QStringList({"Nazev:Název", "Poznamka:Poznámka"}));
+}
+
+// Without a grid the export offers every field of the dataset under its own name.
+TEST(TableExport, ADatasetWithoutAGridExportsEveryField) {
+    ExportFixture f;
+    SaveTableToFile(f.dataset, f.folder.path(), QStringLiteral("TSeeTableForm.Table"),
+                    f.folder.filePath(QStringLiteral("vse.csv")), false, f.grid.tableSaver().Writer);
+    ASSERT_EQ(f.requests.size(), 1);
+    EXPECT_EQ(f.requests[0].dataset, &f.dataset);
+    EXPECT_EQ(columnsOf(f.requests[0]),
+              QStringList({"EvidCislo:EvidCislo", "Nazev:Nazev", "Umisteni:Umisteni", "Poznamka:Poznamka"}));
+    EXPECT_TRUE(QFile::exists(f.folder.filePath(QStringLiteral("TSeeTableForm.Table.mem"))));
+    EXPECT_TRUE(f.boxes.shown().isEmpty());
+
+    bool shown = false;
+    whenShown<TSaveTableGetColumnsForm>([&](TSaveTableGetColumnsForm& form) {
+        shown = true;
+        EXPECT_EQ(ExportFixture::texts(form), QStringList({"+EvidCislo:EvidCislo", "+Nazev:Nazev",
+                                                           "+Umisteni:Umisteni", "+Poznamka:Poznamka"}));
+        QTest::mouseClick(form.SpeedButtonCancel, Qt::LeftButton);
+    });
+    SaveTableToFile(f.dataset, f.folder.path(), QStringLiteral("TSeeTableForm.Table"),
+                    f.folder.filePath(QStringLiteral("vse.db")), false,
+                    [](const TableExportRequest&, QWidget*) { return false; });
+    EXPECT_TRUE(shown);
+
+    f.dataset.close();
+    SaveTableToFile(f.dataset, f.folder.path(), QStringLiteral("TSeeTableForm.Table"),
+                    f.folder.filePath(QStringLiteral("vse.csv")), false, f.grid.tableSaver().Writer);
+    EXPECT_EQ(f.shownTexts(), QStringList{"Table is closed."});
+    EXPECT_EQ(f.requests.size(), 1);
 }
 
 TEST(TableExport, RowsAreTickedMovedRenamedAndStrippedOfDiacritics) {

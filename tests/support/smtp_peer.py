@@ -3,20 +3,24 @@
 
 Prints the port it listens on, then records every mail it receives as one JSON line in --out: the envelope,
 the AUTH login used, the decoded From, To, subject, plain body and attachments, and the client's port (one
-port for a run means one connection). Recipients that contain "refused" are refused. Ends when its standard
-input closes or after --lifetime seconds, whichever comes first.
+port for a run means one connection) and whether the mail came over TLS. With --tls-cert and --tls-key it
+offers STARTTLS with that certificate; with --refuse-starttls as well it offers STARTTLS but answers it with
+454. Every AUTH command is recorded in --auth-out with whether the connection was under TLS by then.
+Recipients that contain "refused" are refused. Ends when its standard input closes or after --lifetime
+seconds, whichever comes first.
 """
 import argparse
 import base64
 import json
 import socket
+import ssl
 import sys
 import logging
 import threading
 from email import message_from_bytes, policy
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 def free_port():
@@ -40,7 +44,8 @@ class Recorder:
     async def handle_DATA(self, server, session, envelope):
         login = session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None
         record = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos, "auth_login": login,
-                  "client_port": session.peer[1], "size": len(envelope.content)}
+                  "client_port": session.peer[1], "size": len(envelope.content),
+                  "tls": server._tls_protocol is not None}
         if not self.summary_only:
             message = message_from_bytes(envelope.content, policy=policy.default)
             body = message.get_body(("plain",))
@@ -58,6 +63,29 @@ class Recorder:
         return "250 Message accepted"
 
 
+class Peer(SMTP):
+    """The server side of one connection: records AUTH, and refuses STARTTLS when asked to."""
+    auth_out = None
+    refuse_starttls = False
+
+    async def smtp_AUTH(self, arg):
+        if self.auth_out is not None:
+            with open(self.auth_out, "a", encoding="utf-8") as out:
+                out.write(json.dumps({"tls": self._tls_protocol is not None}) + "\n")
+        return await super().smtp_AUTH(arg)
+
+    async def smtp_STARTTLS(self, arg):
+        if self.refuse_starttls:
+            await self.push("454 4.7.0 TLS not available due to temporary reason")
+            return
+        return await super().smtp_STARTTLS(arg)
+
+
+class PeerController(Controller):
+    def factory(self):
+        return Peer(self.handler, **self.SMTP_kwargs)
+
+
 def main():
     logging.getLogger("mail.log").setLevel(logging.ERROR)  # aiosmtpd warns about its own use of login_data
     parser = argparse.ArgumentParser()
@@ -66,7 +94,18 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--summary-only", action="store_true")
     parser.add_argument("--lifetime", type=float, default=600)
+    parser.add_argument("--auth-out")
+    parser.add_argument("--tls-cert")
+    parser.add_argument("--tls-key")
+    parser.add_argument("--refuse-starttls", action="store_true")
     args = parser.parse_args()
+    Peer.auth_out = args.auth_out
+    Peer.refuse_starttls = args.refuse_starttls
+    tls_context = None
+    if args.tls_cert:
+        logging.getLogger("mail.log").setLevel(logging.CRITICAL)  # a handshake the client refuses is expected
+        tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls_context.load_cert_chain(args.tls_cert, args.tls_key)
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = isinstance(auth_data, LoginPassword) and args.user is not None and \
@@ -75,8 +114,9 @@ def main():
 
     with open(args.out, "a", encoding="utf-8") as out:
         port = free_port()
-        controller = Controller(Recorder(out, args.summary_only), hostname="127.0.0.1", port=port,
-                                authenticator=authenticator, auth_require_tls=False)
+        controller = PeerController(Recorder(out, args.summary_only), hostname="127.0.0.1", port=port,
+                                    authenticator=authenticator, auth_require_tls=False,
+                                    tls_context=tls_context, require_starttls=False)
         controller.start()
         print(port, flush=True)
         waiter = threading.Thread(target=sys.stdin.read, daemon=True)

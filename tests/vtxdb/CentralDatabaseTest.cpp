@@ -2,6 +2,7 @@
 
 #include "vtx/db/ClientRegistry.h"
 #include "vtx/db/Currency.h"
+#include "vtx/db/RowInserter.h"
 #include "vtx/db/Structure.h"
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PasswordHash.h"
@@ -292,6 +293,46 @@ TEST_P(CentralDatabase, AnOlderDatabaseGetsThePushKeyTables) {
     EXPECT_TRUE(db().tableExists(QStringLiteral("PushKeys")));
     EXPECT_TRUE(db().tableExists(QStringLiteral("PushKeyFiles")));
     EXPECT_EQ(count(QStringLiteral("Param")), 1);
+}
+
+// A database set up when the push keys' index allowed doubles: the update makes it unique, so that a second
+// commit of one key fails; keys already recorded twice are named, and nothing of them is touched.
+TEST_P(CentralDatabase, AnOlderPushKeyIndexBecomesUniqueOrItsDoublesAreNamed) {
+    initCentralDatabase(db(), {});
+    db::TableDef older = Catalogue::central().require(QStringLiteral("PushKeys"));
+    for (db::IndexDef& index : older.indexes)
+        index.unique = false;
+    const auto key = [&](const char* pushKey, const char* row) {
+        db::insertRecord(db(), older,
+                         {{QStringLiteral("PushKey"), QString::fromLatin1(pushKey)},
+                          {QStringLiteral("CentralTable"), QStringLiteral("Hlaseni")},
+                          {QStringLiteral("CentralRow"), QString::fromLatin1(row)}});
+    };
+    for (const bool doubled : {true, false}) {
+        SCOPED_TRACE(doubled ? "doubled" : "clean");
+        db::dropTable(db(), older.name);
+        db::createTable(db(), older);
+        key("k-1", "17");
+        key("k-2", "18");
+        if (doubled) {
+            key("k-2", "19");
+            try {
+                addProjectTables(db());
+                ADD_FAILURE() << "the doubled key went unnoticed";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("k-2: Hlaseni 18, Hlaseni 19")))
+                    << e.message().toStdString();
+                EXPECT_FALSE(e.message().contains(QStringLiteral("k-1")));
+            }
+            EXPECT_EQ(count(QStringLiteral("PushKeys")), 3);
+            continue;
+        }
+        addProjectTables(db());
+        addProjectTables(db());
+        EXPECT_EQ(count(QStringLiteral("PushKeys")), 2);
+        EXPECT_THROW(key("k-1", "20"), Error);
+        EXPECT_EQ(count(QStringLiteral("PushKeys")), 2);
+    }
 }
 
 VTX_INSTANTIATE_FOR_ENGINES(CentralDatabase);

@@ -1,5 +1,6 @@
 #include "RunModes.h"
 #include "StartSteps.h"
+#include "vtx/appserver/CommandLine.h"
 #include "vtx/appserver/ConnectionIni.h"
 #include "vtx/appserver/DatabaseServerStart.h"
 #include "vtx/appserver/ExitCodes.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     } catch (const Error& e) {
         QTextStream(stderr) << e.message() << Qt::endl;
         return kExitUsage;
+    }
+    if (commandLine.help) {
+        QTextStream(stdout) << commandLineUsage();
+        return kExitSuccess;
     }
     if (commandLine.hashControlCode)
         return printControlCodeHash();

@@ -1,7 +1,11 @@
 #include "vtx/core/StockCalcFields.h"
 #include "vtx/core/StockDocumentChecks.h"
 #include "vtx/core/StoreRights.h"
+#include "vtx/db/Database.h"
+#include "vtx/db/SqlDialect.h"
 #include "vtx/fieldclient/TDMsklad.h"
+
+#include <QSqlQuery>
 
 namespace vtx::fieldclient {
 
@@ -16,6 +20,29 @@ bool concludeEdit(db::Dataset& dataset, const core::StockCheck& check) {
     if (!check.accepted)
         dataset.cancel();
     return core::showStockCheck(check);
+}
+
+// Whether the row stored under the dataset's current row id still has the values the dataset shows in
+// `identity`. A list read earlier may show a row that a posting took away since, and SQLite gives the row id
+// of the last row to the next one written (a repair's issue slip, for one).
+bool shownRowStored(db::Database& local, const db::Dataset& dataset, const QStringList& identity) {
+    const std::optional<qint64> id = dataset.bookmark();
+    if (!id)
+        return false;
+    QStringList columns;
+    for (const QString& field : identity)
+        columns << db::SqlDialect::quote(field);
+    QSqlQuery stored =
+        local.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(columns.join(QStringLiteral(", ")), db::SqlDialect::quote(dataset.table().name),
+                            db::SqlDialect::quote(local.dialect().rowIdColumn())),
+                   {*id});
+    if (!stored.next())
+        return false;
+    for (qsizetype i = 0; i < identity.size(); ++i)
+        if (stored.value(int(i)).toString() != dataset.value(identity[i]).toString())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -38,7 +65,10 @@ bool TDMsklad::tblSklDokHgridBeforeDelete() {
     if (!core::showStockCheck(ownerCheck(*tblSklDokHgrid, prihlaseni_)))
         return false;
     const bool wasOpen = tblSklDokRgrid->isActive();
-    tblSklDokRgrid->open();
+    if (wasOpen)
+        tblSklDokRgrid->refresh();
+    else
+        tblSklDokRgrid->open();
     while (!tblSklDokRgrid->isEmpty()) {
         tblSklDokRgrid->first();
         tblSklDokRgrid->remove();
@@ -67,9 +97,27 @@ bool TDMsklad::tblSklDokRgridBeforePost() {
     return concludeEdit(*tblSklDokRgrid, check);
 }
 
+bool TDMsklad::shownDocumentStored(const db::Dataset& dataset) {
+    const QStringList document{QStringLiteral("PushKey"), QStringLiteral("CDokl"), QStringLiteral("Zn")};
+    if (!shownRowStored(*local_, *tblSklDokHgrid, document))
+        return false;
+    return &dataset == &*tblSklDokHgrid ||
+           shownRowStored(*local_, dataset,
+                          {QStringLiteral("CDokl"), QStringLiteral("Zn"), QStringLiteral("KodPol")});
+}
+
 bool TDMsklad::changeUnderRule(db::Dataset& dataset, bool (TDMsklad::*rule)(),
                                void (db::Dataset::*change)()) {
     db::TransactionGuard transaction(*local_);
+    // Nothing changes but what the list shows; it shows what is stored again instead.
+    if (!shownDocumentStored(dataset)) {
+        if (dataset.state() != db::DatasetState::Browse)
+            dataset.cancel();
+        tblSklDokHgrid->refresh();
+        if (tblSklDokRgrid->isActive())
+            tblSklDokRgrid->refresh();
+        return false;
+    }
     if (!(this->*rule)())
         return false;
     (dataset.*change)();

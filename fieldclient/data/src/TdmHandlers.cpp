@@ -117,7 +117,8 @@ void TDM::tblUdrzbyEvidCisloStrojeChange(db::Dataset& DataSet) {
         {"Typ2", "Typ2S"},
         {"Typ3", "Typ3S"},
         {"Typ4", "Typ4S"},
-        {"ZodOsobaStroj", "ZodOsobaStroj"}};
+        {"ZodOsobaStroj", "ZodOsobaStroj"},
+        {"CenaProstoje", "CenaProstoje"}}; // the push prices the record's downtime by it
     tblStrojeLU->open();
     const auto closeLookup = qScopeGuard([this] { tblStrojeLU->close(); });
     if (!tblStrojeLU->findKey({value(DataSet, "EvidCisloStroje")}))

@@ -48,6 +48,22 @@ bool odesila(const std::optional<QVariantMap>& udrzba) {
     return udrzba && druhOdeslaniPrace(*udrzba) != DruhOdeslaniPrace::Ceka;
 }
 
+// A finished record waits for the central number of the report written with it; when that report is no
+// longer on the terminal to bring it, the record would wait for ever. Why, for the run's log.
+std::optional<QString> cekaNaZtraceneHlaseni(db::Database& local, const std::optional<QVariantMap>& udrzba) {
+    if (!udrzba || udrzba->value(f("JeNP")).toBool())
+        return std::nullopt;
+    const qint64 hlaseni = udrzba->value(f("SprazenoSpc")).toLongLong();
+    if (hlaseni <= 0 ||
+        !readRows(local, db::Catalogue::local().require(f("m_Hlaseni")), equals(f("PorHlas")), {hlaseni})
+             .isEmpty())
+        return std::nullopt;
+    return QStringLiteral("práce %1/%2/%3 čeká na hlášení %4, které na terminálu není")
+        .arg(udrzba->value(f("EvidCisloStroje")).toString(), udrzba->value(f("DruhUdrzby")).toString())
+        .arg(udrzba->value(f("ProfPC")).toLongLong())
+        .arg(hlaseni);
+}
+
 // The issue slip of the pushed record, in its own guard: a failure is warned of and the local slip waits
 // for the run's issue-slip step.
 bool vydejkaPoOdeslani(db::Database& local, db::Database& central, const OdeslanaPrace& odeslana,
@@ -86,6 +102,8 @@ void addWorkUploadStep(SynchSteps& steps, OdesilaniPrace odesilani) {
                 const std::optional<QVariantMap> udrzba = zaznam(ctx.local, key);
                 if (!udrzba)
                     return std::nullopt; // gone since the step began: nothing to push
+                if (const std::optional<QString> proc = cekaNaZtraceneHlaseni(ctx.local, udrzba))
+                    return proc;
                 const std::optional<OdeslanaPrace> odeslana =
                     odeslat(ctx.local, ctx.central, ctx.prihlaseni, key, druhOdeslaniPrace(*udrzba));
                 const QString zprava = ZpravaSynch;
@@ -95,7 +113,10 @@ void addWorkUploadStep(SynchSteps& steps, OdesilaniPrace odesilani) {
                 vydejkaPoOdeslani(ctx.local, ctx.central, *odeslana, odesilani);
                 return std::nullopt;
             },
-            [&ctx, &odesilani](const QString& key) { return odesila(zaznam(ctx.local, key)); });
+            [&ctx](const QString& key) {
+                const std::optional<QVariantMap> udrzba = zaznam(ctx.local, key);
+                return odesila(udrzba) || cekaNaZtraceneHlaseni(ctx.local, udrzba).has_value();
+            });
     });
 }
 

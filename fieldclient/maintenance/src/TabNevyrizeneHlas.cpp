@@ -294,8 +294,10 @@ TabNevyrizeneHlas::TabNevyrizeneHlas(TfrmMain& form, TDM& dm, FotoSloty& fotky, 
 void TabNevyrizeneHlas::pripojitSeznam() {
     db::Dataset& seznam = *dm_.tblNevyrHlas;
     const QList<std::pair<QString, QString>> s = sloupce();
+    // Hidden by position only as they are made: a restored layout may have moved them since.
+    const bool poprve = SMDBGridNevyrHlas->columns().isEmpty();
     pripojitMrizku(*SMDBGridNevyrHlas, seznam, s);
-    for (int i = int(s.size()) - kSkrytych; i < s.size(); ++i) {
+    for (int i = int(s.size()) - kSkrytych; poprve && i < s.size(); ++i) {
         core::GridColumn sloupec = SMDBGridNevyrHlas->column(i);
         sloupec.visible = false;
         SMDBGridNevyrHlas->setColumn(i, sloupec);

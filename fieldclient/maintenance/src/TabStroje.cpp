@@ -464,6 +464,9 @@ void TabStroje::btnPrizpusobitImageClick() {
 }
 
 void TabStroje::NazvySloupcuHierarchie() {
+    // The list's titles as its stored layout gives them, also when its columns have only just been made.
+    if (gridkit::TDBGridSaver* saver = form_.DBGridSavers.saver(QStringLiteral("DBGridSaver1")))
+        saver->RestorePendingLayout();
     QList<SloupecStromu> sloupce = SMDBGridStrojeHier->sloupce();
     for (SloupecStromu& s : sloupce)
         for (const core::GridColumn& c : SMDBGridStroje->columns())

@@ -178,7 +178,8 @@ private:
     }
 
     bool kontrolyPokracovani() {
-        if (!povinneVstupy(u_.kodInstalace != kKod200010))
+        // A continuation needs its description in every installation; 200010 only leaves it unmarked.
+        if (!povinneVstupy(u_.kodInstalace != kKod200010) || z_.popis.isEmpty())
             return false;
         return konecPoStartu() && typyOpravy() && potvrditDelku();
     }

@@ -12,6 +12,7 @@
 #include "vtx/platform/SingleInstance.h"
 
 #include <QFile>
+#include <QTextStream>
 #include <cstdlib>
 #include <memory>
 
@@ -34,9 +35,27 @@ void VybratLokalniDB(DetectionChooser& chooser, const StartupOptions& options) {
     }
 }
 
+// --help needs no display: it is answered before the application starts. A command line that does not parse
+// is left to the guarded parse below, which shows why.
+bool printedUsage(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    try {
+        if (!StartupOptions::parse(arguments).help)
+            return false;
+    } catch (const Error&) {
+        return false;
+    }
+    QTextStream(stdout) << startupUsage();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (printedUsage(argc, argv))
+        return EXIT_SUCCESS;
     restrictNewFilesToOwner();
     KivoApplication app(argc, argv);
     core::setUpProgram(app, QStringLiteral("KivoVTX"));

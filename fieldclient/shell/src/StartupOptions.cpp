@@ -37,6 +37,20 @@ QString readPasswordFile(const QString& path) {
 
 } // namespace
 
+QString startupUsage() {
+    return QStringLiteral(
+        "Usage: KivoVTX [--select-local-db] [--password-file FILE | --password-stdin] [alias [user "
+        "[password]]]\n"
+        "       KivoVTX --help\n"
+        "\n"
+        "  --select-local-db  choose the local database before the start, as F10 held at start does\n"
+        "  --password-file    the automatic login's password from the first line of FILE (owner-only)\n"
+        "  --password-stdin   the same from the first line of standard input\n"
+        "  alias              the database alias of both databases\n"
+        "  user, password     log in at once as this user\n"
+        "  -h, --help         print this and end\n");
+}
+
 StartupOptions StartupOptions::parse(const QStringList& arguments) {
     StartupOptions options;
     QStringList positional;
@@ -50,6 +64,8 @@ StartupOptions StartupOptions::parse(const QStringList& arguments) {
             options.passwordFile = arguments[i];
         } else if (a == QLatin1String("--password-stdin")) {
             options.passwordFromStdin = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            options.help = true;
         } else if (!a.startsWith(QLatin1String("--"))) {
             positional << a;
         }

@@ -3,6 +3,8 @@
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/Catalogue.h"
 #include "vtx/db/Dataset.h"
+#include "vtx/fieldclient/CentralPush.h"
+#include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
 
 namespace vtx::fieldclient {
@@ -12,6 +14,7 @@ namespace {
 const QString kTitulek = QStringLiteral("KivoVTX");
 const QString kSklad = QStringLiteral("Sklad");
 const QString kKodMat = QStringLiteral("KodMat");
+const QString kPorizeni = QStringLiteral("m_InvPoriz");
 
 QString vUvozovkach(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -21,26 +24,32 @@ bool prazdne(const QVariant& hodnota) {
     return hodnota.isNull() || hodnota.toString().isEmpty();
 }
 
-// The captured row's count into its central row; false when the stock-taking has no row of its store and
-// material.
-bool zapsatPocet(db::Dataset& radky, const QVariant& porInv, const db::Dataset& porizeni) {
-    if (!radky.findKey({porInv, porizeni.value(kSklad), porizeni.value(kKodMat)}))
-        return false;
-    radky.edit();
+// The captured row's count into its central row, a replacement, so that writing it twice changes nothing;
+// nullopt when the stock-taking has no row of its store and material. The central row is named by its
+// stock-taking.
+std::optional<CentralRow> zapsatPocet(db::Database& central, const QVariant& porInv,
+                                      const QVariantMap& porizeni) {
+    QVariantMap hodnoty;
     for (const char* pole : {"Umisteni", "InvStav", "ZmenaKdo", "ZmenaKdy", "Pozn"})
-        radky.setValue(QLatin1String(pole), porizeni.value(QLatin1String(pole)));
-    radky.post();
-    return true;
+        hodnoty.insert(QLatin1String(pole), porizeni.value(QLatin1String(pole)));
+    const QString radek = equals(QStringLiteral("PorInv")) + QStringLiteral(" AND ") + equals(kSklad) +
+                          QStringLiteral(" AND ") + equals(kKodMat);
+    if (updateRows(central, centralTable("InvRd"), hodnoty, radek,
+                   {porInv, porizeni.value(kSklad), porizeni.value(kKodMat)}) == 0)
+        return std::nullopt;
+    return CentralRow{QStringLiteral("InvRd"), porInv};
+}
+
+qsizetype zbyva(db::Database& local) {
+    return readFields(local, db::Catalogue::local().require(kPorizeni), {kKodMat}).size();
 }
 
 } // namespace
 
 void odeslatPorizeniInventury(db::Database& local, const QString& sklad,
                               const std::function<db::Database*()>& centralni) {
-    db::Dataset porizeni(local, db::Catalogue::local().require(QStringLiteral("m_InvPoriz")));
-    porizeni.setIndexName(QStringLiteral("byDefault"));
-    porizeni.open();
-    if (porizeni.isEmpty() || sklad.isEmpty())
+    const QStringList klice = pushKeys(local, kPorizeni, {kSklad, QStringLiteral("Umisteni"), kKodMat});
+    if (klice.isEmpty() || sklad.isEmpty())
         return;
     db::Database* central = centralni();
     if (!central) {
@@ -61,8 +70,7 @@ void odeslatPorizeniInventury(db::Database& local, const QString& sklad,
             kTitulek,
             QStringLiteral("Chcete opravdu synchronizovat pořízenou inventuru do otevřené inventury v VTX "
                            "č.") +
-                porInv.toString() + QStringLiteral(" ?\n\rPočet položek: ") +
-                QString::number(porizeni.recordCount()),
+                porInv.toString() + QStringLiteral(" ?\n\rPočet položek: ") + QString::number(klice.size()),
             core::MessageButton::Yes | core::MessageButton::No) != core::MessageButton::Yes)
         return;
     if (!prazdne(hlavicky.value(QStringLiteral("KdoKon"))) ||
@@ -71,23 +79,19 @@ void odeslatPorizeniInventury(db::Database& local, const QString& sklad,
         return;
     }
 
-    db::Dataset radky(*central, db::Catalogue::central().require(QStringLiteral("InvRd")));
-    radky.setIndexName(QStringLiteral("byDefault"));
-    radky.setFilter(QStringLiteral("[PorInv] = ") + porInv.toString());
-    radky.setFiltered(true);
-    radky.open();
-    // Every captured row once, in order; a row's bookmark stays valid while the rows before it go.
-    QList<qint64> zaznamy;
-    for (porizeni.first(); !porizeni.eof(); porizeni.next())
-        zaznamy << *porizeni.bookmark();
-    for (const qint64 zaznam : zaznamy) {
-        porizeni.gotoBookmark(zaznam);
+    // Every captured row once, in order, through the push frame: each in a central transaction of its own, so
+    // what was pushed stays pushed when a later row fails.
+    for (const QString& klic : klice) {
+        const QList<QVariantMap> radky = readRows(local, db::Catalogue::local().require(kPorizeni),
+                                                  equals(QStringLiteral("PushKey")), {klic});
+        if (radky.isEmpty())
+            continue;
+        const QVariantMap& porizeni = radky.first();
         const QString kodMat = porizeni.value(kKodMat).toString();
         try {
-            if (zapsatPocet(radky, porInv, porizeni)) {
-                porizeni.remove();
+            if (pushRow(local, *central, kPorizeni, klic,
+                        [&](PushFiles&) { return zapsatPocet(*central, porInv, porizeni); }))
                 continue;
-            }
             core::showInformation(kTitulek, QStringLiteral("Nenašla se položka ") + vUvozovkach(kodMat) +
                                                 QStringLiteral(" v inventuře č.") + porInv.toString() +
                                                 QStringLiteral(" na skladu ") +
@@ -95,18 +99,16 @@ void odeslatPorizeniInventury(db::Database& local, const QString& sklad,
         } catch (const Error& e) {
             if (e.code() == ErrorCode::LinkLost)
                 throw;
-            if (radky.state() != db::DatasetState::Browse)
-                radky.cancel();
             core::showWarning(kTitulek, kodMat + QStringLiteral(": ") + e.fullMessage());
         }
     }
-    porizeni.refresh();
-    if (porizeni.isEmpty())
+    const qsizetype zbyvajici = zbyva(local);
+    if (zbyvajici == 0)
         core::showInformation(kTitulek, QStringLiteral("Inventura v pořádku synchronizována."));
     else
         core::showWarning(kTitulek, QStringLiteral("Nepodařilo se sesynchronizovat všechny položky!\n\rPočet "
                                                    "nesesynchronizovaných položek: ") +
-                                        QString::number(porizeni.recordCount()));
+                                        QString::number(zbyvajici));
 }
 
 } // namespace vtx::fieldclient

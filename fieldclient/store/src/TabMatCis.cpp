@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/TabMatCis.h"
 
 #include "vtx/core/DatasetGrid.h"
+#include "vtx/fieldclient/NavigaceSeznamu.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,10 +41,12 @@ void TabMatCis::otevrit(db::Database& local) {
     materialy_->setObjectName(QStringLiteral("tblMatCis"));
     materialy_->setIndexName(QStringLiteral("byKodMat"));
     materialy_->open();
-    SMDBGridMatCis->setDataset(*materialy_, {{QStringLiteral("KodMat"), QStringLiteral("Kód")},
-                                             {QStringLiteral("NazevMat"), QStringLiteral("Název")},
-                                             {QStringLiteral("Jednotka"), QStringLiteral("MJ")},
-                                             {QStringLiteral("Umisteni"), QStringLiteral("Umístění")}});
+    // The columns are made once; later openings keep them as the user and the stored layout left them.
+    pripojitMrizku(*SMDBGridMatCis, *materialy_,
+                   {{QStringLiteral("KodMat"), QStringLiteral("Kód")},
+                    {QStringLiteral("NazevMat"), QStringLiteral("Název")},
+                    {QStringLiteral("Jednotka"), QStringLiteral("MJ")},
+                    {QStringLiteral("Umisteni"), QStringLiteral("Umístění")}});
 }
 
 QString TabMatCis::kodPol() const {

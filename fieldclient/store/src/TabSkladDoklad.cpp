@@ -6,6 +6,7 @@
 #include "vtx/db/Currency.h"
 #include "vtx/db/Dataset.h"
 #include "vtx/fieldclient/LookupCombo.h"
+#include "vtx/fieldclient/NavigaceSeznamu.h"
 #include "vtx/fieldclient/ObrazovkySklad.h"
 #include "vtx/fieldclient/ParametryPage.h"
 #include "vtx/fieldclient/RadioGroup.h"
@@ -246,7 +247,8 @@ void TabSkladDoklad::otevrit(const QString& sklad, const QString& skladKam, cons
         sloupce << std::pair{kUmisteniKam, QStringLiteral("Umístění kam")};
         naplnitUmisteni(eUmisteniKam, skladKam);
     }
-    grid->setDataset(*dm_.memSklDokR, sloupce);
+    // The columns are made once; later documents keep them as the user and the stored layout left them.
+    pripojitMrizku(*grid, *dm_.memSklDokR, sloupce);
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TabSkladDoklad::umistitUmisteni, Qt::UniqueConnection);
     ukazatRadek();

@@ -5,6 +5,7 @@
 #include "vtx/db/Structure.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
+#include "vtx/platform/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,10 @@ namespace vtx::fieldclient {
 
 QString ZpravaSynch;
 
+void pridatZpravu(const QString& text) {
+    ZpravaSynch += (ZpravaSynch.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+}
+
 namespace {
 
 db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
@@ -26,9 +31,10 @@ db::FieldDef noteField(const char* name, db::FieldType type, int size = 0) {
     return field;
 }
 
-// The push's own notes in the working copy, beside its tables: the copies a try made before its central
-// commit (Committed false: whether they count is known only when the key is looked up again), and the
-// terminal files whose copies are committed, until they are deleted (Committed true).
+// The push's own notes in the working copy, beside its tables: the files and folders a try makes before its
+// central commit, each noted before it is made (Committed false; a folder without Source: whether they count
+// is known only when the key is looked up again), and the terminal files whose copies are committed, until
+// they are deleted (Committed true).
 const db::TableDef& copyNotes() {
     static const db::TableDef table = [] {
         db::TableDef notes;
@@ -56,12 +62,39 @@ void noteCopies(db::Database& local, const QString& key, const QList<PushFiles::
                           {QStringLiteral("Committed"), committed}});
 }
 
+// Committed at once, before the file or folder exists: a try killed between making it and its central
+// commit leaves the note for the retry.
+void notePlanned(db::Database& local, const QString& key, const QString& source, const QString& target) {
+    db::TransactionGuard noted(local);
+    noteCopies(local, key, {{source, target, true}}, false);
+    noted.commit();
+}
+
 QString keyAndState() {
     return equals(QStringLiteral("PushKey")) + QStringLiteral(" AND ") + equals(QStringLiteral("Committed"));
 }
 
-// Copies that an earlier try of the key made before a central commit that did not happen are nobody's, unless
-// a push of another row has taken one as its own since.
+// The folder and what is below it, each only where empty; links are not followed.
+void removeEmptyFolders(const QString& folder) {
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return;
+    for (const QString& sub :
+         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
+        removeEmptyFolders(dir.filePath(sub));
+    QDir().rmdir(folder);
+}
+
+void forgetUncommitted(db::Database& local, const QString& key) {
+    if (!local.tableExists(copyNotes().name))
+        return;
+    db::TransactionGuard removed(local);
+    deleteRows(local, copyNotes(), keyAndState(), {key, false});
+    removed.commit();
+}
+
+// Files and folders that an earlier try of the key made before a central commit that did not happen are
+// nobody's, unless a push of another row has taken a file as its own since, or put one into a folder.
 void removeUncommittedCopies(db::Database& local, db::Database& central, const QString& key) {
     if (!local.tableExists(copyNotes().name))
         return;
@@ -69,14 +102,17 @@ void removeUncommittedCopies(db::Database& local, db::Database& central, const Q
     if (left.isEmpty())
         return;
     const db::TableDef& files = centralTable("PushKeyFiles");
+    QStringList folders;
     for (const QVariantMap& note : left) {
         const QString target = note.value(QStringLiteral("Target")).toString();
-        if (readRows(central, files, equals(QStringLiteral("Target")), {target}).isEmpty())
+        if (note.value(QStringLiteral("Source")).toString().isEmpty())
+            folders << target;
+        else if (readRows(central, files, equals(QStringLiteral("Target")), {target}).isEmpty())
             QFile::remove(target);
     }
-    db::TransactionGuard removed(local);
-    deleteRows(local, copyNotes(), keyAndState(), {key, false});
-    removed.commit();
+    for (const QString& folder : folders)
+        removeEmptyFolders(folder);
+    forgetUncommitted(local, key);
 }
 
 bool sameContent(const QString& a, const QString& b) {
@@ -91,10 +127,43 @@ bool sameContent(const QString& a, const QString& b) {
     return true;
 }
 
-void removeMadeCopies(const PushFiles& files) {
+// A try that ends before its central commit takes away what it made at once; its notes go with it, or stay
+// for the retry when the working copy cannot be written now.
+void removeMadeCopies(db::Database& local, const QString& key, const PushFiles& files) {
     for (const PushFiles::Copy& copy : files.copies())
         if (copy.made)
             QFile::remove(copy.target);
+    for (const QString& folder : files.folders())
+        removeEmptyFolders(folder);
+    if (!files.noted())
+        return;
+    try {
+        forgetUncommitted(local, key);
+    } catch (const Error&) {
+    }
+}
+
+// A new file at `target` with the content of `source`; false, leaving nothing, when either cannot be opened
+// or the copy breaks off. The target is created here and nowhere else (a file of that name appearing
+// meanwhile is not touched).
+bool copyIntoNewFile(const QString& source, const QString& target) {
+    QFile from(source);
+    QFile to(target);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(kChunk);
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size()) {
+            to.remove();
+            return false;
+        }
+    }
+    if (!to.flush()) {
+        to.remove();
+        return false;
+    }
+    return true;
 }
 
 const db::FieldDef& keyField(const db::TableDef& table) {
@@ -148,12 +217,40 @@ QList<QVariantMap> recordedPush(db::Database& central, const QString& key) {
 
 } // namespace
 
+void PushFiles::plan(const QString& source, const QString& target) {
+    if (!planned_)
+        return;
+    planned_(source, target);
+    noted_ = true;
+}
+
+bool PushFiles::makeFolder(const QString& folder) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    QString top = path;
+    for (QString parent = QFileInfo(top).path(); parent != top && !QFileInfo::exists(parent);
+         parent = QFileInfo(top).path())
+        top = parent;
+    plan({}, top);
+    folders_ << top;
+    if (!QDir().mkpath(path))
+        return false;
+    // The document folder is the plant's: others enter what the push made there.
+    for (QString made = path;; made = QFileInfo(made).path()) {
+        shareWithSite(made);
+        if (made == top)
+            break;
+    }
+    return true;
+}
+
 QString PushFiles::copy(const QString& source, const QString& folder) {
     const QFileInfo from(source);
     if (!from.isFile())
         throw Error(ErrorCode::NotFound, QStringLiteral("the file %1 is not there").arg(source));
     const QDir into(folder);
-    if (!into.mkpath(QStringLiteral(".")))
+    if (!makeFolder(folder))
         throw Error(ErrorCode::Io, QStringLiteral("cannot make the folder %1").arg(folder));
     QString target = into.filePath(from.fileName());
     for (int n = 2; QFileInfo::exists(target); ++n) {
@@ -164,8 +261,10 @@ QString PushFiles::copy(const QString& source, const QString& folder) {
         const QString suffix = from.suffix().isEmpty() ? QString() : QLatin1Char('.') + from.suffix();
         target = into.filePath(QStringLiteral("%1_%2%3").arg(from.completeBaseName()).arg(n).arg(suffix));
     }
-    if (!QFile::copy(source, target))
+    plan(source, target);
+    if (!copyIntoNewFile(source, target))
         throw Error(ErrorCode::Io, QStringLiteral("cannot copy %1 to %2").arg(source, target));
+    shareWithSite(target);
     copies_.append({source, target, true});
     return target;
 }
@@ -189,11 +288,12 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                            file.value(QStringLiteral("Target")).toString(), false});
     } else {
         removeUncommittedCopies(local, central, key);
-        PushFiles copied;
+        PushFiles copied(
+            [&](const QString& source, const QString& target) { notePlanned(local, key, source, target); });
         try {
             const std::optional<CentralRow> written = write(copied);
             if (!written) {
-                removeMadeCopies(copied);
+                removeMadeCopies(local, key, copied);
                 return std::nullopt;
             }
             result.central = *written;
@@ -207,17 +307,8 @@ std::optional<PushResult> pushRow(db::Database& local, db::Database& central, co
                                  {{QStringLiteral("PushKey"), key},
                                   {QStringLiteral("Source"), copy.source},
                                   {QStringLiteral("Target"), copy.target}});
-            QList<PushFiles::Copy> made;
-            for (const PushFiles::Copy& copy : copied.copies())
-                if (copy.made)
-                    made << copy;
-            if (!made.isEmpty()) {
-                db::TransactionGuard noted(local);
-                noteCopies(local, key, made, false);
-                noted.commit();
-            }
         } catch (...) {
-            removeMadeCopies(copied);
+            removeMadeCopies(local, key, copied);
             throw;
         }
         for (const PushFiles::Copy& copy : copied.copies())

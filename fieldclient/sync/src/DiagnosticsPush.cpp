@@ -2,6 +2,7 @@
 
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/Database.h"
+#include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
@@ -105,6 +106,7 @@ PushResult odeslatDenikDg(db::Database& db, db::Database& centralDb, const QStri
     return pushed(pushRow(db, centralDb, QStringLiteral("m_DenikDg"), key, [&](PushFiles&) {
         const QVariantMap row = localRow(db, "m_DenikDg", key);
         const QVariant evidCislo = row.value(QStringLiteral("EvidCislo"));
+        lockMachine(centralDb, evidCislo.toString());
         const QVariantMap stroj =
             centralRow(centralDb, "Stroje", equals(QStringLiteral("EvidCislo")), {evidCislo});
         const db::TableDef& table = central("DenikDg");
@@ -127,6 +129,7 @@ PushResult odeslatDenikDg(db::Database& db, db::Database& centralDb, const QStri
 PushResult odeslatDGoOdecet(db::Database& db, db::Database& centralDb, const QString& key) {
     return pushed(pushRow(db, centralDb, QStringLiteral("m_DGoOdecty"), key, [&](PushFiles&) {
         const QVariantMap row = localRow(db, "m_DGoOdecty", key);
+        lockMachine(centralDb, row.value(QStringLiteral("EvidCislo")).toString());
         const QString point = equals(QStringLiteral("EvidCislo")) + QStringLiteral(" AND ") +
                               equals(QStringLiteral("Diagnostika"));
         const QVariantList pointKey{row.value(QStringLiteral("EvidCislo")),
@@ -151,6 +154,7 @@ PushResult odeslatPohyb(db::Database& db, db::Database& centralDb, const QString
     return pushed(pushRow(db, centralDb, QStringLiteral("m_PohNastr"), key, [&](PushFiles&) {
         const QVariantMap row = localRow(db, "m_PohNastr", key);
         const QVariant evidCislo = row.value(QStringLiteral("EvidCislo"));
+        lockMachine(centralDb, evidCislo.toString());
         const QVariantMap stroj =
             centralRow(centralDb, "Stroje", equals(QStringLiteral("EvidCislo")), {evidCislo});
         const db::TableDef& table = central("PohNastr");

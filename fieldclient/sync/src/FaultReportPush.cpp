@@ -5,6 +5,7 @@
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/fieldclient/PushPhotos.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/platform/Error.h"
 #include "vtx/translations/MessageTable.h"
@@ -30,42 +31,24 @@ QString f(const char* name) {
     return QString::fromLatin1(name);
 }
 
-void addMessage(const QString& text) {
-    ZpravaSynch += (ZpravaSynch.isEmpty() ? QString() : QStringLiteral("\n")) + text;
-}
-
 double hoursBetween(const QDateTime& from, const QDateTime& to) {
     return double(from.msecsTo(to)) / 3'600'000.0;
 }
 
-// The report's photos into its folder under the central document folder. A photo that cannot be copied gets
-// no central row and keeps its terminal file; the message names it and the report goes all the same.
+// The report's photos into its folder under the central document folder.
 void movePhotos(db::Database& local, db::Database& central, PushFiles& files, int localPorHlas,
                 const QVariant& centralPorHlas, const QString& docPath) {
     const QList<QVariantMap> photos = readRows(local, localTable("m_DokumentyHla"), equals(f("PorHlas")),
                                                {localPorHlas}, {local.dialect().rowIdColumn()});
     if (photos.isEmpty())
         return;
-    const QString folder =
-        QDir(docPath).filePath(QStringLiteral("HLAS/HLAS_") + QString::number(centralPorHlas.toLongLong()));
-    if (docPath.isEmpty() || !QDir().mkpath(folder)) {
-        addMessage(ids(233) + folder + QLatin1Char('"'));
+    const QString folder = QStringLiteral("HLAS/HLAS_") + QString::number(centralPorHlas.toLongLong());
+    if (docPath.isEmpty()) {
+        pridatZpravu(ids(233) + folder + QLatin1Char('"'));
         return;
     }
-    for (const QVariantMap& photo : photos) {
-        QString target;
-        try {
-            target = files.copy(photo.value(f("FilePath")).toString(), folder);
-        } catch (const Error& e) {
-            addMessage(e.message());
-            continue;
-        }
-        db::insertRecord(central, centralTable("DokumentyHla"),
-                         {{f("PorHlas"), centralPorHlas},
-                          {f("FileName"), photo.value(f("FileName"))},
-                          {f("FilePopis"), photo.value(f("FilePopis"))},
-                          {f("FilePath"), target}});
-    }
+    copyPhotos(central, files, photos, QDir(docPath).filePath(folder), "DokumentyHla",
+               {{f("PorHlas"), centralPorHlas}});
 }
 
 QVariantMap copiedFields(const QVariantMap& row, const db::TableDef& target) {

@@ -76,12 +76,12 @@ QVariant centralParam(db::Database& central, const char* field) {
 
 // The fields the central record takes from the local one as they stand.
 const char* const kFromLocal[] = {
-    "Datum",         "Zacatek",     "DatKonec", "Konec",   "EvidCisloStroje", "Stupen",    "NazevStroje",
-    "NaklStredisko", "BodOdstavky", "Umisteni", "Utvar",   "Trvani",          "TrvaniMin", "TypProstoje",
-    "DatZacatekP",   "DatKonecP",   "ZacatekP", "KonecP",  "Prostoj",         "PorHlas",   "JeNastroj",
-    "RizikoS",       "Typ1S",       "Typ2S",    "Typ3S",   "Typ4S",           "Zapsal",    "ZodOsobaStroj",
-    "SkMod",         "TypOpr1",     "TypOpr2",  "TypOpr3", "TypOpr4",         "TypOpr5",   "TypOpr6",
-    "JeNP",          "Poznamka"};
+    "Datum",         "Zacatek",     "DatKonec",    "Konec",   "EvidCisloStroje", "Stupen",    "NazevStroje",
+    "NaklStredisko", "BodOdstavky", "Umisteni",    "Utvar",   "Trvani",          "TrvaniMin", "TypProstoje",
+    "DatZacatekP",   "DatKonecP",   "ZacatekP",    "KonecP",  "Prostoj",         "PorHlas",   "JeNastroj",
+    "RizikoS",       "Typ1S",       "Typ2S",       "Typ3S",   "Typ4S",           "Zapsal",    "ZodOsobaStroj",
+    "SkMod",         "TypOpr1",     "TypOpr2",     "TypOpr3", "TypOpr4",         "TypOpr5",   "TypOpr6",
+    "JeNP",          "Poznamka",    "CenaProstoje"};
 
 // The central writes every work push shares: the record under the given kind and number, its material,
 // professions and workers, photos, totals, and the closing of the fault report it answers.

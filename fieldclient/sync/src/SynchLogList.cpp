@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/SynchLogList.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 
@@ -27,11 +28,19 @@ QIcon ikona(SynchLogList::Obrazek obrazek) {
     return {};
 }
 
+// A caption on one line: the line breaks of a message become blanks.
+QString jednimRadkem(const QString& caption) {
+    static const QRegularExpression konceRadku(QStringLiteral("[\\r\\n]+"));
+    return QString(caption).replace(konceRadku, QStringLiteral(" "));
+}
+
 } // namespace
 
 SynchLogList::SynchLogList(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("ListView2"));
     setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
     odUdalosti_.start();
     // A list cleared for a new run or a summary has no current line left.
     connect(model(), &QAbstractItemModel::modelReset, this, [this] {
@@ -41,8 +50,7 @@ SynchLogList::SynchLogList(QWidget* parent) : QListWidget(parent) {
 }
 
 void SynchLogList::pridatRadek(const QString& text) {
-    auto* item = new QListWidgetItem(text, this);
-    item->setData(kObrazekRole, int(Zadny));
+    popsat(new QListWidgetItem(this), text, Zadny);
 }
 
 void SynchLogList::LogSynchRadek(const QString& text) {
@@ -76,6 +84,14 @@ void SynchLogList::LogSynchChyba(const QString& name, const QString& message) {
     pustitUdalosti();
 }
 
+void SynchLogList::LogSynchChybaRadku(const QString& name, const QString& message) {
+    flush();
+    auto* line = new QListWidgetItem(this);
+    popsat(line, name + QStringLiteral(" (error :") + message + QLatin1Char(')'), Chyba);
+    scrollToItem(line);
+    pustitUdalosti();
+}
+
 void SynchLogList::flush() {
     if (!cekaNaZobrazeni_)
         return;
@@ -89,11 +105,32 @@ int SynchLogList::obrazek(int row) const {
 }
 
 void SynchLogList::nastavit(const QString& caption, Obrazek obrazek) {
-    if (!aktualni_)
-        return;
-    aktualni_->setText(caption);
-    aktualni_->setData(kObrazekRole, int(obrazek));
-    aktualni_->setIcon(ikona(obrazek));
+    if (aktualni_)
+        popsat(aktualni_, caption, obrazek);
+}
+
+void SynchLogList::popsat(QListWidgetItem* line, const QString& caption, Obrazek obrazek) {
+    line->setText(jednimRadkem(caption));
+    line->setToolTip(caption);
+    line->setData(kObrazekRole, int(obrazek));
+    line->setIcon(ikona(obrazek));
+    omezitSirku(line);
+}
+
+// A list view widens its lines to the widest one and never narrows them, so every line asks for the list's
+// width: the text is then cut to it instead of running out of sight.
+void SynchLogList::omezitSirku(QListWidgetItem* line) {
+    line->setSizeHint({});
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int vyska = itemDelegate()->sizeHint(option, indexFromItem(line)).height();
+    line->setSizeHint(QSize(qMax(1, viewport()->width() - 2 * spacing()), vyska));
+}
+
+void SynchLogList::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    for (int i = 0; i < count(); ++i)
+        omezitSirku(item(i));
 }
 
 void SynchLogList::pustitUdalosti() {

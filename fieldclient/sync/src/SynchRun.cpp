@@ -53,6 +53,9 @@ public:
         log_.LogSynchChyba(name, message);
     }
     void LogSynchRadek(const QString& text) override { log_.LogSynchRadek(text); }
+    void LogSynchChybaRadku(const QString& name, const QString& message) override {
+        log_.LogSynchChybaRadku(name, message);
+    }
 
 private:
     SynchLog& log_;

@@ -12,25 +12,30 @@ void runUploadLoop(SynchContext& ctx, const QString& logName, const QString& loc
     ctx.log.LogSynchKrok(logName);
     deleteCopiedSources(ctx.local);
     int visited = 0;
-    QString stays;
+    int stayed = 0;
     for (const QString& key : pushKeys(ctx.local, localTable, orderBy)) {
         if (counts && !counts(key))
             continue;
         ++visited;
+        std::optional<QString> stays;
         try {
-            if (const std::optional<QString> reason = upload(key))
-                stays = *reason;
+            stays = upload(key);
         } catch (const std::exception& e) {
-            stays = errorText(e);
-            ctx.log.LogSynchChyba(logName, stays);
-            if (JeChyba11276(e))
+            if (JeChyba11276(e)) {
+                ctx.log.LogSynchChyba(logName, errorText(e));
                 throw;
+            }
+            stays = errorText(e);
         }
-        if (stays.isEmpty())
-            ctx.log.LogSynchOK(logName, visited);
-        else
-            ctx.log.LogSynchChyba(logName, stays);
+        if (stays) {
+            ++stayed;
+            ctx.log.LogSynchChybaRadku(logName, *stays);
+        }
+        ctx.log.LogSynchOK(logName, visited);
     }
+    if (stayed > 0)
+        ctx.log.LogSynchChyba(logName,
+                              QStringLiteral("odesláno %1, zůstalo %2").arg(visited - stayed).arg(stayed));
     if (visited == 0)
         ctx.log.LogSynchOK(logName, 0);
     else if (ctx.tableReplaced)

@@ -4,6 +4,7 @@
 #include "vtx/db/RowInserter.h"
 #include "vtx/fieldclient/MachineLock.h"
 #include "vtx/fieldclient/Prihlaseni.h"
+#include "vtx/fieldclient/PushPhotos.h"
 #include "vtx/fieldclient/PushRows.h"
 #include "vtx/fieldclient/WorkNumbering.h"
 #include "vtx/platform/Error.h"
@@ -123,10 +124,6 @@ QString KlicUdrzby::CisPracPri() const {
     return EvidCisloStroje + QLatin1Char('/') + DruhUdrzby + QLatin1Char('/') + QString::number(ProfPC);
 }
 
-void pridatZpravu(const QString& text) {
-    ZpravaSynch += (ZpravaSynch.isEmpty() ? QString() : QStringLiteral("\n")) + text;
-}
-
 QString slozkaDokumentuPrace(const QString& docPath, const KlicUdrzby& klic) {
     // A machine number or kind with a separator would make folders of its own, even above the document
     // folder.
@@ -153,26 +150,9 @@ void zapsatDokumentyPrace(db::Database& central, PushFiles& files, const ZaznamP
                      klic.DruhUdrzby + QLatin1Char('"'));
         return;
     }
-    if (!QDir().mkpath(folder)) {
-        pridatZpravu(ids233 + folder + QLatin1Char('"'));
-        return;
-    }
-    for (const QVariantMap& dokument : zaznam.dokumenty) {
-        QString target;
-        try {
-            target = files.copy(dokument.value(f("FilePath")).toString(), folder);
-        } catch (const Error& e) {
-            pridatZpravu(e.message());
-            continue;
-        }
-        db::insertRecord(central, centralTable("DokProvUdr"),
-                         {{f("IDstroje"), klic.EvidCisloStroje},
-                          {f("IDprof"), klic.DruhUdrzby},
-                          {f("ProfPC"), klic.ProfPC},
-                          {f("FileName"), QFileInfo(target).fileName()},
-                          {f("FilePopis"), dokument.value(f("FilePopis"))},
-                          {f("FilePath"), target}});
-    }
+    copyPhotos(
+        central, files, zaznam.dokumenty, folder, "DokProvUdr",
+        {{f("IDstroje"), klic.EvidCisloStroje}, {f("IDprof"), klic.DruhUdrzby}, {f("ProfPC"), klic.ProfPC}});
 }
 
 std::optional<OdeslanaPrace> odeslatPraci(db::Database& local, db::Database& central,

@@ -16,6 +16,35 @@ QString recordPath(const QTemporaryDir& dir) {
     return dir.filePath(QStringLiteral("received.jsonl"));
 }
 
+QString authPath(const QTemporaryDir& dir) {
+    return dir.filePath(QStringLiteral("auth.jsonl"));
+}
+
+QList<QJsonObject> jsonLines(const QString& path) {
+    QFile file(path);
+    QList<QJsonObject> objects;
+    if (!file.open(QIODevice::ReadOnly))
+        return objects;
+    while (!file.atEnd())
+        if (const QByteArray line = file.readLine().trimmed(); !line.isEmpty())
+            objects << QJsonDocument::fromJson(line).object();
+    return objects;
+}
+
+// A self-signed certificate for 127.0.0.1 and its key, valid for a day.
+void makeCertificate(const QString& certificate, const QString& key) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+    if (!openssl.waitForFinished(kStartMs) || openssl.exitCode() != 0)
+        throw std::runtime_error("openssl makes no certificate: " +
+                                 openssl.readAllStandardError().toStdString());
+}
+
 } // namespace
 
 SmtpPeer::SmtpPeer(const Options& options) {
@@ -26,6 +55,15 @@ SmtpPeer::SmtpPeer(const Options& options) {
                   << options.password;
     if (options.summaryOnly)
         arguments << QStringLiteral("--summary-only");
+    arguments << QStringLiteral("--auth-out") << authPath(dir_);
+    if (options.tls != Options::Tls::None) {
+        certificate_ = dir_.filePath(QStringLiteral("peer.pem"));
+        const QString key = dir_.filePath(QStringLiteral("peer.key"));
+        makeCertificate(certificate_, key);
+        arguments << QStringLiteral("--tls-cert") << certificate_ << QStringLiteral("--tls-key") << key;
+        if (options.tls == Options::Tls::RefusedStartTls)
+            arguments << QStringLiteral("--refuse-starttls");
+    }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!process_.waitForStarted(kStartMs))
@@ -45,14 +83,11 @@ SmtpPeer::~SmtpPeer() {
 }
 
 QList<QJsonObject> SmtpPeer::received() const {
-    QFile file(recordPath(dir_));
-    QList<QJsonObject> mails;
-    if (!file.open(QIODevice::ReadOnly))
-        return mails;
-    while (!file.atEnd())
-        if (const QByteArray line = file.readLine().trimmed(); !line.isEmpty())
-            mails << QJsonDocument::fromJson(line).object();
-    return mails;
+    return jsonLines(recordPath(dir_));
+}
+
+QList<QJsonObject> SmtpPeer::authCommands() const {
+    return jsonLines(authPath(dir_));
 }
 
 int SmtpPeer::closedPort() {

@@ -83,8 +83,9 @@ public:
     EventLog& journal() const { return journal_; }
     const ServerConnection& connection() const { return connection_; }
     db::Database* nxDbMain() const { return nxDbMain_.get(); }
-    db::Dataset* tblVtxAppServ() const { return tblVtxAppServ_.get(); }
-    db::Dataset* tblParam() const { return tblParam_.get(); }
+    // The settings row and Param while connected, else nullptr; the same objects for every connection.
+    db::Dataset* tblVtxAppServ() const { return tblVtxAppServ_->isActive() ? tblVtxAppServ_.get() : nullptr; }
+    db::Dataset* tblParam() const { return tblParam_->isActive() ? tblParam_.get() : nullptr; }
     // Param.AdrKod, the installation code; empty without a Param row.
     QString AdrKod() const;
     core::MessagingClient* RemoteMessagingPlugin() const { return messaging_.get(); }

@@ -20,11 +20,13 @@ struct OutgoingMail {
 };
 
 // The SMTP client of the mail jobs, on libcurl: From and sender from the settings, subject, display names
-// and the plain-text body in ISO-8859-2 (subject and body without Czech accents when SMTPbezDiakritiky is
-// set) (subject and names as encoded words, the body quoted-printable), an attachment in base64. The
-// connection opens with the first mail and serves the following ones until the client goes. AUTH LOGIN only
-// when the settings hold a user name or a password. libcurl greets with EHLO, which a server needs before it
-// takes AUTH.
+// and the plain-text body in ISO-8859-2 where the text fits it, else in UTF-8 (subject and body without Czech
+// accents when SMTPbezDiakritiky is set) (subject and names as encoded words, the body quoted-printable), an
+// attachment in base64. The connection opens with the first mail and serves the following ones until the
+// client goes. STARTTLS whenever the server offers it, the certificate verified against the system's trust
+// store (or the file VTX_SMTP_CA_FILE names); a STARTTLS that fails fails the mail before anything, AUTH
+// included, is sent. AUTH LOGIN only when the settings hold a user name or a password. libcurl greets with
+// EHLO, which a server needs before it takes AUTH or STARTTLS.
 class SmtpClient {
 public:
     static constexpr int kConnectTimeoutMs = 10060;

@@ -18,9 +18,10 @@ struct CsvRecord {
 // breaks), empty lines skipped.
 QList<CsvRecord> readCsvRecords(const QString& text);
 
-// The text of a cp1250 file. A byte that cp1250 leaves undefined reads as U+FFFD, which cp1250 text never
-// holds otherwise, so the value holding it can be refused.
-QString readCp1250Text(const QByteArray& bytes);
+// The text of an interface file, UTF-8 or cp1250 as decodeUtf8OrCp1250 tells them apart. A byte that does
+// not convert (undefined in cp1250, or NUL, which no database takes inside a text) reads as U+FFFD, which
+// such text never holds otherwise, so the value holding it can be refused.
+QString readInterfaceText(const QByteArray& bytes);
 inline bool hasUndefinedByte(const QString& value) {
     return value.contains(QChar(0xFFFD));
 }

@@ -22,6 +22,8 @@ struct TextTableFormat {
 // Every double quote doubled; the value then wrapped in double quotes when it holds a double quote or the
 // separator (or, when asked, a line break).
 QString QuoteCsvValue(const QString& value, QChar separator, bool quoteLineBreaks = false);
+// The same for UTF-8 text and a separator in ASCII, appended to out.
+void appendQuotedCsv(QByteArray& out, QByteArrayView utf8, char separator, bool quoteLineBreaks = false);
 
 // A text table written line by line into a temporary file in the target's folder, which takes the target's
 // name only when commit() is called: a failure midway leaves the previous file as it was and no temporary
@@ -35,15 +37,16 @@ public:
     // The cells as they are, separated and ended by the format's line end. A character the encoding cannot
     // hold becomes "?".
     void writeLine(const QStringList& cells);
+    // A line already made, in UTF-8, without its end.
+    void writeUtf8Line(QByteArrayView line);
     void commit();
 
 private:
     void flush();
 
     TextTableFormat format_;
-    QString lineEnd_;
     QSaveFile file_;
-    QString pending_;
+    QByteArray pending_; // UTF-8, converted in blocks
 };
 
 } // namespace vtx::core

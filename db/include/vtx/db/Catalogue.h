@@ -61,6 +61,7 @@ struct IndexField {
 struct IndexDef {
     QString name;
     QList<IndexField> fields;
+    bool unique = false; // written "unique" after the keys: a second row with the same keys is refused
 };
 
 struct TableDef {

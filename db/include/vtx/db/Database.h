@@ -99,6 +99,7 @@ public:
     [[noreturn]] void raise(const QSqlError& error, const QString& context) const;
 
 private:
+    friend PhysicalConnection& physicalConnection(const Database& db);
     Database(std::shared_ptr<PhysicalConnection> physical);
     std::shared_ptr<PhysicalConnection> physical_;
     bool inTransaction_ = false;

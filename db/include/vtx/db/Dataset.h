@@ -15,6 +15,7 @@
 namespace vtx::db {
 
 class Database;
+class RowReader;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
@@ -90,6 +91,11 @@ public:
     // The given data fields of every visible row, in order, read in a few large batches and not kept: what a
     // tree needs of a large table to build its nodes.
     QList<QVariantList> visibleValues(const QStringList& fields) const;
+    // The given data fields of every visible row in order, as one forward read of the engine, for a walk over
+    // them all that keeps nothing (an export): values as value() gives them. Rows changed by another
+    // connection since the dataset last read its rows show as they are now. nullptr where the rows cannot be
+    // read so (the dataset's own memory, a record filter, a row being edited): read them by position then.
+    std::unique_ptr<RowReader> readForward(const QList<int>& columns) const;
     // Data fields in edit or insert state, normalized to the field; calculated fields also while the
     // calculation handler runs.
     void setValue(const QString& field, const QVariant& value);

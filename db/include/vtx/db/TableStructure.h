@@ -24,6 +24,7 @@ struct ColumnInfo {
 struct IndexInfo {
     QString name; // physical name
     QList<IndexField> keys;
+    bool unique = false;
 };
 
 struct TableStructure {

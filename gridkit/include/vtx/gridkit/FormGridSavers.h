@@ -12,8 +12,9 @@
 namespace vtx::gridkit {
 
 // The layout savers of one form, each for the grid of a given objectName on it. Created with the form; a
-// saver binds once its grid is on the form (bindGrids), then restores once and adds its menu item; the form
-// runs OwnerFormDestroy before its own destroy handler, so every layout is written first.
+// saver binds once its grid is on the form (bindGrids), adds its menu item and restores once the screen has
+// made the grid's columns; the form runs OwnerFormDestroy before its own destroy handler, so every layout is
+// written first.
 class FormGridSavers {
 public:
     // savers: the saver's name and its grid's name, in creation order.
@@ -24,7 +25,8 @@ public:
     TDBGridSaver* saver(const QString& name) const;
     // Binds every unbound saver whose grid is on the form now.
     void bindGrids();
-    // Saves from the saver bound last to the one bound first, each then switched off.
+    // Saves from the saver bound last to the one bound first, each then switched off; the files that cannot
+    // be written are reported together in one error box.
     void OwnerFormDestroy();
 
 private:

@@ -126,9 +126,9 @@ private:
     void SGFieldsSetEditText(QTableWidgetItem* item);
     void changeFontSizes(int step);
     void showFontLabel();
-    // The first cell that does not hold a whole number (widths, then the hint interval); OK applies nothing
-    // while there is one.
-    bool checkNumbers();
+    // The first width that is not a whole number or blank title, then the hint interval, is shown and
+    // selected; OK applies nothing while there is one.
+    bool checkCells();
     void restorePlacement();
     void savePlacement();
 

@@ -7,6 +7,7 @@
 #include "vtx/gridkit/Menus.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -85,20 +86,27 @@ public:
     // Once the form holding the grid has been built: notes the designed read-only, adds the "Grid editor"
     // item and restores (the first time only).
     void Loaded();
-    // What the form runs when it is destroyed, before its own handler: save, then switch off.
-    void OwnerFormDestroy();
-    // The grid editor, modal.
+    // What the form runs when it is destroyed, before its own handler: save, then switch off. With failures,
+    // a file that cannot be written is added there instead of being shown.
+    void OwnerFormDestroy(QStringList* failures = nullptr);
+    // The grid editor, modal; nothing for a grid without columns.
     void ShowColumnsEditor();
+    // Applies the stored layout now when the grid's columns have been made since a restore had to wait for
+    // them (it runs by itself once the screen that makes them returns to the event loop).
+    void RestorePendingLayout();
 
     QString LayoutFileName(const QString& name = {}) const;
     void ForceLayoutFolder() const;
     void LoadLayoutList();
+    // A grid whose columns are not made yet (its screen makes them when first shown) is restored once they
+    // are. A grid-wide value that does not convert is dropped from the list and the repaired file written.
     void RestoreLayout();
     std::optional<ColumnLine> ReadColumnLine(int position);
-    void SaveColumns();
+    // Nothing for a grid whose columns are not made yet or not restored yet: its file stays as it is.
+    void SaveColumns(QStringList* failures = nullptr);
     // Drops the column lines from count on and writes the list; a failed write keeps the old file and is
-    // reported in one error box.
-    void SaveLayoutFile(int count);
+    // added to failures, or without them reported in an error box.
+    void SaveLayoutFile(int count, QStringList* failures = nullptr);
     void WriteColumnLine(int position, const ColumnLine& line, int gridColor);
     void DeleteLayout();
     bool IsInsertedColumn(int id) const { return inserted_.contains(id); }
@@ -120,6 +128,10 @@ public:
 
 private:
     void addMenuItems() override;
+    void waitForColumns();
+    void writeList(QStringList* failures);
+    // A grid-wide value that does not convert: the grid keeps its own, the file loses the line.
+    void dropBadValue(const QString& key);
     void restoreGridWide();
     void restoreColumns();
     // Keeps a layout file that does not read cleanly as "<name>.grd.bad", before anything overwrites it.
@@ -128,6 +140,10 @@ private:
     std::unique_ptr<LayoutList> list_;
     QString loadedPath_;
     bool badCopyKept_ = false;
+    bool repaired_ = false;
+    bool restorePending_ = false;
+    bool restoreQueued_ = false;
+    QMetaObject::Connection columnsWatch_;
     QList<int> inserted_;
     bool designedReadOnly_ = false;
 };

@@ -58,6 +58,9 @@ private:
 // ("TSeeTableForm.Grid"); a name without extension gets ".db".
 void SaveTableToFile(core::DatasetGrid* grid, const QString& folder, const QString& variantBase,
                      const QString& fileName, bool showDialog, const TableWriter& writer);
+// The same for a dataset without a grid: the dialog offers every field of the dataset under its name.
+void SaveTableToFile(db::Dataset& dataset, const QString& folder, const QString& variantBase,
+                     const QString& fileName, bool showDialog, const TableWriter& writer);
 
 // The filter of the save dialog: the formats the writers know.
 QString ExportFileFilter();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vtx/core/DatasetGrid.h"
+#include "vtx/db/Dataset.h"
 #include "vtx/gridkit/ColumnChoice.h"
 #include "vtx/gridkit/TDBTableSaver.h"
 
@@ -28,6 +30,9 @@ public:
     // defaultVariantPath: the grid's default column-choice file; fileName: the target.
     TSaveTableGetColumnsForm(core::DatasetGrid& grid, const QString& defaultVariantPath,
                              const QString& fileName, TableWriter writer, QWidget* parent = nullptr);
+    // Without a grid: one row per field of the dataset, named as the field.
+    TSaveTableGetColumnsForm(db::Dataset& dataset, const QString& defaultVariantPath, const QString& fileName,
+                             TableWriter writer, QWidget* parent = nullptr);
     ~TSaveTableGetColumnsForm() override;
 
     // The rows as they stand, and setting them.
@@ -71,6 +76,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TSaveTableGetColumnsForm(core::DatasetGrid* grid, db::Dataset* dataset, const QString& defaultVariantPath,
+                             const QString& fileName, TableWriter writer, QWidget* parent);
+    // An empty or repeated name of a ticked row is shown and selected: false.
+    bool namesAreUsable();
     void toggle(int row);
     void exchangeRows(int a, int b);
     void FormGridMouseMove(const QPoint& at);
@@ -78,6 +87,7 @@ private:
     void fitHeight();
 
     QPointer<core::DatasetGrid> grid_;
+    QPointer<db::Dataset> dataset_; // the source when there is no grid
     QString defaultPath_;
     QString tableName_;
     TableWriter writer_;

@@ -15,7 +15,8 @@ class TMyWait;
 // under the wait window, and shows the result when asked (tables in the table viewer, text in the document
 // viewer, anything else through the desktop opener). The columns of a table target get the names the file
 // gave them. A failure or an unknown format shows its error box and gives false: the dialog shows again.
-// The source's rows are read by position, so the cursor and the grids over it stay where they are.
+// The source's rows are read forward in one engine statement where the dataset allows it, else by position;
+// the cursor and the grids over it stay where they are.
 bool SaveTableToFileOk(TableExportRequest& request);
 
 // The error box of a failed write, the library's message under it.

@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+namespace vtx::db {
+class RowReader;
+}
+
 namespace vtx::gridkit {
 
 // The file formats of the table export, by the target's extension.
@@ -32,6 +36,9 @@ class TableFileWriter {
 public:
     virtual ~TableFileWriter() = default;
     virtual void addRow(const QVariantList& values) = 0;
+    // A row of a forward read: `sources` gives where each column's value is in the read, -1 for none. A
+    // writer that cannot take the engine's values as they are takes the read's values.
+    virtual void addRow(const db::RowReader& row, const QList<int>& sources);
     virtual void commit() = 0;
     // The names the file gave its columns, in order: a table format keeps only the columns with a field and
     // may shorten their names.

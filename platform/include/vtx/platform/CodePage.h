@@ -12,8 +12,11 @@ namespace vtx {
 QString fromCp1250(const QByteArray& bytes);
 // A character that cp1250 cannot hold becomes "?"; lossless (when given) says whether that happened.
 QByteArray toCp1250(const QString& text, bool* lossless = nullptr);
-// The code page of mails (ISO-8859-2); a character it cannot hold becomes "?".
-QByteArray toIso88592(const QString& text);
+// The same from UTF-8 text.
+QByteArray utf8ToCp1250(const QByteArray& utf8, bool* lossless = nullptr);
+// The code page of mails (ISO-8859-2); a character it cannot hold becomes "?"; lossless (when given) says
+// whether that happened.
+QByteArray toIso88592(const QString& text, bool* lossless = nullptr);
 // How a text file was written, so that it can be written back the same way.
 enum class TextEncoding { Cp1250, Utf8, Utf8WithBom };
 

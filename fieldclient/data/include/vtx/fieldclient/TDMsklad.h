@@ -92,7 +92,8 @@ public:
     bool tblSklDokRgridBeforePost();
 
     // Store or delete the current row of the grid datasets under their rule, in one local transaction;
-    // false when the rule refused.
+    // false when the rule refused, or when the document or row shown is no longer the one stored under its
+    // row id (the lists are then read again and nothing changes).
     bool postSklDokHgrid();
     bool removeSklDokHgrid();
     bool postSklDokRgrid();
@@ -105,6 +106,7 @@ private:
     void calcLocalMaterial(db::Dataset& DataSet, const QString& kodField, const QString& jednotkaField);
     void calcLocalRow(db::Dataset& DataSet);
     bool changeUnderRule(db::Dataset& dataset, bool (TDMsklad::*rule)(), void (db::Dataset::*change)());
+    bool shownDocumentStored(const db::Dataset& dataset);
 
     const TPrihlaseni& prihlaseni_;
     db::Database* local_ = nullptr;

@@ -16,15 +16,25 @@ namespace vtx::fieldclient {
 // push.
 extern QString ZpravaSynch;
 
+// Appends a line to ZpravaSynch.
+void pridatZpravu(const QString& text);
+
 // The files one push copies into central folders. A copy is recorded centrally with the push's key in the
 // same transaction as the push's rows; its terminal file is deleted only after both databases committed.
 class PushFiles {
 public:
+    // Told of every file (with its source) and every topmost folder (source empty) before it is made, so that
+    // a try that ends before its central commit leaves a note of what to take away again.
+    using Planned = std::function<void(const QString& source, const QString& target)>;
+    explicit PushFiles(Planned planned = {}) : planned_(std::move(planned)) {}
+
     // Copies the terminal's file `source` into `folder` (made with its missing parents) under its own name; a
     // file of that name already there with other content keeps its place and the copy gets a new name, one
     // with the same content is this file's copy from an earlier try. Returns the target path. Raises when
     // the folder cannot be made or the copy fails; the file then has no copy and its source stays.
     QString copy(const QString& source, const QString& folder);
+    // Makes the folder with its missing parents; false when it does not exist afterwards.
+    bool makeFolder(const QString& folder);
 
     struct Copy {
         QString source;
@@ -32,9 +42,18 @@ public:
         bool made; // by this try, so removed again when the central side does not commit
     };
     const QList<Copy>& copies() const { return copies_; }
+    // The topmost folders this try made, removed again (where empty) when the central side does not commit.
+    const QStringList& folders() const { return folders_; }
+    // Whether this try noted anything it was going to make.
+    bool noted() const { return noted_; }
 
 private:
+    void plan(const QString& source, const QString& target);
+
+    Planned planned_;
+    bool noted_ = false;
     QList<Copy> copies_;
+    QStringList folders_;
 };
 
 // The central row a pushed local row produced.

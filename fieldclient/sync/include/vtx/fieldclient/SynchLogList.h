@@ -8,9 +8,10 @@
 namespace vtx::fieldclient {
 
 // The synchronisation log `ListView2`: one line per step with an image (2 running, 0 done, 1 failed) and the
-// run's headings without one. The run copies on the main thread, so the list lets pending events through
-// while a step reports its count, often enough for the window to answer and the count to run, but a row's
-// report costs next to nothing in between.
+// run's headings without one. Every line is one text line no wider than the list; a longer caption is cut
+// with an ellipsis and shown whole as the line's tool tip. The run copies on the main thread, so the list
+// lets pending events through while a step reports its count, often enough for the window to answer and the
+// count to run, but a row's report costs next to nothing in between.
 class SynchLogList final : public QListWidget, public SynchLog {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
     void LogSynchOK(const QString& name, int count) override;
     void LogSynchChyba(const QString& name, const QString& message) override;
     void LogSynchRadek(const QString& text) override;
+    void LogSynchChybaRadku(const QString& name, const QString& message) override;
 
     // A plain line of the summary; not a current line of a run.
     void pridatRadek(const QString& text);
@@ -30,8 +32,13 @@ public:
     // Shows the current line's latest count now.
     void flush();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void nastavit(const QString& caption, Obrazek obrazek);
+    void popsat(QListWidgetItem* line, const QString& caption, Obrazek obrazek);
+    void omezitSirku(QListWidgetItem* line);
     void pustitUdalosti();
 
     QListWidgetItem* aktualni_ = nullptr;

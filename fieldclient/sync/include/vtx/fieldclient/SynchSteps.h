@@ -67,6 +67,11 @@ public:
     virtual void LogSynchChyba(const QString& name, const QString& message) = 0;
     // A heading or a blank line of the run itself, without an image; it becomes the current line.
     virtual void LogSynchRadek(const QString& /*text*/) {}
+    // A row of an upload step that stays on the terminal: a failed line of its own under the step's line,
+    // which stays the current one.
+    virtual void LogSynchChybaRadku(const QString& name, const QString& message) {
+        LogSynchChyba(name, message);
+    }
 };
 
 // What a step works with.

@@ -61,7 +61,4 @@ QString slozkaDokumentuPrace(const QString& docPath, const KlicUdrzby& klic);
 void zapsatDokumentyPrace(db::Database& central, PushFiles& files, const ZaznamPrace& zaznam,
                           const KlicUdrzby& klic, const QString& docPath);
 
-// Adds a line to ZpravaSynch.
-void pridatZpravu(const QString& text);
-
 } // namespace vtx::fieldclient

@@ -17,7 +17,8 @@ struct InitOptions {
 void initCentralDatabase(db::Database& db, const InitOptions& options);
 
 // Adds the project's own tables beside the catalogue's (the push keys; the client registry, with the rights
-// every role needs); repeatable, so that a database set up earlier gets what is new.
+// every role needs); repeatable, so that a database set up earlier gets what is new. The push keys' index of
+// an earlier set-up is made unique; keys already recorded twice are named (InvalidState) instead.
 void addProjectTables(db::Database& db);
 
 // Opens the target and initialises it; an embedded database file that this call created is removed again
