@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
@@ -166,6 +167,12 @@ void TColEditForm::build() {
     const int widths[] = {20, 91, 199, 52, 41, 72, 68, 91, 2, 102};
     for (int i = 0; i < 10; ++i)
         SGFields->setColumnWidth(i, widths[i]);
+    // The colour column is a narrow swatch, but its header is read whole: a header section cannot be as
+    // narrow as 2 pixels, and its clipped text read "Colo".
+    constexpr int kColorColumn = 8;
+    SGFields->setColumnWidth(
+        kColorColumn, SGFields->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Color")) +
+                          2 * SGFields->style()->pixelMetric(QStyle::PM_HeaderMargin) + 4);
     SGFields->setItemDelegate(new FieldCellsDelegate(SGFields));
     SGFields->setSelectionMode(QAbstractItemView::SingleSelection);
     SGFields->verticalHeader()->setSectionsMovable(true);

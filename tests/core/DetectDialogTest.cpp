@@ -364,8 +364,10 @@ TEST_F(DetectDialog, FieldClientDialogSpeaksTheStoredLanguage) {
     const Case cases[] = {
         {2, Variant::FieldClientLocal, englishPick, englishFailed},
         {1, Variant::FieldClientCentral, pickAlias, czechFailed},
-        {3, Variant::FieldClientLocal, pickAlias, czechFailed}, // no Romanian texts: Czech
-        {2, Variant::AppServer, pickAlias, czechFailed},        // the server keeps no language
+        {3, Variant::FieldClientLocal,
+         QStringLiteral("Alegeți baza de date pe care doriți să o folosiți ca bază de lucru!"),
+         QStringLiteral("Eroare la încercarea de conectare la serverul de baze de date!\n\rcause")},
+        {2, Variant::AppServer, pickAlias, czechFailed}, // the server keeps no language
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

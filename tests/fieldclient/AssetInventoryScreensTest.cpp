@@ -120,7 +120,7 @@ TEST(AssetInventoryScreens, StartingOnAnOfficeOrALeafOpensTheRowsAndCountsThem) 
                              .arg(c.count)}));
         EXPECT_EQ(t.front(), QStringLiteral("TabInventura"));
         EXPECT_EQ(t.rowsOf(), c.rows);
-        EXPECT_EQ(t.captions(), (QStringList{"Neukončená (1)", "Ukončená\n(0)"}));
+        EXPECT_EQ(t.captions(), (QStringList{"Neukončená (1)", "Ukončená (0)"}));
         EXPECT_EQ(t.labelColour(), 33023) << "orange while unfinished";
         EXPECT_EQ(t.visibleButtons(), (QStringList{"btnPreruseniInventury", "btnKonecInventury",
                                                    "LMDButton28", "btnFindStrojInventura"}));
@@ -139,7 +139,7 @@ TEST(AssetInventoryScreens, TheNewButtonCaptionsTheSelectButtonAndNoAnswerStarts
     EXPECT_EQ(t.boxTexts().size(), 1);
     EXPECT_TRUE(t.boxTexts()[0].contains(QStringLiteral("[celkem:6]?")));
     EXPECT_EQ(t.front(), QStringLiteral("TabStroje"));
-    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(0)"}));
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená (0)"}));
 }
 
 TEST(AssetInventoryScreens, ScansMarkFoundRowsOfferMachinesAndReportUnknownNumbers) {
@@ -260,8 +260,8 @@ TEST(AssetInventoryScreens, FinishingCountsTheUnfoundRowsAndPushesAsTheOnlineSet
                              c.laterBoxes);
         EXPECT_EQ(t.pushes, c.pushes);
         const bool finished = c.answers.first() == MessageButton::Yes;
-        const QStringList finishedCaptions{"Neukončená (0)", "Ukončená\n(1)"};
-        const QStringList openCaptions{"Neukončená (1)", "Ukončená\n(0)"};
+        const QStringList finishedCaptions{"Neukončená (0)", "Ukončená (1)"};
+        const QStringList openCaptions{"Neukončená (1)", "Ukončená (0)"};
         EXPECT_EQ(t.captions(), finished ? finishedCaptions : openCaptions);
         const QList<QVariantList> header = t.rows("m_InvHl", {"DatumKonce", "KdoKon"});
         ASSERT_EQ(header.size(), 1);
@@ -279,7 +279,7 @@ TEST(AssetInventoryScreens, ListsShowTheirStateAndAFinishedInventoryIsReadOnly) 
     t.screen().btnKonecInventury->click();
     t.start("SKLAD");
     t.screen().btnPreruseniInventury->click();
-    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (1)", "Ukončená\n(1)"}));
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (1)", "Ukončená (1)"}));
 
     const struct {
         const char* button;
@@ -413,12 +413,12 @@ TEST(AssetInventoryScreens, TheCountsFollowWhatTheRunsInventoryStepLeft) {
     t.start("SKLAD");
     t.boxes.answer({MessageButton::Yes});
     t.screen().btnKonecInventury->click();
-    ASSERT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(1)"}));
+    ASSERT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená (1)"}));
     // The run pushed the finished inventory away.
     for (const char* table : {"m_InvRd", "m_InvHl"})
         t.local().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     emit t.form->localTableReplaced(QStringLiteral("m_InvHl"));
-    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(0)"}));
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená (0)"}));
 }
 
 TEST(AssetInventoryScreens, AStartThatFailsShowsTheErrorAndLeavesNoInventory) {
@@ -432,7 +432,7 @@ TEST(AssetInventoryScreens, AStartThatFailsShowsTheErrorAndLeavesNoInventory) {
     EXPECT_TRUE(t.rows("m_InvHl", {"PorInv"}).isEmpty()) << "the header went with the failed rows";
     EXPECT_FALSE(t.form->PageControl1->isSheetVisible(QStringLiteral("TabInventura")));
     EXPECT_TRUE(t.inventury->PanelProgress->isHidden());
-    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená\n(0)"}));
+    EXPECT_EQ(t.captions(), (QStringList{"Neukončená (0)", "Ukončená (0)"}));
 }
 
 TEST(AssetInventoryScreens, TheLocationAndCountCellsEditThroughTheirBoxes) {
@@ -484,7 +484,7 @@ TEST(AssetInventoryScreens, TheFirstShowOfAnInventoryTerminalCountsItsInventorie
         const char* adrKod;
         QStringList captions;
     } cases[] = {
-        {"200027", {"Neukončená (1)", "Ukončená\n(2)"}},
+        {"200027", {"Neukončená (1)", "Ukončená (2)"}},
         {"100001", {"Neukončená", "Ukončená"}}, // a plain terminal has no inventory menu to count for
     };
     for (const auto& c : cases) {

@@ -142,7 +142,9 @@ TEST(DataVersion, RefusalSpeaksTheActiveLanguage) {
     } cases[] = {
         {translations::English,
          QStringLiteral("The program version is older than the one used so far!!!\r\nCannot start.")},
-        {translations::Romanian, kRefused},
+        {translations::Romanian,
+         QStringLiteral(
+             "Versiunea programului este mai veche decât cea folosită până acum!!!\r\nNu se poate porni.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);

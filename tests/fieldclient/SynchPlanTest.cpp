@@ -4,6 +4,7 @@
 #include "vtx/fieldclient/MainMenuPanel.h"
 #include "vtx/fieldclient/SynchBusy.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,8 @@ TEST(RozlozSkupinyMenu, MenuPanelPlacesItsGroups) {
         true; // "Hlášení" and "Diagnostika" switched off
     panel.apply(layout);
     panel.show();
+    panel.resize(panel.width(), 1000); // a screen tall enough for the groups' own positions
+    QCoreApplication::processEvents();
     EXPECT_EQ(panel.poziceSkupiny(panel.GroupPrace), 55);
     EXPECT_EQ(panel.poziceSkupiny(panel.GroupPoh), 235);
     EXPECT_EQ(panel.poziceSkupiny(panel.GroupSklad), 337);

@@ -184,7 +184,7 @@ TEST_P(TableCheck, TableInUseIsLeftAsItIsAndTheVersionStays) {
 }
 
 // Any other failure names the table it happened at, ends the program and keeps the old version; the texts
-// follow the active language, Czech where a language has none of its own.
+// follow the active language.
 TEST_P(TableCheck, FailureNamesTheTableAndEndsTheProgramInTheActiveLanguage) {
     struct Case {
         translations::Language language;
@@ -196,9 +196,10 @@ TEST_P(TableCheck, FailureNamesTheTableAndEndsTheProgramInTheActiveLanguage) {
          QStringLiteral("Error : m_CisTypRes"),
          QStringLiteral("---------- Upgrade initializing 05.03.2024 7:04:09 ----------")},
         {translations::Romanian,
-         QStringLiteral("Chyba upgrade! Chybné naplnění položek souboru. Kontaktujte servis."),
-         QStringLiteral("Chyba : m_CisTypRes"),
-         QStringLiteral("---------- upgrade zahájen 05.03.2024 7:04:09 ----------")},
+         QStringLiteral(
+             "Eroare de actualizare! Completare greșită a elementelor fișierului. Contactați service-ul."),
+         QStringLiteral("Eroare : m_CisTypRes"),
+         QStringLiteral("---------- actualizare pornită 05.03.2024 7:04:09 ----------")},
     };
     createTablesExcept({"m_CisTypRes"});
     // The name of one of the missing table's indexes is already taken.

@@ -94,6 +94,7 @@ TEST_F(LoginDialog, ParametersLogInWithoutAClickAndTheNameIsPreselectedNextTime)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->entry(), (LoginEntry{QStringLiteral("NOVAK"), QStringLiteral("novak")}));
     EXPECT_TRUE(checkCredentials(*users.local, dialog->entry()));
+    dialog->storeLastUser(); // as the main form does after a login that succeeded
 
     options = {};
     auto next = shown();
@@ -126,6 +127,7 @@ TEST_F(LoginDialog, HandScannerCodeFillsBothFieldsOrOnlyThePasswordAndPressesOk)
     EXPECT_EQ(dialog->entry(), (LoginEntry{QStringLiteral("ČERNÁ"), QStringLiteral("sklad")}));
     EXPECT_TRUE(dialog->MemoSnimac->toPlainText().isEmpty());
     EXPECT_EQ(sounds, 1);
+    dialog->storeLastUser(); // as the main form does after a login that succeeded
 
     auto next = shown();
     type(next->MemoSnimac, QStringLiteral("heslo"));

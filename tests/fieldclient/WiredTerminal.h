@@ -5,6 +5,7 @@
 #include "vtx/fieldclient/MainMenuPanel.h"
 #include "vtx/fieldclient/StartupOptions.h"
 #include "vtx/fieldclient/SynchronizacePage.h"
+#include "vtx/fieldclient/TfrmLogin.h"
 #include "vtx/fieldclient/TfrmMain.h"
 #include "vtx/fieldclient/TfrmVypis.h"
 #include "vtx/platform/DataFolders.h"
@@ -43,6 +44,8 @@ inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 1500
 struct WiredSetup {
     QString user = QStringLiteral("NOVAK");
     QString installationCode = {}; // empty: the demo plant's own
+    // Without a user: the gestures on the login dialog, given when it shows.
+    std::function<void(fieldclient::TfrmLogin&)> login = {};
 };
 
 // The field client as `main` makes it (FieldClient::create, the main form shown, the automatic login of the
@@ -67,6 +70,16 @@ public:
                 QTest::mouseClick(vypis->BitBtn2, Qt::LeftButton);
             return vypis != nullptr;
         });
+        if (setup.login)
+            answerModal([login = setup.login, done = false](QWidget* modal) mutable {
+                auto* dialog = qobject_cast<fieldclient::TfrmLogin*>(modal);
+                if (!dialog || done)
+                    return false;
+                done = true;
+                QApplication::setActiveWindow(dialog);
+                login(*dialog);
+                return true;
+            });
         QObject::connect(&modals_, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget())
                 for (const auto& answer : modalAnswers_)

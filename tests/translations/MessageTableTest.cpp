@@ -34,6 +34,20 @@ TEST(MessageTable, FormsNameTheirOwnTexts) {
     EXPECT_EQ(languageOf(3), Romanian);
 }
 
+TEST(MessageTable, CaptionsAreTranslatedByTheirCzechText) {
+    const MessageTable table = MessageTable::parse(
+        QStringLiteral(
+            "IDS_45\tHlášení\tReports\tRapoarte\nGroupHlas\tHlášení\tNotices\nbtnZpet\tZpět\tBack\n"),
+        QStringLiteral("t"));
+    EXPECT_EQ(table.translated(QStringLiteral("Hlášení"), English), QStringLiteral("Reports"))
+        << "the first entry with the text";
+    EXPECT_EQ(table.translated(QStringLiteral("Zpět"), Romanian), QStringLiteral("Zpět")) << "falls back";
+    EXPECT_EQ(table.translated(QStringLiteral("Jinde"), English), QStringLiteral("Jinde"));
+    EXPECT_EQ(table.textsOf(QStringLiteral("Zpět")),
+              (QStringList{QStringLiteral("Zpět"), QStringLiteral("Back")}));
+    EXPECT_TRUE(table.textsOf(QStringLiteral("Jinde")).isEmpty());
+}
+
 TEST(MessageTable, BadLinesAndMissingTablesAreNamed) {
     for (const char* bad : {"IDS_x\tB", "IDS_\tB", "3x\tB", "name\tA\tB\tC\tD"}) {
         try {

@@ -67,7 +67,10 @@ MessageTable MessageTable::parse(const QString& text, const QString& sourceName)
         for (int c = 1; c < cells.size(); ++c)
             texts << unescape(cells[c]);
         const QString& key = cells[0];
-        table.texts_.insert(key.startsWith(QLatin1String("IDS_")) ? idName(key.mid(4).toInt()) : key, texts);
+        const QString name = key.startsWith(QLatin1String("IDS_")) ? idName(key.mid(4).toInt()) : key;
+        table.texts_.insert(name, texts);
+        if (!table.byCzech_.contains(texts.first()))
+            table.byCzech_.insert(texts.first(), name);
     }
     return table;
 }
@@ -103,6 +106,16 @@ QString MessageTable::text(const QString& name, int language) const {
         return name;
     const QString& wanted = it->value(languageOf(language) - 1);
     return wanted.isEmpty() ? it->first() : wanted;
+}
+
+QString MessageTable::translated(const QString& czech, int language) const {
+    const auto it = byCzech_.constFind(czech);
+    return it == byCzech_.constEnd() ? czech : text(*it, language);
+}
+
+QStringList MessageTable::textsOf(const QString& czech) const {
+    const auto it = byCzech_.constFind(czech);
+    return it == byCzech_.constEnd() ? QStringList() : texts_.value(*it);
 }
 
 bool MessageTable::contains(int id) const {

@@ -1,5 +1,7 @@
 #include "vtx/fieldclient/BarcodeReader.h"
 
+#include "vtx/translations/MessageTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -16,6 +18,32 @@ CameraReader cameraReaderIn(const QString& folder) {
     if (folder.contains(QLatin1String("FUN2D"), Qt::CaseInsensitive))
         return CameraReader::Fun2D;
     return CameraReader::None;
+}
+
+QString readerNotStarting(const BarcodeReaderSettings& settings, bool vsechnyKamery) {
+    if (settings.paramCtecka != BarcodeReaderSettings::Webcam)
+        return {};
+    const auto text = [](const char* name) {
+        return translations::MessageTable::of(QStringLiteral("TfrmMain")).text(QLatin1String(name));
+    };
+    QString why;
+    switch (cameraReaderIn(settings.WebcamAppPath)) {
+    case CameraReader::Katanshi:
+    case CameraReader::ZBar:
+        return {};
+    case CameraReader::BcWebCam:
+    case CameraReader::Fun2D:
+        if (vsechnyKamery)
+            return {};
+        why = text("strsCteckaJenSeznamy").arg(settings.WebcamAppPath);
+        break;
+    case CameraReader::None:
+        why = settings.WebcamAppPath.trimmed().isEmpty()
+                  ? text("strsCteckaBezSlozky")
+                  : text("strsCteckaNeznama").arg(settings.WebcamAppPath);
+        break;
+    }
+    return why + QLatin1Char('\n') + text("strsCteckaNastaveni");
 }
 
 QString videoDevicePath(int videoDevice) {

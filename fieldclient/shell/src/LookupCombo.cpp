@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,6 +139,18 @@ void LookupCombo::choose(int row) {
     textEdited(key);
 }
 
+QRect LookupCombo::dropDownPlace(int width, int wanted) const {
+    // Below the input as long as it fits the screen, else on the side with more room, as short as it must be.
+    const QRect input(mapToGlobal(QPoint(0, 0)), size());
+    const QRect screenArea = screen()->availableGeometry();
+    const int below = screenArea.bottom() - input.bottom();
+    const int above = input.top() - screenArea.top();
+    if (wanted <= below || below >= above)
+        return {input.left(), input.bottom() + 1, width, std::min(wanted, below)};
+    const int height = std::min(wanted, above);
+    return {input.left(), input.top() - height, width, height};
+}
+
 void LookupCombo::forgetDropDownRows() {
     if (auto* old = static_cast<QIdentityProxyModel*>(dropDownView_->model())) {
         dropDownView_->setModel(nullptr);
@@ -205,8 +218,7 @@ void LookupCombo::showDropDown() {
                                                .text(QStringLiteral("SeznamPrazdny")));
     const int rowHeight = dropDownView_->verticalHeader()->defaultSectionSize();
     const int width = std::max(dropDownWidth_, this->width());
-    dropDown_->resize(width, rowHeight * (empty ? 3 : dropDownRows_ + 1) + 4);
-    dropDown_->move(mapToGlobal(QPoint(0, height())));
+    dropDown_->setGeometry(dropDownPlace(width, rowHeight * (empty ? 3 : dropDownRows_ + 1) + 4));
     if (found_)
         dropDownView_->selectRow(list_->recNo());
     dropDown_->show();

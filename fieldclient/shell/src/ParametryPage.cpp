@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -88,6 +89,28 @@ ParametryPage::ParametryPage(const QString& programKey, const Clock& clock, QWid
     showOptions(TerminalOptions{});
     // Connected only now: building the page must not change the active language.
     connect(Lang, &RadioGroup::itemIndexChanged, this, &ParametryPage::LangPropertiesChange);
+    storeEveryChange();
+}
+
+void ParametryPage::storeEveryChange() {
+    for (RadioGroup* group : {paramCtecka, rgOnlineSynch, Lang})
+        connect(group, &RadioGroup::itemIndexChanged, this, &ParametryPage::optionChanged);
+    for (core::FolderEdit* folder : {WebcamAppPath, CameraAppPath, CameraFileDir})
+        connect(folder, &core::FolderEdit::pathEdited, this, &ParametryPage::optionChanged);
+    for (QAction* source : {video0, video1})
+        connect(source, &QAction::toggled, this, &ParametryPage::optionChanged);
+    for (QCheckBox* option : findChildren<QCheckBox*>())
+        connect(option, &QCheckBox::toggled, this, &ParametryPage::optionChanged);
+    for (QSpinBox* spin : {AutoSynchMin, AutoSynchDny})
+        connect(spin, &QSpinBox::valueChanged, this, &ParametryPage::optionChanged);
+    connect(TabTipCommand, &QLineEdit::editingFinished, this, &ParametryPage::optionChanged);
+    connect(ColorMainMenu, &ColorBox::colorValueChanged, this, &ParametryPage::optionChanged);
+}
+
+void ParametryPage::optionChanged() {
+    // A terminal that loses its power keeps what was set up to that moment.
+    if (!showingOptions_)
+        storeOptions();
 }
 
 QWidget* ParametryPage::buildTabSheet9() {
@@ -135,6 +158,7 @@ QWidget* ParametryPage::buildTabSheet9() {
 
     auto* devices = new QFormLayout;
     devices->setVerticalSpacing(10);
+    devices->setHorizontalSpacing(16); // the labels keep clear of their inputs
     devices->addRow(paramCtecka);
     devices->addRow(QStringLiteral("čtečka"), WebcamAppPath);
     devices->addRow(ParamAutoCteckaZapis);
@@ -154,6 +178,7 @@ QWidget* ParametryPage::buildTabSheet9() {
     database->addStretch();
     auto* work = new QFormLayout;
     work->setVerticalSpacing(10);
+    work->setHorizontalSpacing(16);
     work->addRow(ParamHierStroje);
     work->addRow(ParamUisJePracovnik);
     work->addRow(rgOnlineSynch);
@@ -336,6 +361,7 @@ void ParametryPage::setOptions(const TerminalOptions& options) {
 
 void ParametryPage::showOptions(const TerminalOptions& o) {
     const QSignalBlocker quiet(this);
+    const QScopedValueRollback showing(showingOptions_, true);
     const QSignalBlocker quietLanguage(Lang); // setOptions switches the language once, and says so
     paramCtecka->setItemIndex(o.paramCtecka);
     WebcamAppPath->setPath(o.WebcamAppPath);
@@ -399,6 +425,7 @@ void ParametryPage::setDataVersion(const QString& version, const QDate& date) {
 void ParametryPage::setLastTotalSynch(const QDate& date) {
     lastTotalSynch_ = date;
     LastTotalSynch->setText(dateCaption(date));
+    optionChanged();
 }
 
 bool ParametryPage::SpustitTabTip() const {
@@ -422,6 +449,7 @@ void ParametryPage::ParametryDblClick() {
 void ParametryPage::setTestMode(bool on) {
     testMode_ = on;
     setTextColour(Parametry, on ? kTestModeOn : kTestModeOff);
+    optionChanged();
 }
 
 void ParametryPage::LangPropertiesChange() {

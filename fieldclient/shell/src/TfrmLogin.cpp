@@ -1,6 +1,7 @@
 #include "vtx/fieldclient/TfrmLogin.h"
 
 #include "TouchComboStyle.h"
+#include "vtx/core/FormTexts.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/db/DatasetModel.h"
 #include "vtx/fieldclient/CameraReaderWindow.h"
@@ -44,6 +45,7 @@ TfrmLogin::TfrmLogin(db::Database& local, const StartupOptions& options, LoginEn
         environment_.layouts = KeyboardLayouts::system();
     buildForm();
     FormCreate();
+    (new core::FormTexts(this, QStringLiteral("TfrmLogin")))->translate();
 }
 
 TfrmLogin::~TfrmLogin() = default;
@@ -166,6 +168,9 @@ void TfrmLogin::showEvent(QShowEvent* event) {
 
 void TfrmLogin::FormShow() {
     setUserName(JmenoUISreg->text());
+    // The last user's name is offered, not imposed: a name typed over it replaces it.
+    JmenoUIS->setFocus();
+    JmenoUIS->lineEdit()->selectAll();
     if (environment_.ParamPrihlCtecka)
         Timer->start();
     if (!options_.parameter2.isEmpty()) {
@@ -186,11 +191,10 @@ void TfrmLogin::setUserName(const QString& name) {
 void TfrmLogin::done(int result) {
     Timer->stop();
     TimerAutoPrihlaseni->stop();
-    storeForm();
     QDialog::done(result);
 }
 
-void TfrmLogin::storeForm() {
+void TfrmLogin::storeLastUser() {
     RegistryKey fstLogin(kKlicFrmLogin);
     fstLogin.writeString(kLastUser, JmenoUISreg->text());
     fstLogin.writeString(kEditValue, JmenoUIS->currentText());
@@ -247,6 +251,10 @@ void TfrmLogin::btnBarcodeClick() {
         MemoSnimac->setFocus();
         break;
     case BarcodeReaderSettings::Webcam:
+        if (const QString proc = readerNotStarting(environment_.reader, false); !proc.isEmpty()) {
+            core::showWarning(kTitle, proc);
+            break;
+        }
         switch (cameraReaderIn(environment_.reader.WebcamAppPath)) {
         case CameraReader::Katanshi:
             SpustitKatanshi();
@@ -254,7 +262,7 @@ void TfrmLogin::btnBarcodeClick() {
         case CameraReader::ZBar:
             PrihlaseniCteckouKamera();
             break;
-        default: // bcWebCam and Fun2D do not serve the login
+        default: // bcWebCam and Fun2D do not serve the login: said above
             break;
         }
         break;

@@ -1,5 +1,6 @@
 #include "vtx/fieldclient/TfrmMain.h"
 
+#include "vtx/core/FormTexts.h"
 #include "vtx/core/MessageBoxes.h"
 #include "vtx/fieldclient/ClockCheck.h"
 #include "vtx/fieldclient/ColorBox.h"
@@ -118,6 +119,8 @@ TfrmMain::TfrmMain(const StartupOptions& options, DetectionChooser& chooser, TPr
     FolderMon = new TFolderMon(this);
     connections_.terminate = [this] { terminateProgram(EXIT_FAILURE); };
 
+    texts_ = new core::FormTexts(this, QStringLiteral("TfrmMain"));
+
     // The list grids come with their screens' pages; each saver binds once its grid is there.
     connect(PageControl1, &MainPages::sheetReplaced, this, [this] { DBGridSavers.bindGrids(); });
     DBGridSavers.bindGrids();
@@ -229,6 +232,7 @@ void TfrmMain::FormShow() {
     if (Instalace.JenInventura && PoctyInventur)
         PoctyInventur();
     Panel->setColour(TabParametry->ColorMainMenu->colorValue());
+    texts_->translate(); // every screen is there now
     splash_.reset();
     Panel->show();
     if (totalSynchDue(TabParametry->AutoSynchDny->value(), TabParametry->lastTotalSynch(), clock_.today()))
@@ -261,6 +265,7 @@ bool TfrmMain::prihlasit() {
             terminateProgram(EXIT_FAILURE);
             return false;
         }
+        login.storeLastUser();
         Prihlaseni = *user;
         NacistParametryUzivatele(*connections_.NxDbMain(), Prihlaseni);
     } catch (const Error& e) {
@@ -325,7 +330,6 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->setAccepted(terminated_);
         return;
     }
-    TabParametry->storeOptions();
     event->accept();
 }
 

@@ -69,6 +69,10 @@ void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& vol
         MemoSnimac->setFocus();
         return;
     }
+    if (const QString proc = readerNotStarting(ctecka, volby.vsechnyKamery); !proc.isEmpty()) {
+        core::showWarning(NazevProgramu(), proc);
+        return;
+    }
     switch (cameraReaderIn(ctecka.WebcamAppPath)) {
     case CameraReader::Katanshi:
         SpustitKatanshi();
@@ -84,12 +88,10 @@ void TfrmMain::SpustitCteni(QAbstractButton* tlacitko, const TlacitkoCtecky& vol
         break;
     }
     case CameraReader::BcWebCam:
-        if (volby.vsechnyKamery)
-            SpustitBcWebCam();
+        SpustitBcWebCam();
         break;
     case CameraReader::Fun2D:
-        if (volby.vsechnyKamery)
-            SpustitFun2D();
+        SpustitFun2D();
         break;
     case CameraReader::None:
         break;

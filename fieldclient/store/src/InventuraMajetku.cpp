@@ -107,12 +107,17 @@ PoctyInventur spocitatInventury(db::Database& local) {
     return {pocetHlavicek(local, "IS NULL"), pocetHlavicek(local, "IS NOT NULL")};
 }
 
+// One line, as a menu button has room for one.
+static QString titulekSPoctem(int id, int pocet) {
+    return ids(id) + QStringLiteral(" (") + QString::number(pocet) + QLatin1Char(')');
+}
+
 QString titulekNeukoncenych(int pocet) {
-    return ids(1270) + QStringLiteral(" (") + QString::number(pocet) + QLatin1Char(')');
+    return titulekSPoctem(1270, pocet);
 }
 
 QString titulekUkoncenych(int pocet) {
-    return ids(1272) + QStringLiteral("\n(") + QString::number(pocet) + QLatin1Char(')');
+    return titulekSPoctem(1272, pocet);
 }
 
 std::optional<StrojInventury> strojInventury(db::Dataset& stroje, const QString& evidCislo) {

@@ -2,6 +2,7 @@
 #include "vtx/platform/Error.h"
 #include "vtx/platform/PrivateFiles.h"
 #include "vtx/vtxdbcore/CentralDatabase.h"
+#include "vtx/vtxdbcore/DemoTerminal.h"
 #include "vtx/vtxdbcore/Summary.h"
 
 #include <QCommandLineParser>
@@ -115,13 +116,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vtxdb"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Creates and inspects a central database.\n\n"
-                       "  init <connection>      create every central table (--demo: with a demo plant)\n"
-                       "  summary <connection>   list the tables that hold rows and the installation code\n\n"
-                       "<connection> is ALIAS (the embedded database <ALIAS>.db in the data folder) or\n"
-                       "SERVER/ALIAS[:PORT] (PostgreSQL at SERVER, database ALIAS, port 16000 unless given;\n"
-                       "the database must exist)."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates and inspects a central database.\n\n"
+        "  init <connection>      create every central table (--demo: with a demo plant)\n"
+        "  summary <connection>   list the tables that hold rows and the installation code\n"
+        "  demo-terminal          set this user's KivoVTX up as a new terminal of the demo: a total\n"
+        "                         synchronisation every week, offered at its first start\n\n"
+        "<connection> is ALIAS (the embedded database <ALIAS>.db in the data folder) or\n"
+        "SERVER/ALIAS[:PORT] (PostgreSQL at SERVER, database ALIAS, port 16000 unless given;\n"
+        "the database must exist)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init or summary"));
     parser.addPositionalArgument(QStringLiteral("connection"),
@@ -135,8 +138,18 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
+    if (command == QLatin1String("demo-terminal") && args.size() == 1) {
+        try {
+            out << (setUpDemoTerminal() ? "The terminal offers a total synchronisation at its next start.\n"
+                                        : "The terminal's total synchronisation is set up already.\n");
+        } catch (const Error& e) {
+            err << "vtxdb: " << e.fullMessage() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 2 || (command != QLatin1String("init") && command != QLatin1String("summary"))) {
-        err << "usage: vtxdb init|summary <connection> [options]; see vtxdb --help\n";
+        err << "usage: vtxdb init|summary <connection> [options] or vtxdb demo-terminal; see vtxdb --help\n";
         return 1;
     }
     try {

@@ -43,6 +43,15 @@ public:
     QString text(const QString& name) const;
     QString text(const QString& name, int language) const;
     bool contains(int id) const;
+    // The text of the first entry whose Czech text is `czech`, in the language; `czech` itself when no
+    // entry has it. Captions of a form's controls are translated this way.
+    QString translated(const QString& czech, int language) const;
+    // Every language's text of the entry whose Czech text is `czech`; empty when none has it.
+    QStringList textsOf(const QString& czech) const;
+    // The names of the entries ("IDS_45", "btnNoveHlas") and an entry's own texts by language, empty where
+    // a language has none.
+    QStringList names() const { return texts_.keys(); }
+    QStringList entry(const QString& name) const { return texts_.value(name); }
 
     // Table file text: one message per line, "IDS_<n>" or a name, a tab, the Czech text, and optionally a
     // tab and the English text and a tab and the Romanian one; "\n" and "\r" inside a text stand for those
@@ -51,6 +60,7 @@ public:
 
 private:
     QHash<QString, QStringList> texts_; // name -> texts by language - 1
+    QHash<QString, QString> byCzech_;   // Czech text -> the name of its first entry
 };
 
 // Shorthand: the text of id in the form's table in the active language.

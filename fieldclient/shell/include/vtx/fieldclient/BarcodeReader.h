@@ -20,6 +20,10 @@ struct BarcodeReaderSettings {
 enum class CameraReader { None, Katanshi, ZBar, BcWebCam, Fun2D };
 CameraReader cameraReaderIn(const QString& folder);
 
+// Why a reading cannot start with these settings, and where to set the reader; empty when it can.
+// `vsechnyKamery`: the button is served by bcWebCam and Fun2D too. In the active language.
+QString readerNotStarting(const BarcodeReaderSettings& settings, bool vsechnyKamery);
+
 // The camera the settings choose: 0 for /dev/video0, 1 for /dev/video1.
 inline int videoDevice(const BarcodeReaderSettings& settings) {
     return settings.video0 ? 0 : 1;

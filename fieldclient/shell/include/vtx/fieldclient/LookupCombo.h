@@ -74,6 +74,8 @@ private:
     void choose(int row);
     void buildDropDown();
     void forgetDropDownRows();
+    // Where the drop-down of that size opens, in screen coordinates.
+    QRect dropDownPlace(int width, int wanted) const;
 
     QString keyField_;
     QList<std::pair<QString, QString>> columns_;

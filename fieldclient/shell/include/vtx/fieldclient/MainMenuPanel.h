@@ -47,6 +47,10 @@ private:
                      const QList<std::pair<QString, QString>>& buttons);
     QPushButton* single(const QString& name, const QString& text);
     void refresh();
+    QList<QGroupBox*> groups() const;
+    int designHeight(const QGroupBox* group) const;
+    // The available buttons of each group in their grid: one column, or two when the groups are packed.
+    void placeButtons(bool packed);
     // Places the visible groups one below the other (RozlozSkupinyMenu).
     void rozlozit();
 
@@ -55,6 +59,7 @@ private:
     QHash<QString, QPushButton*> buttons_;
     QHash<QString, bool> available_;
     MenuLayout layout_;
+    bool packed_ = false;
 };
 
 } // namespace vtx::fieldclient

@@ -36,7 +36,8 @@ public:
     // Reads the stored options into the controls and makes the stored language the active one. Values of the
     // wrong kind keep their defaults and are shown in one warning; nothing else is announced.
     void restoreOptions();
-    // Writes the controls' options; a store that cannot be written is shown as an error.
+    // Writes the controls' options; a store that cannot be written is shown as an error. Every change of an
+    // option on the page writes them at once.
     void storeOptions();
     TerminalOptions options() const;
     void setOptions(const TerminalOptions& options); // as restoreOptions, from the given values
@@ -122,7 +123,9 @@ protected:
 private:
     QWidget* buildTabSheet9();
     QWidget* buildTabSheet12();
-    void showOptions(const TerminalOptions& options); // the controls only; announces nothing
+    void showOptions(const TerminalOptions& options); // the controls only; announces nothing, stores nothing
+    void storeEveryChange();
+    void optionChanged();
     QCheckBox* menuOption(const QString& name, const QString& text, const QString& shows);
     void setTestMode(bool on);
     void AutoSynchDnyPropertiesChange(int days);
@@ -130,6 +133,7 @@ private:
     QString programKey_;
     const Clock& clock_;
     bool testMode_ = false;
+    bool showingOptions_ = false;
     QDate dataVersionDate_;
     QDate lastTotalSynch_;
 };

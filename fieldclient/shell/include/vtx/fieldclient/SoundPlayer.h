@@ -22,6 +22,8 @@ public:
 
     // Plays one of the program's sounds by name.
     void play(const QString& name);
+    // The player of a sound played before; null before its first play.
+    const QSoundEffect* effect(const QString& name) const;
 
 signals:
     // A sound was asked for, whether or not a device plays it.

@@ -54,6 +54,8 @@ public:
     ~TfrmLogin() override;
 
     LoginEntry entry() const;
+    // Keeps the name for the next start; only a name that logged in is worth offering again.
+    void storeLastUser();
 
     QLabel* Label1;
     QComboBox* JmenoUIS;
@@ -84,7 +86,6 @@ private:
     void SpustitKatanshi();
     void loginWithScannedCode(const QString& code);
     void setUserName(const QString& name);
-    void storeForm();
     void spustitTabTip() const;
 
     db::Database& local_;

@@ -34,6 +34,9 @@ class QTimer;
 namespace vtx {
 class KeyboardLayouts;
 }
+namespace vtx::core {
+class FormTexts;
+}
 namespace vtx::db {
 class Dataset;
 }
@@ -218,6 +221,7 @@ private:
     void terminateProgram(int exitCode);
     QHash<QString, std::function<void()>> reopeners_;
     std::unique_ptr<QWidget> splash_;
+    core::FormTexts* texts_; // the captions in the active language
     bool terminated_ = false;
     bool shown_ = false;
 };
