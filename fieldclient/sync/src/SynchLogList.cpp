@@ -49,6 +49,11 @@ SynchLogList::SynchLogList(QWidget* parent) : QListWidget(parent) {
     });
 }
 
+// The list's model is reset while the widget goes, when this part of it is gone already.
+SynchLogList::~SynchLogList() {
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void SynchLogList::pridatRadek(const QString& text) {
     popsat(new QListWidgetItem(this), text, Zadny);
 }

@@ -18,6 +18,7 @@ public:
     enum Obrazek { Hotovo = 0, Chyba = 1, Bezi = 2, Zadny = -1 };
 
     explicit SynchLogList(QWidget* parent = nullptr);
+    ~SynchLogList() override;
 
     void LogSynchKrok(const QString& name) override;
     void LogSynchOK(const QString& name, int count) override;
