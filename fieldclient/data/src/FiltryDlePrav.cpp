@@ -1,7 +1,6 @@
 #include "vtx/fieldclient/FiltryDlePrav.h"
 
 #include "vtx/db/Dataset.h"
-#include "vtx/db/ModuleDatasets.h"
 #include "vtx/fieldclient/Prihlaseni.h"
 #include "vtx/fieldclient/TDM.h"
 
@@ -15,7 +14,9 @@ void filtrovat(db::Dataset* ds, const QString& filtr) {
 }
 
 bool mimoProvozSkryt(db::Dataset& param) {
-    db::openCurrent(param); // a run may have replaced the rows since it was opened
+    // Open ones follow what a run replaced: the run's table refresh reads them again.
+    if (!param.isActive())
+        param.open();
     param.first();
     return !param.eof() && param.value(QStringLiteral("AutoMimoProvoz")).toBool();
 }
@@ -25,7 +26,8 @@ bool mimoProvozSkryt(db::Dataset& param) {
 std::optional<QString> filtrDlePrav(const TPrihlaseni& uzivatel, db::Dataset& filtry) {
     if (uzivatel.TypUIS == 1 || !uzivatel.StrojeRights)
         return std::nullopt;
-    db::openCurrent(filtry);
+    if (!filtry.isActive())
+        filtry.open();
     if (!filtry.locate({QStringLiteral("KODUIS")}, {uzivatel.KodUIS}))
         return std::nullopt;
     return filtry.value(QStringLiteral("Filtr")).toString();
